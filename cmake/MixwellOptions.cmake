@@ -1,0 +1,26 @@
+# Compiler settings shared by our own targets (never by JUCE's sources).
+
+add_library(mixwell_warnings INTERFACE)
+target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror)
+
+if(MIXWELL_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(MIXWELL_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT MIXWELL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "MIXWELL_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# Only the C interface is exported from the program; everything else stays hidden.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+# Adds every .cpp below DIR (its tests/ folders excepted) to TARGET.
+function(mixwell_add_sources TARGET DIR)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  target_sources(${TARGET} PRIVATE ${sources})
+endfunction()

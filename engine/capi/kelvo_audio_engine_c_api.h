@@ -1,0 +1,8 @@
+#pragma once
+
+/* The engine's C interface: every exported function and record, by family.
+   The UI includes this header for its types only and binds each function by name. */
+
+#include "engine/capi/kelvo_export.h"
+#include "engine/capi/kelvo_value_records.h"
+#include "engine/capi/kelvo_ui_callback_bridge.h"
