@@ -6,3 +6,4 @@
 #include "engine/capi/kelvo_export.h"
 #include "engine/capi/kelvo_value_records.h"
 #include "engine/capi/kelvo_ui_callback_bridge.h"
+#include "engine/capi/kelvo_engine_lifecycle.h"

@@ -1,0 +1,321 @@
+#include "engine/capi/UiCallbackBridge.h"
+#include "engine/testing/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+using kelvo::capi::UiScopedPersistentClosure;
+
+namespace
+{
+// A runtime for the tests: posted messages queue up until the test, acting as the UI's port
+// receiver on the main thread, drains them.
+struct FakeRuntime
+{
+    std::mutex mutex;
+    std::deque<int64_t> messages;
+    std::vector<int64_t> postedToPorts;
+    bool acceptPosts = true;
+    bool instanceCurrent = true;
+    std::atomic<int> persistentMade { 0 }, persistentDeleted { 0 };
+    std::atomic<int> executorCalls { 0 };
+    UiObjectHandle lastExecuted = nullptr;
+    std::thread::id uiThread;
+};
+
+FakeRuntime* fake = nullptr;
+
+bool post (int64_t port, UiPortMessage* message)
+{
+    std::scoped_lock lock (fake->mutex);
+    if (! fake->acceptPosts || message->type != UI_PORT_MESSAGE_TYPE_INT64)
+        return false;
+    fake->postedToPorts.push_back (port);
+    fake->messages.push_back (message->value);
+    return true;
+}
+
+UiPersistentHandle newPersistent (UiObjectHandle object)
+{
+    ++fake->persistentMade;
+    return reinterpret_cast<UiPersistentHandle> (object);
+}
+
+UiObjectHandle fromPersistent (UiPersistentHandle handle)
+{
+    return reinterpret_cast<UiObjectHandle> (handle);
+}
+
+void deletePersistent (UiPersistentHandle)
+{
+    EXPECT_EQ (std::this_thread::get_id(), fake->uiThread);
+    ++fake->persistentDeleted;
+}
+
+UiRuntimeInstanceHandle currentInstance()
+{
+    static int instance;
+    return std::this_thread::get_id() == fake->uiThread && fake->instanceCurrent
+             ? reinterpret_cast<UiRuntimeInstanceHandle> (&instance)
+             : nullptr;
+}
+
+void executor (UiObjectHandle handle)
+{
+    ++fake->executorCalls;
+    fake->lastExecuted = handle;
+}
+
+template <typename Fn>
+void (*entry (Fn fn)) (void)
+{
+    return reinterpret_cast<void (*) (void)> (fn);
+}
+
+const UiRuntimeApiEntry allEntries[] = {
+    { UI_RUNTIME_POST_MESSAGE, entry (&post) },
+    { UI_RUNTIME_NEW_PERSISTENT_HANDLE, entry (&newPersistent) },
+    { UI_RUNTIME_HANDLE_FROM_PERSISTENT, entry (&fromPersistent) },
+    { UI_RUNTIME_DELETE_PERSISTENT_HANDLE, entry (&deletePersistent) },
+    { UI_RUNTIME_CURRENT_INSTANCE, entry (&currentInstance) },
+    { "SomethingTheEngineDoesNotUse", entry (&executor) },
+    { nullptr, nullptr },
+};
+
+UiClosure closureWithKey (int64_t key)
+{
+    return { reinterpret_cast<UiObjectHandle> (static_cast<intptr_t> (0x1000 + key)), key };
+}
+
+class UiCallbackBridge : public ::testing::Test
+{
+protected:
+    FakeRuntime runtime;
+
+    void SetUp() override
+    {
+        fake = &runtime;
+        runtime.uiThread = std::this_thread::get_id();
+        UiRuntimeApiTable table { 2, 7, allEntries };
+        ASSERT_EQ (kelvo_initUiRuntimeApi (&table), 0);
+        kelvo_registerUiSendPort (42);
+        kelvo_assignUiClosureExecutor (executor);
+        kelvo::capi::setShuttingDownUiRuntime (false);
+    }
+
+    void TearDown() override
+    {
+        drain();
+        kelvo::capi::setShuttingDownUiRuntime (false);
+    }
+
+    // What the UI's port receiver does: hand every message back to the engine.
+    int drain()
+    {
+        int executed = 0;
+        for (;;)
+        {
+            int64_t message;
+            {
+                std::scoped_lock lock (runtime.mutex);
+                if (runtime.messages.empty())
+                    return executed;
+                message = runtime.messages.front();
+                runtime.messages.pop_front();
+            }
+            kelvo_executeUiCallback (reinterpret_cast<void*> (static_cast<intptr_t> (message)));
+            ++executed;
+        }
+    }
+
+    size_t pending()
+    {
+        std::scoped_lock lock (runtime.mutex);
+        return runtime.messages.size();
+    }
+};
+
+// Counts its own live copies, to show when a callback object and what it captured are freed.
+struct LiveCounter
+{
+    static inline std::atomic<int> alive { 0 };
+    LiveCounter() { ++alive; }
+    LiveCounter (const LiveCounter&) { ++alive; }
+    ~LiveCounter() { --alive; }
+};
+} // namespace
+
+TEST_F (UiCallbackBridge, AcceptsOnlyMajorVersionTwo)
+{
+    for (int major : { 1, 3, 0 })
+    {
+        UiRuntimeApiTable table { major, 0, allEntries };
+        EXPECT_EQ (kelvo_initUiRuntimeApi (&table), -1) << major;
+    }
+    // A rejected table changes nothing: callbacks from other threads are still posted.
+    std::thread ([] { kelvo_dispatchExecutionToUi ([] {}); }).join();
+    EXPECT_EQ (pending(), 1u);
+}
+
+TEST_F (UiCallbackBridge, MissingNamesLeaveTheirSlotsEmpty)
+{
+    const UiRuntimeApiEntry onlyCurrent[] = { { UI_RUNTIME_CURRENT_INSTANCE, entry (&currentInstance) }, { nullptr, nullptr } };
+    UiRuntimeApiTable table { 2, 99, onlyCurrent };
+    ASSERT_EQ (kelvo_initUiRuntimeApi (&table), 0);
+
+    // No post function: a callback from another thread is dropped, and freed.
+    LiveCounter::alive = 0;
+    std::thread ([] { kelvo_dispatchExecutionToUi ([counter = LiveCounter()] {}); }).join();
+    EXPECT_EQ (LiveCounter::alive, 0);
+    EXPECT_EQ (pending(), 0u);
+}
+
+TEST_F (UiCallbackBridge, RunsInlineOnTheUiThreadAndPostsOtherwise)
+{
+    int runs = 0;
+    kelvo_dispatchExecutionToUi ([&] { ++runs; });
+    EXPECT_EQ (runs, 1);
+    EXPECT_EQ (pending(), 0u);
+
+    // Same thread, but the runtime is not current there: posted, not run.
+    runtime.instanceCurrent = false;
+    kelvo_dispatchExecutionToUi ([&] { ++runs; });
+    runtime.instanceCurrent = true;
+    EXPECT_EQ (runs, 1);
+    EXPECT_EQ (pending(), 1u);
+    EXPECT_EQ (drain(), 1);
+    EXPECT_EQ (runs, 2);
+}
+
+TEST_F (UiCallbackBridge, ACallbackFromAnotherThreadRunsOnceOnTheUiThreadAndIsFreed)
+{
+    LiveCounter::alive = 0;
+    std::thread::id ranOn;
+    int runs = 0;
+    std::thread ([&] { kelvo_dispatchExecutionToUi ([&, counter = LiveCounter()] { ++runs; ranOn = std::this_thread::get_id(); }); }).join();
+
+    EXPECT_EQ (runs, 0);
+    EXPECT_EQ (LiveCounter::alive, 1);
+    EXPECT_EQ (runtime.postedToPorts, std::vector<int64_t> { 42 });
+    EXPECT_EQ (drain(), 1);
+    EXPECT_EQ (runs, 1);
+    EXPECT_EQ (ranOn, std::this_thread::get_id());
+    EXPECT_EQ (LiveCounter::alive, 0);
+}
+
+TEST_F (UiCallbackBridge, EmptyCallablesAreNeitherPostedNorRun)
+{
+    kelvo_dispatchExecutionToUi ({});
+    std::thread ([] { kelvo_dispatchExecutionToUi ({}); }).join();
+    EXPECT_EQ (pending(), 0u);
+
+    kelvo_executeUiCallback (nullptr);
+    kelvo_executeUiCallback (new std::function<void()>());   // freed, not called
+}
+
+TEST_F (UiCallbackBridge, ARefusedPostFreesTheCallback)
+{
+    LiveCounter::alive = 0;
+    runtime.acceptPosts = false;
+    std::thread ([] { kelvo_dispatchExecutionToUi ([counter = LiveCounter()] {}); }).join();
+    EXPECT_EQ (LiveCounter::alive, 0);
+}
+
+TEST_F (UiCallbackBridge, ClosuresRunThroughTheExecutorOnlyWhenOneIsAssigned)
+{
+    auto closure = UiScopedPersistentClosure::make (closureWithKey (5));
+    EXPECT_EQ (closure->key(), 5);
+    closure->run();
+    EXPECT_EQ (runtime.executorCalls, 1);
+    EXPECT_EQ (runtime.lastExecuted, closureWithKey (5).handle);
+
+    kelvo_clearUiClosureExecutor();
+    closure->run();
+    EXPECT_EQ (runtime.executorCalls, 1);
+}
+
+TEST_F (UiCallbackBridge, TheLastShareReleasesThePersistentHandleOnTheUiThreadOnly)
+{
+    // Released on the UI thread: at once.
+    UiScopedPersistentClosure::make (closureWithKey (1)).reset();
+    EXPECT_EQ (runtime.persistentDeleted, 1);
+
+    // Released on a worker: only when the posted deletion runs on the UI thread.
+    auto onWorker = UiScopedPersistentClosure::make (closureWithKey (2));
+    std::thread ([share = std::move (onWorker)]() mutable { share.reset(); }).join();
+    EXPECT_EQ (runtime.persistentDeleted, 1);
+    EXPECT_EQ (drain(), 1);
+    EXPECT_EQ (runtime.persistentDeleted, 2);
+
+    // A dispatched callback holds a share until it has run.
+    auto held = UiScopedPersistentClosure::make (closureWithKey (3));
+    std::thread ([held] { kelvo_dispatchExecutionToUi ([held] { held->run(); }); }).join();
+    held.reset();
+    EXPECT_EQ (runtime.persistentDeleted, 2);
+    EXPECT_EQ (drain(), 1);
+    EXPECT_EQ (runtime.persistentDeleted, 3);
+    EXPECT_EQ (runtime.executorCalls, 1);
+
+    // While the runtime shuts down nothing is deleted, on any thread.
+    kelvo::capi::setShuttingDownUiRuntime (true);
+    UiScopedPersistentClosure::make (closureWithKey (4)).reset();
+    auto late = UiScopedPersistentClosure::make (closureWithKey (5));
+    std::thread ([share = std::move (late)]() mutable { share.reset(); }).join();
+    EXPECT_EQ (pending(), 0u);
+    EXPECT_EQ (runtime.persistentDeleted, 3);
+}
+
+namespace
+{
+std::vector<intptr_t> mockValues;
+void mockCallback (intptr_t value)
+{
+    mockValues.push_back (value);
+}
+} // namespace
+
+TEST_F (UiCallbackBridge, MockCallbackFiresAfterAtLeastOneMillisecondWithItsValue)
+{
+    mockValues.clear();
+    kelvo_triggerMockCallbackIn (0);   // no callback registered yet when armed
+    kelvo_registerMockUiCallback (mockCallback);
+    kelvo_triggerMockCallbackIn (-3);
+
+    ASSERT_TRUE (kelvo::testing::pumpUntil ([] { return mockValues.size() == 2; }, 2000));
+    EXPECT_EQ (mockValues, (std::vector<intptr_t> { 0, -3 }));
+
+    kelvo_registerMockUiCallback (nullptr);
+    kelvo_triggerMockCallbackIn (0);
+    kelvo::testing::pumpMessages (20);
+    EXPECT_EQ (mockValues.size(), 2u);
+}
+
+TEST_F (UiCallbackBridge, ManyThreadsDispatchingAtOnceEachRunExactlyOnce)
+{
+    constexpr int threads = 8, perThread = 200;
+    std::atomic<int> runs { 0 };
+    auto closure = UiScopedPersistentClosure::make (closureWithKey (9));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back ([&, share = closure] {
+            for (int i = 0; i < perThread; ++i)
+                kelvo_dispatchExecutionToUi ([&runs, share] { ++runs; share->run(); });
+        });
+
+    int drained = 0;
+    while (drained < threads * perThread)
+        drained += drain();
+    for (auto& w : workers)
+        w.join();
+    drained += drain();
+
+    EXPECT_EQ (drained, threads * perThread);
+    EXPECT_EQ (runs, threads * perThread);
+    closure.reset();
+    drain();
+    EXPECT_EQ (runtime.persistentDeleted, 1);
+}
