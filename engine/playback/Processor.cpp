@@ -1,0 +1,8 @@
+#include "engine/playback/Processor.h"
+
+namespace kelvo::effect
+{
+void Processor::processBypassed (juce::dsp::AudioBlock<float>&, const Progress&, const State&)
+{
+}
+} // namespace kelvo::effect
