@@ -1,0 +1,203 @@
+#include "engine/mix/CrossoverRamp.h"
+
+#include "engine/mix/ParameterState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace kelvo::effect
+{
+namespace
+{
+    const juce::Identifier pointType { "Point" };
+    const juce::Identifier positionProperty { "position" };
+    const juce::Identifier valueProperty { "value" };
+
+    // Positions this close count as one, so that a vertical step never divides by ~0.
+    bool approximatelyEqual (double a, double b) noexcept
+    {
+        const auto difference = std::abs (a - b);
+        return difference <= std::numeric_limits<double>::min()
+               || difference <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<double>::epsilon();
+    }
+
+    double readPosition (const juce::ValueTree& point)
+    {
+        return static_cast<double> (point.getProperty (positionProperty));
+    }
+} // namespace
+
+CrossoverRamp::CrossoverRamp (const juce::ValueTree& rampNode, const ParameterState& parameterToFollow,
+                              core::UndoContext* context)
+    : parameter (parameterToFollow), undoContext (context), state (rampNode)
+{
+    published.store (new std::vector<CurvePoint> (buildPointsFromState()));
+    state.addListener (this);
+}
+
+CrossoverRamp::~CrossoverRamp()
+{
+    state.removeListener (this);
+    waitUntilNoReaders();
+    delete published.load();
+}
+
+float CrossoverRamp::valueAt (units::Beats position) const
+{
+    readers.fetch_add (1);
+    const auto value = evaluate (*published.load(), position);
+    readers.fetch_sub (1);
+    return value;
+}
+
+float CrossoverRamp::evaluate (const std::vector<CurvePoint>& points, units::Beats position) const noexcept
+{
+    if (points.empty())
+        return parameter.normalisedValue();
+
+    const auto x = position.count();
+
+    // Written so that a position that is not a number also reads the first value.
+    if (! (x > points.front().position.count()))
+        return points.front().value;
+
+    if (x >= points.back().position.count())
+        return points.back().value;
+
+    // The first point after x; the one before it is the last point at or before x.
+    const auto next = std::upper_bound (points.begin(), points.end(), x,
+                                        [] (double at, const CurvePoint& p) { return at < p.position.count(); });
+    const auto previous = std::prev (next);
+
+    const auto p0 = previous->position.count();
+    const auto p1 = next->position.count();
+
+    if (approximatelyEqual (p0, p1))
+        return next->value;
+
+    const auto v0 = static_cast<double> (previous->value);
+    const auto v1 = static_cast<double> (next->value);
+    const auto value = static_cast<float> (v0 + (x - p0) * (v1 - v0) / (p1 - p0));
+    return juce::jlimit (0.0f, 1.0f, value);
+}
+
+float CrossoverRamp::startValue() const
+{
+    const auto& points = getPoints();
+    return points.empty() ? parameter.normalisedValue() : points.front().value;
+}
+
+float CrossoverRamp::endValue() const
+{
+    const auto& points = getPoints();
+    return points.empty() ? parameter.normalisedValue() : points.back().value;
+}
+
+std::vector<CurvePoint> CrossoverRamp::buildPointsFromState() const
+{
+    std::vector<CurvePoint> points;
+    points.reserve (static_cast<size_t> (state.getNumChildren()));
+
+    for (const auto& child : state)
+    {
+        if (! child.hasType (pointType))
+            continue;
+
+        const auto position = readPosition (child);
+        const auto value = static_cast<float> (static_cast<double> (child.getProperty (valueProperty)));
+
+        // A damaged file may hold anything here; such a point cannot be placed or read.
+        if (! std::isfinite (position) || std::isnan (value))
+            continue;
+
+        points.push_back ({ units::Beats { position }, juce::jlimit (0.0f, 1.0f, value) });
+    }
+
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.position < b.position; });
+    return points;
+}
+
+int CrossoverRamp::addPoint (CurvePoint point)
+{
+    const auto position = point.position.count();
+
+    if (! state.isValid() || ! std::isfinite (position) || ! std::isfinite (point.value))
+        return -1;
+
+    juce::ValueTree node { pointType };
+    node.setProperty (positionProperty, position, nullptr);
+    node.setProperty (valueProperty, static_cast<double> (juce::jlimit (0.0f, 1.0f, point.value)), nullptr);
+
+    auto childIndex = state.getNumChildren();
+    auto pointIndex = 0;
+
+    for (auto i = 0; i < state.getNumChildren(); ++i)
+    {
+        const auto child = state.getChild (i);
+
+        if (! child.hasType (pointType))
+            continue;
+
+        if (readPosition (child) > position)
+        {
+            childIndex = i;
+            break;
+        }
+
+        ++pointIndex;
+    }
+
+    state.addChild (node, childIndex, core::effectiveUndoManager (undoContext));
+    return pointIndex;
+}
+
+void CrossoverRamp::republishPoints()
+{
+    rebuildAndNotify();
+}
+
+void CrossoverRamp::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (! suppressStateCallbacks && tree.hasType (pointType))
+        rebuildAndNotify();
+}
+
+void CrossoverRamp::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (! suppressStateCallbacks && parent == state && child.hasType (pointType))
+        rebuildAndNotify();
+}
+
+void CrossoverRamp::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (! suppressStateCallbacks && parent == state && child.hasType (pointType))
+        rebuildAndNotify();
+}
+
+void CrossoverRamp::rebuildAndNotify()
+{
+    publish (buildPointsFromState());
+
+    if (onPointsChanged)
+        onPointsChanged();
+}
+
+void CrossoverRamp::publish (std::vector<CurvePoint> points)
+{
+    const auto* previous = published.exchange (new std::vector<CurvePoint> (std::move (points)));
+
+    // A reader that counted itself in before the exchange may still be inside the old list;
+    // one that counts itself in afterwards loads the new one. Readers stay for one evaluation.
+    waitUntilNoReaders();
+    delete previous;
+}
+
+void CrossoverRamp::waitUntilNoReaders() const noexcept
+{
+    while (readers.load() != 0)
+        std::this_thread::yield();
+}
+} // namespace kelvo::effect

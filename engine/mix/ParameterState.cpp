@@ -1,0 +1,32 @@
+#include "engine/mix/ParameterState.h"
+
+namespace kelvo::effect
+{
+namespace
+{
+    const juce::Identifier effectParameterType { "EffectParameter" };
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier currentValueProperty { "currentValue" };
+} // namespace
+
+ParameterState::ParameterState (const ParameterSpec& specification)
+    : ParameterState (specification, juce::ValueTree { effectParameterType })
+{
+}
+
+ParameterState::ParameterState (const ParameterSpec& specification, const juce::ValueTree& node)
+    : spec (specification),
+      state (node),
+      uniqueId (state, idProperty, nullptr, spec.uniqueId, true),
+      currentValue (state, currentValueProperty, nullptr, spec.defaultValue, true)
+{
+    currentValue.onChange = [this] { listeners.call ([this] (Listener& l) { l.parameterValueChanged (*this); }); };
+}
+
+float ParameterState::normalisedValue() const noexcept
+{
+    // The specification's conversion stays finite and within [0, 1] whatever a damaged file
+    // left in "currentValue".
+    return spec.valueToNormalised (currentValue.get());
+}
+} // namespace kelvo::effect
