@@ -1,0 +1,62 @@
+#include "engine/playback/ReverbProcessor.h"
+
+#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectState.h"
+#include "engine/playback/Progress.h"
+
+namespace kelvo::effect
+{
+ReverbProcessor::ReverbProcessor()
+    : sizeIndex (reverb::size().automationIndex.value()),
+      mixIndex (reverb::mix().automationIndex.value())
+{
+    // juce::Reverb starts at room size 0.5, damping 0.5, wet 0.33, dry 0.4, width 1, no freeze
+    // and 44.1 kHz, which is where this processor starts too.
+    automation.arm (reverb::spec());
+}
+
+void ReverbProcessor::loadState (const State& state)
+{
+    automation.load (&state.getAutomationList());
+}
+
+void ReverbProcessor::unloadState()
+{
+    automation.load (nullptr);
+}
+
+void ReverbProcessor::updateParameters() noexcept
+{
+    // The reverb smooths its own gains, so only the targets are handed over.
+    auto parameters = reverb.getParameters();
+    parameters.roomSize = juce::jlimit (0.0f, 1.0f, automation.getTarget (sizeIndex));
+    parameters.wetLevel = 0.5f * juce::jlimit (0.0f, 1.0f, automation.getTarget (mixIndex));
+    parameters.dryLevel = 0.5f;
+    reverb.setParameters (parameters);
+}
+
+void ReverbProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    automation.prepare (spec.sampleRate);
+    updateParameters();
+    reverb.setSampleRate (spec.sampleRate);
+}
+
+void ReverbProcessor::reset (const Progress& progress)
+{
+    automation.jump (progress.start);
+    reverb.reset();
+}
+
+void ReverbProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State&)
+{
+    automation.follow (progress.end);
+    updateParameters();
+
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+    if (block.getNumChannels() >= 2)
+        reverb.processStereo (block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
+    else if (block.getNumChannels() == 1)
+        reverb.processMono (block.getChannelPointer (0), numSamples);
+}
+} // namespace kelvo::effect
