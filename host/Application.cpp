@@ -5,8 +5,49 @@
 
 #include <juce_events/juce_events.h>
 
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace mixwell::host
 {
+namespace
+{
+    // A termination request (SIGTERM, SIGINT) ends the event loop like closing the window, so
+    // that the engine stops in order. The handler only writes to a socket; Qt reads it.
+    int terminationSockets[2] = { -1, -1 };
+
+    void onTerminationSignal (int)
+    {
+        const char byte = 1;
+        [[maybe_unused]] auto written = ::write (terminationSockets[0], &byte, 1);
+    }
+
+    std::unique_ptr<QSocketNotifier> quitOnTerminationSignals (QObject* context)
+    {
+        if (terminationSockets[0] < 0 && ::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationSockets) != 0)
+            return {};
+
+        auto notifier = std::make_unique<QSocketNotifier> (terminationSockets[1], QSocketNotifier::Read);
+        QObject::connect (notifier.get(), &QSocketNotifier::activated, context, [] {
+            char byte;
+            [[maybe_unused]] auto read = ::read (terminationSockets[1], &byte, 1);
+            QCoreApplication::quit();
+        });
+
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction (SIGTERM, &action, nullptr);
+        ::sigaction (SIGINT, &action, nullptr);
+        return notifier;
+    }
+} // namespace
+
 struct Application::JuceScope
 {
     JuceScope() { juce::MessageManager::getInstance(); }
@@ -53,6 +94,7 @@ void Application::applicationWillTerminate()
 int runApplication (int argc, char** argv)
 {
     Application application (argc, argv, [] { kelvo_stopAudioEngine(); });
+    auto terminationNotifier = quitOnTerminationSignals (&application.mainWindow());
     return application.run();
 }
 } // namespace mixwell::host
