@@ -1,7 +1,10 @@
 # Compiler settings shared by our own targets (never by JUCE's sources).
 
 add_library(mixwell_warnings INTERFACE)
-target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror
+  # GCC 12 misreads juce::ListenerList::call, which keeps the address of a local iterator in
+  # the list only while it iterates, as a dangling pointer.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
 if(MIXWELL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
