@@ -1,0 +1,32 @@
+#include "engine/audio/File.h"
+
+#include "engine/audio/BookmarkStore.h"
+#include "engine/core/Log.h"
+
+namespace kelvo::audio
+{
+File::File (juce::URL u) : url (std::move (u))
+{
+}
+
+bool File::hasStoredBookmark() const
+{
+    return BookmarkStore::current().dataFor (getLocalFile().getFullPathName()).has_value();
+}
+
+bool File::createAndStoreBookmark (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const auto data = BookmarkStore::createData (file);
+    if (! data)
+    {
+        core::logError ("Could not create security scoped bookmark for file: " + path);
+        return false;
+    }
+
+    // A failed write of the store's file is reported by the store; the bookmark itself was
+    // made and holds for this run.
+    BookmarkStore::current().store (path, *data);
+    return true;
+}
+} // namespace kelvo::audio

@@ -1,0 +1,195 @@
+#include "engine/audio/MemoryCachedAudioReader.h"
+
+namespace kelvo::audio
+{
+MemoryCachedAudioReader::MemoryCachedAudioReader (std::unique_ptr<juce::AudioFormatReader> sourceReader,
+                                                  juce::TimeSliceThread& cachingThread)
+    : juce::AudioFormatReader (nullptr, sourceReader->getFormatName()),
+      source (std::move (sourceReader)),
+      thread (cachingThread)
+{
+    sampleRate = source->sampleRate;
+    lengthInSamples = source->lengthInSamples;
+    numChannels = source->numChannels;
+    metadataValues = source->metadataValues;
+    bitsPerSample = 32;
+    usesFloatingPointData = true;
+
+    thread.addTimeSliceClient (this, 50);
+}
+
+MemoryCachedAudioReader::~MemoryCachedAudioReader()
+{
+    thread.removeTimeSliceClient (this);
+}
+
+int MemoryCachedAudioReader::useTimeSlice()
+{
+    return cacheNextBlock() ? 1 : 100;
+}
+
+int MemoryCachedAudioReader::getNumBlocksHeld() const
+{
+    const juce::ScopedLock lock (blockLock);
+    return (int) blocks.size();
+}
+
+bool MemoryCachedAudioReader::cacheNextBlock()
+{
+    // Only this thread changes the list, so it reads it here without the lock.
+    const auto wanted = wantedRange.load();
+    const auto start = juce::jlimit<int64_t> (0, lengthInSamples, wanted.getStart());
+    const auto end = juce::jlimit<int64_t> (start, lengthInSamples, wanted.getEnd());
+
+    if (start == end)
+    {
+        if (blocks.empty())
+            return false;
+
+        BlockList released;
+        {
+            const juce::ScopedLock lock (blockLock);
+            released.swap (blocks);
+        }
+        return true;
+    }
+
+    // Every block that overlaps the wanted range, and only those.
+    const auto alignedStart = (start / blockSize) * blockSize;
+    const auto alignedEnd = ((end + blockSize - 1) / blockSize) * blockSize;
+    const auto numBlocksWanted = (size_t) ((alignedEnd - alignedStart) / blockSize);
+
+    BlockList next;
+    next.reserve (numBlocksWanted);
+    for (const auto& block : blocks)
+        if (block->end > alignedStart && block->start < alignedEnd)
+            next.push_back (block);
+
+    if (next.size() == numBlocksWanted && next.size() == blocks.size())
+        return false;
+
+    for (auto position = alignedStart; position < alignedEnd && next.size() < numBlocksWanted;
+         position += blockSize)
+    {
+        const bool held = std::any_of (next.begin(), next.end(), [position] (const auto& block) {
+            return block->start <= position && position < block->end;
+        });
+        if (held)
+            continue;
+
+        auto block = std::make_shared<CachedBlock>();
+        block->start = position;
+        block->end = position + blockSize;
+        block->samples.setSize ((int) numChannels, blockSize);
+        block->samples.clear();
+        const auto available = (int) std::min<int64_t> (blockSize, lengthInSamples - position);
+        // A read error leaves what the source wrote (JUCE's readers write silence then).
+        source->read (block->samples.getArrayOfWritePointers(), (int) numChannels, position, available);
+        next.push_back (std::move (block));
+        break;
+    }
+
+    {
+        const juce::ScopedLock lock (blockLock);
+        blocks.swap (next);
+    }
+    // `next` now holds the old list: blocks no longer wanted are destroyed here, unlocked.
+    return true;
+}
+
+bool MemoryCachedAudioReader::mayWaitFor (int64_t position, juce::uint32 startedAt, int timeoutMs) const
+{
+    if (timeoutMs >= 0 && juce::Time::getMillisecondCounter() - startedAt >= (juce::uint32) timeoutMs)
+        return false;
+
+    // Positions outside the wanted range are never decoded, nor anything while the thread is
+    // stopped: waiting for them would never end.
+    return wantedRange.load().contains (position) && thread.isThreadRunning();
+}
+
+bool MemoryCachedAudioReader::readSamples (int* const* destChannels, int numDestChannels,
+                                           int startOffsetInDestBuffer, juce::int64 startSampleInFile,
+                                           int numSamples)
+{
+    readCached (reinterpret_cast<float* const*> (destChannels), numDestChannels, startOffsetInDestBuffer,
+                startSampleInFile, numSamples, readTimeoutMs.load());
+    return true;
+}
+
+void MemoryCachedAudioReader::readCached (float* const* destChannels, int numDestChannels,
+                                          int startOffsetInDestBuffer, juce::int64 startSampleInFile,
+                                          int numSamples, int timeoutMs)
+{
+    const auto startedAt = juce::Time::getMillisecondCounter();
+    auto silence = [&] (int offset, int count) {
+        if (count <= 0)
+            return;
+        for (int channel = 0; channel < numDestChannels; ++channel)
+            if (destChannels[channel] != nullptr)
+                juce::FloatVectorOperations::clear (destChannels[channel] + offset, count);
+    };
+
+    if (startSampleInFile < 0)
+    {
+        const auto before = (int) std::min<juce::int64> (-startSampleInFile, numSamples);
+        silence (startOffsetInDestBuffer, before);
+        startOffsetInDestBuffer += before;
+        numSamples -= before;
+        startSampleInFile += before;
+    }
+
+    const auto available = std::max<juce::int64> (0, lengthInSamples - startSampleInFile);
+    if (available < numSamples)
+    {
+        silence (startOffsetInDestBuffer, numSamples);
+        numSamples = (int) available;
+    }
+
+    auto position = startSampleInFile;
+    int offset = startOffsetInDestBuffer;
+    int remaining = numSamples;
+
+    const juce::ScopedLock lock (blockLock);
+    while (remaining > 0)
+    {
+        const CachedBlock* found = nullptr;
+        for (const auto& block : blocks)
+        {
+            if (block->start <= position && position < block->end)
+            {
+                found = block.get();
+                break;
+            }
+        }
+
+        if (found == nullptr)
+        {
+            if (! mayWaitFor (position, startedAt, timeoutMs))
+            {
+                silence (offset, remaining);
+                return;
+            }
+            const juce::ScopedUnlock unlock (blockLock);
+            juce::Thread::yield();
+            continue;
+        }
+
+        const auto count = (int) std::min<int64_t> (found->end - position, remaining);
+        const auto blockOffset = (int) (position - found->start);
+        for (int channel = 0; channel < numDestChannels; ++channel)
+        {
+            auto* destination = destChannels[channel];
+            if (destination == nullptr)
+                continue;
+            if (channel < found->samples.getNumChannels())
+                juce::FloatVectorOperations::copy (destination + offset,
+                                                   found->samples.getReadPointer (channel, blockOffset), count);
+            else
+                juce::FloatVectorOperations::clear (destination + offset, count);
+        }
+        position += count;
+        offset += count;
+        remaining -= count;
+    }
+}
+} // namespace kelvo::audio
