@@ -74,7 +74,7 @@ std::optional<juce::String> BookmarkStore::createData (const juce::File& file)
     return file.getFullPathName();
 }
 
-std::optional<juce::File> BookmarkStore::resolve (const juce::String& data)
+std::optional<juce::File> BookmarkStore::resolve (const juce::String& data) const
 {
     if (! juce::File::isAbsolutePath (data))
         return std::nullopt;
@@ -85,9 +85,18 @@ std::optional<juce::File> BookmarkStore::resolve (const juce::String& data)
     return file;
 }
 
+bool BookmarkStore::startAccessing (const juce::File& resolved) const
+{
+    return isExistingRegularFile (resolved) && resolved.hasReadAccess();
+}
+
+void BookmarkStore::stopAccessing (const juce::File&) const
+{
+}
+
 void BookmarkStore::readStorageFile()
 {
-    if (! storageFile.exists())
+    if (storageFile == juce::File() || ! storageFile.exists())
         return;
 
     const auto parsed = juce::JSON::parse (storageFile.loadFileAsString());
@@ -121,6 +130,9 @@ void BookmarkStore::readStorageFile()
 
 bool BookmarkStore::writeStorageFileLocked() const
 {
+    if (storageFile == juce::File())
+        return true;
+
     auto table = std::make_unique<juce::DynamicObject>();
     for (const auto& [path, data] : entries)
         table->setProperty (juce::Identifier (path), data);

@@ -16,13 +16,17 @@ namespace kelvo::audio
     platform the bookmark data is the file's absolute path; it resolves while that path
     names an existing regular file and is never stale.
 
-    Every member may be called from any thread; the table is guarded by one mutex. */
+    Every member may be called from any thread; the table is guarded by one mutex. The
+    look-ups, resolution and scope operations are virtual so that tests can install a store
+    that fails them. */
 class BookmarkStore
 {
 public:
     /** A store kept in the given file; reads it when it exists. A file that cannot be read
-        as a bookmark table is moved aside (never overwritten) and the store starts empty. */
-    explicit BookmarkStore (juce::File storageFile);
+        as a bookmark table is moved aside (never overwritten) and the store starts empty.
+        Without a file (the default) the store lives in memory only. */
+    explicit BookmarkStore (juce::File storageFile = {});
+    virtual ~BookmarkStore() = default;
 
     BookmarkStore (const BookmarkStore&) = delete;
     BookmarkStore& operator= (const BookmarkStore&) = delete;
@@ -47,21 +51,28 @@ public:
     };
 
     /** The data stored under a full path, read afresh on every call. */
-    std::optional<juce::String> dataFor (const juce::String& fullPath) const;
+    virtual std::optional<juce::String> dataFor (const juce::String& fullPath) const;
 
     /** Stores (or replaces) the data under a full path and rewrites the storage file.
         Returns false when the file could not be written (the entry is kept for this run and
         an error line names the file). */
-    bool store (const juce::String& fullPath, const juce::String& data);
+    virtual bool store (const juce::String& fullPath, const juce::String& data);
 
     /** Removes the entry of a full path, if any, and rewrites the storage file. */
-    void remove (const juce::String& fullPath);
+    virtual void remove (const juce::String& fullPath);
+
+    /** The file that bookmark data names, or nothing when it names no existing regular file
+        (it is never stale). */
+    virtual std::optional<juce::File> resolve (const juce::String& data) const;
+
+    /** Opens access to a resolved file: true when it can be read. */
+    virtual bool startAccessing (const juce::File& resolved) const;
+
+    /** Closes access opened by startAccessing; nothing to do on this platform. */
+    virtual void stopAccessing (const juce::File& resolved) const;
 
     /** Bookmark data for a file, or nothing when the file is not an existing regular file. */
     static std::optional<juce::String> createData (const juce::File& file);
-
-    /** The file that bookmark data names, or nothing when it names no existing regular file. */
-    static std::optional<juce::File> resolve (const juce::String& data);
 
     const juce::File& getStorageFile() const noexcept { return storageFile; }
 

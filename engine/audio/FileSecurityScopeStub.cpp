@@ -7,16 +7,21 @@ namespace kelvo::audio
 {
 bool File::startUsingBookmarkedFile() const
 {
-    const auto data = BookmarkStore::current().dataFor (getLocalFile().getFullPathName());
+    auto& store = BookmarkStore::current();
+    const auto data = store.dataFor (getLocalFile().getFullPathName());
     if (! data)
         return false;
 
-    const auto resolved = BookmarkStore::resolve (*data);
-    return resolved.has_value() && resolved->hasReadAccess();
+    const auto resolved = store.resolve (*data);
+    return resolved.has_value() && store.startAccessing (*resolved);
 }
 
 void File::stopUsingBookmarkedFile() const
 {
+    auto& store = BookmarkStore::current();
+    if (const auto data = store.dataFor (getLocalFile().getFullPathName()))
+        if (const auto resolved = store.resolve (*data))
+            store.stopAccessing (*resolved);
 }
 
 void File::performWithSecurityScopeIfPresent (const std::function<void()>& action) const
