@@ -20,6 +20,11 @@ JuceMessagePump::JuceMessagePump (QObject* parent) : QObject (parent)
 
 void JuceMessagePump::dispatchPending()
 {
+    // JUCE's dispatch waits for its run loop forever when none exists: only pump while JUCE's
+    // message manager (and with it the run loop) is alive; the engine stop deletes it.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
     // Bounded, so that a stream of messages posted faster than they run cannot starve Qt.
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
     {
