@@ -42,5 +42,7 @@ get_target_property(_juce_core_includes juce::juce_core INTERFACE_INCLUDE_DIRECT
 target_include_directories(mixwell_juce SYSTEM INTERFACE ${_juce_core_includes})
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(MIXWELL_JUCE_SYSTEM REQUIRED IMPORTED_TARGET flac ogg vorbis vorbisenc vorbisfile)
+# Debian builds JUCE against the system codecs and image libraries.
+pkg_check_modules(MIXWELL_JUCE_SYSTEM REQUIRED IMPORTED_TARGET
+  flac ogg vorbis vorbisenc vorbisfile libpng libjpeg freetype2 fontconfig)
 target_link_libraries(mixwell_juce PUBLIC PkgConfig::MIXWELL_JUCE_SYSTEM)
