@@ -2,6 +2,7 @@
 
 #include "engine/capi/kelvo_engine_lifecycle.h"
 #include "host/JuceMessagePump.h"
+#include "host/QtDesktopServices.h"
 
 #include <juce_events/juce_events.h>
 
@@ -68,6 +69,7 @@ Application::Application (int& argc, char** argv, EngineStop stopEngine, toolkit
     QApplication::setApplicationName ("Mixwell");
     QApplication::setQuitOnLastWindowClosed (true);
     QObject::connect (&qtApplication, &QCoreApplication::aboutToQuit, [this] { applicationWillTerminate(); });
+    kelvo::capi::installDesktopServices (std::make_unique<QtDesktopServices>());
     window = std::make_unique<MainWindow> (std::move (loader));
 }
 
@@ -75,6 +77,7 @@ Application::~Application()
 {
     applicationWillTerminate();
     window.reset();   // the toolkit's teardown: the view controller and its runtime
+    kelvo::capi::installDesktopServices (nullptr);
     juce.reset();
 }
 

@@ -7,3 +7,4 @@
 #include "engine/capi/kelvo_value_records.h"
 #include "engine/capi/kelvo_ui_callback_bridge.h"
 #include "engine/capi/kelvo_engine_lifecycle.h"
+#include "engine/capi/kelvo_system_services.h"
