@@ -1,7 +1,3 @@
-// GCC 12 takes juce::ListenerList::call for keeping the address of its local iterator (it
-// removes it again before returning); the warning is false. Dropped once the build says so.
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-
 #include "engine/mix/ClipTransition.h"
 
 #include "engine/mix/Factory.h"
@@ -239,8 +235,6 @@ void ClipTransition::swapStemEffect (std::unique_ptr<effect::StemsState>& effect
 
 bool ClipTransition::addSlotEffect (size_t slotIndex, std::unique_ptr<effect::State> effect)
 {
-    jassert (slotIndex < numSlots && effect != nullptr);
-
     if (slotIndex >= numSlots || effect == nullptr)
         return false;
 
@@ -262,8 +256,6 @@ bool ClipTransition::addSlotEffect (size_t slotIndex, std::unique_ptr<effect::St
 
 void ClipTransition::removeSlotEffect (size_t slotIndex)
 {
-    jassert (slotIndex < numSlots);
-
     if (slotIndex >= numSlots)
         return;
 
@@ -282,8 +274,6 @@ void ClipTransition::removeSlotEffect (size_t slotIndex)
 
 void ClipTransition::addStemEffect (std::unique_ptr<effect::StemsState> effect)
 {
-    jassert (effect != nullptr);
-
     if (effect == nullptr)
         return;
 

@@ -139,11 +139,12 @@ public:
         false, and destroys `effect`, for a slot index that does not exist or an empty effect. */
     bool addSlotEffect (size_t slotIndex, std::unique_ptr<effect::State> effect);
 
-    /** Empties the slot and its slot node, through the undo context. */
+    /** Empties the slot and its slot node, through the undo context; a slot index that does
+        not exist changes nothing. */
     void removeSlotEffect (size_t slotIndex);
 
     /** Makes `effect` the stem effect and its node the transition's "Stems" child (the previous
-        one's node is removed), through the undo context. */
+        one's node is removed), through the undo context. An empty `effect` changes nothing. */
     void addStemEffect (std::unique_ptr<effect::StemsState> effect);
 
     /** Drops the stem effect and removes its node, through the undo context. */

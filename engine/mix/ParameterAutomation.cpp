@@ -1,7 +1,3 @@
-// GCC 12 takes juce::ListenerList::call for keeping the address of its local iterator (it
-// removes it again before returning); the warning is false. Dropped once the build says so.
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-
 #include "engine/mix/ParameterAutomation.h"
 
 #include "engine/mix/ClipTransition.h"
