@@ -34,6 +34,9 @@ ColorFilterProcessor::ColorFilterProcessor()
       colorIndex (colorfilter::color().automationIndex.value())
 {
     automation.arm (colorfilter::spec());
+    // The tables are built on first use; build them here rather than on the audio thread.
+    colorfilter::normalisedToLPHzLUT();
+    colorfilter::normalisedToHPHzLUT();
 }
 
 void ColorFilterProcessor::setParameters (float x) noexcept

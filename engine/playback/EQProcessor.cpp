@@ -69,6 +69,7 @@ EQProcessor::EQProcessor()
     : automationIndexes { eq::lows().automationIndex.value(), eq::mids().automationIndex.value(), eq::highs().automationIndex.value() }
 {
     automation.arm (eq::spec());
+    dBRange(); // built on first use: here, not on the audio thread
     tanOfLowCorner = tanOfCorner (lowCorner, sampleRate);
     tanOfHighCorner = tanOfCorner (highCorner, sampleRate);
 }

@@ -26,6 +26,10 @@ EchoProcessor::EchoProcessor()
       tripletsParameterIndex (echo::includeTriplets().index)
 {
     automation.arm (echo::spec());
+    // The lists are built on first use; build them here rather than on the audio thread.
+    units::rate::barFractionList();
+    units::rate::barFractionListWithTriplets();
+    units::rate::frequencyRangeHz();
 }
 
 double EchoProcessor::longestDelaySeconds()

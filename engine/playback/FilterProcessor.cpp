@@ -17,6 +17,8 @@ FilterProcessor::FilterProcessor()
       typeParameterIndex (filter::type().index)
 {
     automation.arm (filter::spec());
+    // The table is built on first use; build it here rather than on the audio thread.
+    filter::normalisedToHzLUT();
 }
 
 juce::dsp::StateVariableTPTFilterType FilterProcessor::typeFromValue (float value) noexcept

@@ -18,6 +18,11 @@ NoiseProcessor::NoiseProcessor()
       tripletsParameterIndex (noise::includeTriplets().index)
 {
     automation.arm (noise::spec());
+    // Tables and lists are built on first use; build them here rather than on the audio thread.
+    noise::normalisedToHzLUT();
+    units::rate::barFractionList();
+    units::rate::barFractionListWithTriplets();
+    units::rate::frequencyRangeHz();
 }
 
 float NoiseProcessor::lfoFrequencyFor (float normalisedRate, bool sync, bool triplets, units::Tempo tempo) noexcept

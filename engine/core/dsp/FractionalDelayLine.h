@@ -35,13 +35,13 @@ public:
         sample, fractional delays interpolate towards the older neighbour. `delay` is held to
         [0, length − 1] (a NaN reads as 0), so the indexes never leave the line; callers that
         must not wrap into the newest sample keep it at or below length − 2. */
-    float read (float delay) const noexcept
+    float read (double delay) const noexcept
     {
-        if (! (delay >= 0.0f))
-            delay = 0.0f;
-        delay = juce::jmin (static_cast<float> (length - 1), delay);
+        if (! (delay >= 0.0))
+            delay = 0.0;
+        delay = juce::jmin (static_cast<double> (length - 1), delay);
         const auto whole = static_cast<int> (delay);
-        const auto fraction = delay - static_cast<float> (whole);
+        const auto fraction = static_cast<float> (delay - static_cast<double> (whole));
 
         auto newer = writeIndex + 1 + whole;
         if (newer >= length)

@@ -51,22 +51,24 @@ public:
 
         line.write (input);
 
-        const auto limit = static_cast<SampleType> (line.getLength() - 2);
+        const auto limit = static_cast<double> (line.getLength() - 2);
         if (offset > limit)
             offset = 0;
         else
-            offset += 1 - (std::isnan (speed) ? SampleType (1) : juce::jlimit (SampleType (0), SampleType (1), speed));
+            offset += 1.0 - (std::isnan (speed) ? 1.0 : static_cast<double> (juce::jlimit (SampleType (0), SampleType (1), speed)));
 
         return line.read (offset);
     }
 
     double getSampleRate() const noexcept { return sampleRate; }
-    SampleType getReadOffset (size_t channel) const noexcept { return readOffsets[channel]; }
+    double getReadOffset (size_t channel) const noexcept { return readOffsets[channel]; }
     const core::dsp::FractionalDelayLine& getLine (size_t channel) const noexcept { return lines[channel]; }
 
 private:
     double sampleRate = 44100.0;
     std::array<core::dsp::FractionalDelayLine, maximumChannels> lines;
-    std::array<SampleType, maximumChannels> readOffsets {};
+    // In double precision: a float offset five seconds behind keeps only 1/64 of a sample, and
+    // a held sample would drift between its neighbours.
+    std::array<double, maximumChannels> readOffsets {};
 };
 } // namespace kelvo::effect::dsp
