@@ -1,6 +1,7 @@
 #include "engine/audio/FormatManager.h"
 
 #include "engine/audio/detail/CoreAudioCompressedFormat.h"
+#include "engine/audio/detail/Mp3StreamCheck.h"
 #include "engine/audio/detail/SupportedAudioFileExtensions.h"
 
 namespace kelvo::audio
@@ -12,7 +13,7 @@ void registerSupportedAudioFormats (juce::AudioFormatManager& manager)
     manager.registerFormat (new juce::FlacAudioFormat(), false);
     manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
     manager.registerFormat (new detail::CoreAudioCompressedFormat(), false);
-    manager.registerFormat (new juce::MP3AudioFormat(), false);
+    manager.registerFormat (new detail::CheckedMP3AudioFormat(), false);
 }
 
 namespace detail

@@ -6,7 +6,7 @@ namespace kelvo::audio
 {
 /** Fills a manager with the formats the engine reads, in the order that decides which
     reader a file gets: WAV (the default), AIFF, FLAC, Ogg-Vorbis, the compressed format
-    (MP3, M4A, MPEG-4) and JUCE's MP3 format. */
+    (MP3, M4A, MPEG-4) and JUCE's MP3 format (refusing streams that do not look like MP3). */
 void registerSupportedAudioFormats (juce::AudioFormatManager& manager);
 
 /** The engine's audio format manager: a JUCE manager with the engine's formats registered.

@@ -44,6 +44,8 @@ public:
         if (reader == nullptr)
             return -1;
 
+        // The crossovers' state decays into denormals in quiet passages, which are very slow.
+        const juce::ScopedNoDenormals noDenormals;
         const auto total = thumbnail.totalSamples;
         if (framesRead < total)
         {

@@ -1,22 +1,10 @@
 #include "engine/audio/detail/CoreAudioCompressedFormat.h"
 
 #include "engine/audio/detail/FFmpegAudioReader.h"
-
-#include <cstring>
+#include "engine/audio/detail/Mp3StreamCheck.h"
 
 namespace kelvo::audio::detail
 {
-namespace
-{
-    /** Whether the stream begins with the "ftyp" box of an ISO base media (MPEG-4) file. */
-    bool startsLikeMpegFour (juce::InputStream& stream)
-    {
-        char header[8] {};
-        return stream.read (header, (int) sizeof (header)) == (int) sizeof (header)
-               && std::memcmp (header + 4, "ftyp", 4) == 0;
-    }
-} // namespace
-
 CoreAudioCompressedFormat::CoreAudioCompressedFormat()
     : juce::AudioFormat (FFmpegAudioReader::formatName, juce::StringArray { ".mp3", ".m4a", ".mp4" })
 {
@@ -32,13 +20,9 @@ juce::AudioFormatReader* CoreAudioCompressedFormat::createReaderFor (juce::Input
 
     const auto start = stream->getPosition();
 
-    // The MP3 attempt. JUCE's MP3 reader finds frame headers in almost any data, MPEG-4 files
-    // among them, which the system's MP3 reader refuses: it is not offered a stream that
-    // begins like an MPEG-4 file.
-    if (! startsLikeMpegFour (*stream))
+    // The MP3 attempt, through JUCE's reader, offered only streams that look like MP3.
     {
-        stream->setPosition (start);
-        juce::MP3AudioFormat mp3;
+        CheckedMP3AudioFormat mp3;
         if (auto* reader = mp3.createReaderFor (stream, false))
             return reader;
     }

@@ -98,21 +98,37 @@ protected:
 
 TEST_F (CompressedFiles, M4AIsReadAfterTheMp3AttemptRefusedItExactToTheSample)
 {
-    const auto file = folder.file ("clicks.m4a");
-    ASSERT_TRUE (fixtures::writeAacWithFFmpeg (file, fixtures::clicks ({ clickFrame }, 0.9f), rate, 2, frames))
-        << "FFmpeg has no AAC encoder or MPEG-4 muxer";
+    // JUCE's MP3 reader alone takes the 48 kHz file for MP3 and plays it as noise.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int channels;
+        int frames;
+        int lengthTolerance; // FFmpeg's encoder states some lengths a few frames off
+    };
+    for (const auto c : { Case { "clicks.m4a", 44100.0, 2, frames, 0 }, Case { "clicks48.m4a", 48000.0, 1, 50 * 1024, 64 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        const auto signal = [] (int channel, juce::int64 frame) {
+            return fixtures::sine (1000.0, 48000.0, 0.05f) (channel, frame) + (frame == clickFrame ? 0.9f : 0.0f);
+        };
+        ASSERT_TRUE (fixtures::writeAacWithFFmpeg (file, signal, c.rate, c.channels, c.frames))
+            << "FFmpeg has no AAC encoder or MPEG-4 muxer";
 
-    detail::CoreAudioCompressedFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
-    ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->getFormatName(), "CoreAudio supported file");
-    EXPECT_EQ (reader->sampleRate, rate);
-    EXPECT_EQ (reader->numChannels, 2u);
-    EXPECT_EQ (reader->lengthInSamples, frames); // encoder delay and padding removed
-    EXPECT_TRUE (reader->usesFloatingPointData);
+        detail::CoreAudioCompressedFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->getFormatName(), "CoreAudio supported file");
+        EXPECT_EQ (reader->sampleRate, c.rate);
+        EXPECT_EQ (reader->numChannels, (unsigned int) c.channels);
+        EXPECT_NEAR ((double) reader->lengthInSamples, c.frames, c.lengthTolerance); // delay and padding removed
+        EXPECT_TRUE (reader->usesFloatingPointData);
 
-    const auto samples = readAll (*reader);
-    EXPECT_NEAR (loudestFrame (samples, 0, frames), clickFrame, 1);
+        const auto samples = readAll (*reader);
+        EXPECT_NEAR (loudestFrame (samples, 0, 40000), clickFrame, 1);
+    }
 }
 
 TEST_F (CompressedFiles, MpegFourFileReadsTheSameWithAnyReadOrder)
