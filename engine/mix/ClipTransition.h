@@ -92,7 +92,8 @@ public:
     int getLane() const noexcept { return lane.get(); }
     int getGroupId() const noexcept { return groupId.get(); }
     juce::Range<units::Beats> getRangeOnMix() const noexcept { return rangeOnMix.get(); }
-    /** The range as the renderer may read it on the audio thread. */
+    /** The range as the renderer may read it on the audio thread: each end is read atomically
+        (during an edit the two ends may come from consecutive writes). */
     juce::Range<units::Beats> getRangeOnMixForRendering() const noexcept;
     juce::String getEditedAutomationId() const { return editedAutomationId.get(); }
 

@@ -181,8 +181,10 @@ void CrossoverRamp::rebuildAndNotify()
 {
     publish (buildPointsFromState());
 
-    if (onPointsChanged)
-        onPointsChanged();
+    // A listener may replace this very curve while it is told; the copy keeps the callback
+    // alive, and nothing of the ramp is touched after it.
+    if (auto callback = onPointsChanged)
+        callback();
 }
 
 void CrossoverRamp::publish (std::vector<CurvePoint> points)
