@@ -127,6 +127,12 @@ TEST_F (ClipPlayerPreparation, TakesBoundsAndPositionFromTheClip)
     EXPECT_TRUE (player.needsReposition);
     EXPECT_FALSE (player.needsPhaseSync.load());
 
+    // Bounds past 2^31 samples (here 13.9 hours at 48 kHz) keep their exact sample positions.
+    auto longClip = testing::ClipPlayerFixture::makeClip (at48, { 0.5, 50000.0 });
+    ClipPlayer longPlayer (fakeFactory (stretcherLog, 0, 0));
+    longPlayer.assignClip (longClip.get());
+    EXPECT_EQ (longPlayer.getSampleRange(), (juce::Range<int64_t> (24000, 2'400'000'000)));
+
     // Under a transport the beat position decides where to read.
     playhead::Interval<Beats> interval;
     ClipPlayer synced (fakeFactory (stretcherLog, 0, 0));

@@ -81,23 +81,45 @@ TEST_F (SongPlayerTest, PlaysReplacingTheMixAndClearingFallsSilentButKeepsPlayin
     EXPECT_EQ (player.playheadPositionInSeconds(), 0.0);
 }
 
-TEST_F (SongPlayerTest, DeletedFileIsRefusedWithItsMessage)
+TEST_F (SongPlayerTest, UnplayableFilesAreRefusedWithTheirMessage)
 {
-    const auto song = writeSong ("gone.wav", 1.0);
-    ASSERT_TRUE (song->getLocalFile().deleteFile());
+    const auto deleted = writeSong ("gone.wav", 1.0);
+    ASSERT_TRUE (deleted->getLocalFile().deleteFile());
+    const auto folder = std::make_shared<AnnotatedAudioFile> (juce::URL (fixture.folder.file ("folder.wav")));
+    ASSERT_TRUE (folder->getLocalFile().createDirectory());
+    const auto junkFile = fixture.folder.file ("junk.wav");
+    ASSERT_TRUE (fixtures::writeBytes (junkFile, fixtures::randomBytes (4000, 3)));
+    const auto junk = std::make_shared<AnnotatedAudioFile> (juce::URL (junkFile));
 
-    juce::StringArray errors;
-    core::ScopedLogCapture capture ([&] (auto kind, const juce::String& message) {
-        if (kind == core::ScopedLogCapture::Kind::error)
-            errors.add (core::errorLine (message));
-    });
-    player.assignAudioFile (song, fixture.pool);
+    struct Case
+    {
+        std::shared_ptr<AnnotatedAudioFile> song;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { deleted, "AnnotatedAudioFilePlayer: attempting to play an file that is not accessible " },
+        { folder, "AnnotatedAudioFilePlayer: attempting to play an file that is not accessible " },
+        { junk, "AnnotatedAudioFilePlayer: cannot create valid FileCache for: " },
+    };
 
-    ASSERT_EQ (errors.size(), 1);
-    EXPECT_EQ (errors[0], ":: Engine: ERROR: AnnotatedAudioFilePlayer: attempting to play an file that is not accessible "
-                              + song->getURL().toString (true));
-    EXPECT_EQ (player.getAudioFile(), nullptr);
-    EXPECT_EQ (listener.assigned, 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.song->getURL().toString (true));
+        player.assignAudioFile (writeSong ("good.wav", 1.0), fixture.pool);
+        listener.assigned = 0;
+
+        juce::StringArray errors;
+        core::ScopedLogCapture capture ([&] (auto kind, const juce::String& message) {
+            if (kind == core::ScopedLogCapture::Kind::error)
+                errors.add (core::errorLine (message));
+        });
+        player.assignAudioFile (c.song, fixture.pool);
+
+        ASSERT_FALSE (errors.isEmpty());
+        EXPECT_EQ (errors[errors.size() - 1], ":: Engine: ERROR: " + c.message + c.song->getURL().toString (true));
+        EXPECT_EQ (player.getAudioFile(), nullptr);
+        EXPECT_EQ (listener.assigned, 1);
+    }
 }
 
 TEST_F (SongPlayerTest, SongEndStopsAndTellsOnce)
