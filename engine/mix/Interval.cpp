@@ -57,10 +57,6 @@ void Interval::connectCallbacks()
     rangeOnMix.onChange = [this] { notifyRangeOnMixChanged(); };
 }
 
-// GCC 12 mistakes the listener list's iterator bookkeeping for a dangling pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-
 void Interval::notifyIntervalOwnPropsChanged()
 {
     listeners.call ([this] (Listener& l) { l.structureIntervalChanged (*this); });
@@ -71,5 +67,4 @@ void Interval::notifyRangeOnMixChanged()
     listeners.call ([this] (Listener& l) { l.structureIntervalRangeOnMixChanged (*this); });
 }
 
-#pragma GCC diagnostic pop
 } // namespace kelvo::mix

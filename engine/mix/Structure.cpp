@@ -177,10 +177,6 @@ bool Structure::consolidateIntervalSpansToAvoidOverlaps (const Interval& kept)
     return ! toRemove.empty();
 }
 
-// GCC 12 mistakes the listener list's iterator bookkeeping for a dangling pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-
 void Structure::notifyRangesChanged()
 {
     listeners.call ([this] (Listener& l) { l.structureIntervalRangeOnMixChanged (*this); });
@@ -190,8 +186,6 @@ void Structure::notifyAddedOrRemoved()
 {
     listeners.call ([this] (Listener& l) { l.structureIntervalsAddedOrRemoved (*this); });
 }
-
-#pragma GCC diagnostic pop
 
 void Structure::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {

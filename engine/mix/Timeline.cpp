@@ -181,11 +181,6 @@ void Timeline::sort()
 
 void Timeline::notifyTimelineChanged()
 {
-    // GCC 12 mistakes the list's iterator bookkeeping (it unlinks itself on return) for a
-    // dangling pointer.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
     listeners.call ([this] (Listener& l) { l.mixTimelineChanged (*this); });
-#pragma GCC diagnostic pop
 }
 } // namespace kelvo::mix
