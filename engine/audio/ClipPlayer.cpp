@@ -150,6 +150,7 @@ void ClipPlayer::assignClip (Clip* newClip, std::shared_ptr<FileCache> fileCache
         looping = clip->isLoopEnabled();
 
         view = fileCache->createView (preloadWholeFile, viewRangeFor (bounds, loop, looping));
+        view->setWaitsForData (waitForDecodedData);
 
         // Mapping a file does not read it; touch every page now, on this thread, so that the
         // render thread never waits for the disk.

@@ -61,6 +61,10 @@ public:
     bool timeStretch = false;
     /** The view holds the whole file in memory from assignment on. */
     bool preloadWholeFile = true;
+    /** Reads wait until a memory-cached file has decoded what they need, instead of reading
+        silence: for offline rendering (the export), never for the device. Set before
+        `assignClip`. */
+    bool waitForDecodedData = false;
     /** The speed ratio when `syncTempo` is absent. */
     double fixedSpeedRatio = 1.0;
     /** The tempo of the owner's timeline; when present the speed ratio follows it. */

@@ -293,3 +293,28 @@ TEST_F (ClipPlayerRender, EmptyLoopPlaysThrough)
         ASSERT_EQ (out.getSample (0, i), rampSamples.getSample (0, (int) (0.5 * rate) - 100 + i)) << i;
 }
 } // namespace kelvo::audio
+
+namespace kelvo::audio
+{
+TEST_F (ClipPlayerRender, OfflinePlayerWaitsForACompressedFileToDecode)
+{
+    const auto file = fixture.folder.file ("compressed.ogg");
+    ASSERT_TRUE (fixtures::writeWithJuce (file, fixtures::sine (440.0, rate), rate, 2, 5 * (int) rate));
+    auto cache = fixture.pool.addFile (File (juce::URL (file)));
+    ASSERT_NE (cache, nullptr);
+    const auto reference = readWhole (*cache);
+
+    ClipPlayer player (nullptr);
+    player.waitForDecodedData = true;
+    auto clip = testing::ClipPlayerFixture::makeClip (cache, { 4.0, 5.0 });
+    player.assignClip (clip.get());
+    ASSERT_NE (cache->getSharedReader()->cached, nullptr) << "compressed files are read through the memory cache";
+    player.playing = true;
+
+    // The first block comes straight after assignment, long before the caching thread has
+    // reached the clip's last second.
+    const auto out = testing::renderBlocks (player, 2, blockSize, 1);
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_EQ (out.getSample (0, i), reference.getSample (0, 4 * (int) rate + i)) << i;
+}
+} // namespace kelvo::audio
