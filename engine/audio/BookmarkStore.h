@@ -71,6 +71,12 @@ public:
     /** Closes access opened by startAccessing; nothing to do on this platform. */
     virtual void stopAccessing (const juce::File& resolved) const;
 
+    /** Whether resolved data should be made anew; this platform's bookmarks never are. */
+    virtual bool isStale (const juce::String&) const { return false; }
+
+    /** Bookmark data for a file (createData, overridable for tests). */
+    virtual std::optional<juce::String> makeData (const juce::File& file) const { return createData (file); }
+
     /** Bookmark data for a file, or nothing when the file is not an existing regular file. */
     static std::optional<juce::String> createData (const juce::File& file);
 

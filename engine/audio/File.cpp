@@ -17,7 +17,8 @@ bool File::hasStoredBookmark() const
 bool File::createAndStoreBookmark (const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    const auto data = BookmarkStore::createData (file);
+    auto& store = BookmarkStore::current();
+    const auto data = store.makeData (file);
     if (! data)
     {
         core::logError ("Could not create security scoped bookmark for file: " + path);
@@ -26,7 +27,7 @@ bool File::createAndStoreBookmark (const juce::File& file)
 
     // A failed write of the store's file is reported by the store; the bookmark itself was
     // made and holds for this run.
-    BookmarkStore::current().store (path, *data);
+    store.store (path, *data);
     return true;
 }
 } // namespace kelvo::audio
