@@ -141,7 +141,7 @@ bool writeAacWithFFmpeg (const juce::File& file, const Signal& signal, double sa
                          int numChannels, int numFrames)
 {
     const auto* encoder = avcodec_find_encoder (AV_CODEC_ID_AAC);
-    const auto muxer = file.hasFileExtension ("m4a") ? "ipod" : "mp4";
+    const auto muxer = file.hasFileExtension ("m4a") ? "ipod" : file.hasFileExtension ("aac") ? "adts" : "mp4";
     if (encoder == nullptr)
         return false;
 

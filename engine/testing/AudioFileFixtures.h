@@ -31,8 +31,9 @@ namespace audiofixtures
     bool writeWithJuce (const juce::File& file, const Signal& signal, double sampleRate,
                         int numChannels, int numFrames, int bitsPerSample = 24);
 
-    /** Encodes an AAC file in an MPEG-4 container (".m4a" or ".mp4") with FFmpeg's own
-        encoder. Returns false when the encoder or the muxer is not available. */
+    /** Encodes an AAC file in an MPEG-4 container (".m4a" or ".mp4") or as a raw ADTS stream
+        (".aac") with FFmpeg's own encoder. Returns false when the encoder or the muxer is not
+        available. */
     bool writeAacWithFFmpeg (const juce::File& file, const Signal& signal, double sampleRate,
                              int numChannels, int numFrames);
 

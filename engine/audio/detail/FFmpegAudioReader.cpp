@@ -124,14 +124,15 @@ struct FFmpegAudioReader::Decoder
         converterFormat = -1;
     }
 
-    /** The stream's length in frames as the container states it, or −1 when it does not. */
+    /** The stream's length in frames as the container states it, or −1 when it states none
+        or only an estimate from the bit rate (the frames are then counted). */
     juce::int64 statedLength() const
     {
         const auto* audioStream = container->streams[streamIndex];
+        if (container->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+            return -1;
         if (audioStream->duration != AV_NOPTS_VALUE && audioStream->duration > 0)
             return av_rescale_q (audioStream->duration, audioStream->time_base, AVRational { 1, sampleRate });
-        if (container->duration != AV_NOPTS_VALUE && container->duration > 0)
-            return av_rescale (container->duration, sampleRate, AV_TIME_BASE);
         return -1;
     }
 
@@ -139,11 +140,15 @@ struct FFmpegAudioReader::Decoder
     juce::int64 countFrames()
     {
         if (! open())
+        {
+            finished = true;
             return 0;
+        }
         while (decodeNextFrame())
             ;
         const auto count = framesDecoded;
-        open();
+        if (! open())
+            finished = true;
         return count;
     }
 
@@ -151,7 +156,7 @@ struct FFmpegAudioReader::Decoder
     bool decodeNextFrame()
     {
         pendingStart = pendingCount = 0;
-        if (finished)
+        if (finished || codecContext == nullptr)
             return false;
 
         // A damaged file may fail packet after packet; give up after this many in a row.

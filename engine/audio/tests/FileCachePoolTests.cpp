@@ -112,6 +112,38 @@ TEST_F (FileCachePoolTest, UnreadableContentsAreRefusedWithTheReaderError)
     EXPECT_TRUE (pool.getFiles().empty());
 }
 
+TEST_F (FileCachePoolTest, AReaderWithoutChannelsOrRateCountsAsNone)
+{
+    // Hand-made WAV headers that claim no channels or a rate of 0 Hz.
+    auto wav = [] (uint16_t channels, uint32_t rate) {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (36 + 400);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short) channels);
+        out.writeInt ((int) rate);
+        out.writeInt ((int) (rate * 2u * channels));
+        out.writeShort ((short) (2 * channels));
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (400);
+        for (int i = 0; i < 400; ++i)
+            out.writeByte ((char) i);
+        return out.getMemoryBlock();
+    };
+
+    for (const auto& [name, bytes] : { std::pair { "nochannels.wav", wav (0, 44100) }, std::pair { "norate.wav", wav (1, 0) } })
+    {
+        const auto file = folder.file (name);
+        ASSERT_TRUE (fixtures::writeBytes (file, bytes));
+        ErrorLines errors;
+        EXPECT_FALSE (readDetails (fileFor (file), formats).has_value()) << name;
+        EXPECT_EQ (errors.lines, juce::StringArray (":: Engine: ERROR: Cannot create reader for " + file.getFullPathName()));
+    }
+}
+
 TEST_F (FileCachePoolTest, MissingFilesFoldersAndUnknownExtensionsAreRefusedSilently)
 {
     const auto folderNamedLikeAudio = folder.file ("folder.wav");

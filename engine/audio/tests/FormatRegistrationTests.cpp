@@ -163,6 +163,24 @@ TEST_F (CompressedFiles, MpegFourFileReadsTheSameWithAnyReadOrder)
     EXPECT_EQ (past.getSample (0, 10), whole.getSample (0, frames - 40));
 }
 
+TEST_F (CompressedFiles, AStreamOfNoStatedLengthIsReadByTheUntypedAttemptAndCounted)
+{
+    // A raw ADTS stream states no length: the reader counts the frames it delivers.
+    const auto file = folder.file ("raw.aac");
+    ASSERT_TRUE (fixtures::writeAacWithFFmpeg (file, fixtures::noise (8), rate, 2, frames));
+
+    detail::CoreAudioCompressedFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->getFormatName(), "CoreAudio supported file");
+    EXPECT_GE (reader->lengthInSamples, frames);
+    EXPECT_LE (reader->lengthInSamples, frames + 3 * 1024); // the encoder's delay and padding stay in
+
+    const auto samples = readAll (*reader);
+    EXPECT_GT (samples.getMagnitude (0, (int) reader->lengthInSamples - 1024, 1024), 0.0f)
+        << "the last frames it counts are delivered";
+}
+
 TEST_F (CompressedFiles, Mp3IsReadByTheMp3AttemptOfTheCompressedFormat)
 {
     if (! fixtures::lameIsAvailable())
