@@ -482,34 +482,36 @@ void AnnotatedAudioFile::setPhrases (std::optional<PhraseSequence> sequence)
 
 std::optional<LoudnessSummary> AnnotatedAudioFile::loudness() const noexcept
 {
+    // The values are loaded with acquire order, so the second look at the counter cannot move
+    // before them: a reader that saw any new value also sees the counter changed and retries.
     for (;;)
     {
         const auto before = loudnessSequence.load (std::memory_order_acquire);
-        if ((before & 1u) == 0)
-        {
-            const bool present = loudnessPresent.load (std::memory_order_relaxed);
-            const LoudnessSummary summary { loudnessS.load (std::memory_order_relaxed),
-                                            loudnessM.load (std::memory_order_relaxed),
-                                            loudnessPeak.load (std::memory_order_relaxed) };
-            std::atomic_thread_fence (std::memory_order_acquire);
+        if ((before & 1u) != 0)
+            continue;
 
-            if (loudnessSequence.load (std::memory_order_relaxed) == before)
-                return present ? std::optional<LoudnessSummary> (summary) : std::nullopt;
-        }
+        const bool present = loudnessPresent.load (std::memory_order_acquire);
+        const LoudnessSummary summary { loudnessS.load (std::memory_order_acquire),
+                                        loudnessM.load (std::memory_order_acquire),
+                                        loudnessPeak.load (std::memory_order_acquire) };
+
+        if (loudnessSequence.load (std::memory_order_relaxed) == before)
+            return present ? std::optional<LoudnessSummary> (summary) : std::nullopt;
     }
 }
 
 void AnnotatedAudioFile::storeLoudnessLocked (std::optional<LoudnessSummary> summary) noexcept
 {
+    // The odd count is published before any value (each value store releases it), the even
+    // count after all of them.
     const auto sequence = loudnessSequence.load (std::memory_order_relaxed);
     loudnessSequence.store (sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
 
     const auto values = summary.value_or (LoudnessSummary {});
-    loudnessPresent.store (summary.has_value(), std::memory_order_relaxed);
-    loudnessS.store (values.maxSLUFS, std::memory_order_relaxed);
-    loudnessM.store (values.maxMLUFS, std::memory_order_relaxed);
-    loudnessPeak.store (values.maxPeakdB, std::memory_order_relaxed);
+    loudnessPresent.store (summary.has_value(), std::memory_order_release);
+    loudnessS.store (values.maxSLUFS, std::memory_order_release);
+    loudnessM.store (values.maxMLUFS, std::memory_order_release);
+    loudnessPeak.store (values.maxPeakdB, std::memory_order_release);
 
     loudnessSequence.store (sequence + 2, std::memory_order_release);
 }
