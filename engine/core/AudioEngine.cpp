@@ -1,0 +1,55 @@
+#include "engine/core/AudioEngine.h"
+
+#include "engine/core/Log.h"
+
+#include <csignal>
+
+namespace kelvo
+{
+AudioEngine::AudioEngine()
+{
+    core::trace (":: creating AudioEngine");
+    audioSourcePlayer.setSource (this);
+    deviceManager.addAudioCallback (&audioSourcePlayer);
+    // The error text is not looked at: an engine without a working device is still complete.
+    deviceManager.initialiseWithDefaultDevices (0, 2);
+}
+
+AudioEngine::~AudioEngine()
+{
+    core::trace (":: deleting AudioEngine");
+    deviceManager.removeAudioCallback (&audioSourcePlayer);
+    deviceManager.closeAudioDevice();
+    audioSourcePlayer.setSource (nullptr);
+}
+
+void AudioEngine::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
+{
+    juce::uint32 channels = 0;
+    if (auto* device = deviceManager.getCurrentAudioDevice())
+        channels = (juce::uint32) device->getActiveOutputChannels().countNumberOfSetBits();
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlockExpected), channels };
+    songPlayer.prepare (spec);
+}
+
+void AudioEngine::releaseResources()
+{
+    songPlayer.releaseResources();
+}
+
+void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
+{
+    if (testCrashRequested.exchange (false))
+        std::raise (SIGSEGV);   // ends the process as a crash of the audio thread
+
+    if (info.buffer == nullptr || info.numSamples <= 0)
+        return;
+
+    info.buffer->setNotClear();
+    juce::dsp::AudioBlock<float> block (info.buffer->getArrayOfWritePointers(),
+                                        (size_t) info.buffer->getNumChannels(),
+                                        (size_t) info.startSample, (size_t) info.numSamples);
+    songPlayer.renderIfPlaying (block);
+}
+} // namespace kelvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/audio/FileCachePool.h"
+#include "engine/audio/FormatManager.h"
+#include "engine/audio/SongPlayer.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+
+namespace kelvo
+{
+/** The one root object of the audio engine: it owns the audio device, the formats, the pool
+    of cached files and the song player, and it is the
+    source the device pulls every block from. One exists at a time, made and destroyed by the
+    C interface's engine start and stop on the message thread. */
+class alignas (64) AudioEngine : public juce::AudioSource
+{
+public:
+    /** Message thread. Opens the default device (0 in, 2 out); a device that fails to open
+        leaves a complete engine that renders nothing until a device runs. */
+    AudioEngine();
+    ~AudioEngine() override;
+
+    AudioEngine (const AudioEngine&) = delete;
+    AudioEngine& operator= (const AudioEngine&) = delete;
+
+    /** The device's start (the thread that opens it): prepares the players for its spec. */
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    /** The device's stop: clears the players' processing state. */
+    void releaseResources() override;
+    /** Audio thread, every block: the players render into the block; never waits. */
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& block) override;
+
+    /** Asks the audio thread to crash at its next block (the crash-report test). Any thread. */
+    void requestTestCrash() noexcept { testCrashRequested.store (true); }
+
+    juce::AudioDeviceManager deviceManager;
+    audio::FormatManager formatManager;
+    audio::FileCachePool fileCachePool { formatManager };
+    musical::AnnotatedAudioFilePlayer songPlayer;
+    /** Which player was started last: 0 none, 1 the song player, 2 the mix player. */
+    int previewingPlayer = 0;
+    juce::AudioSourcePlayer audioSourcePlayer;
+
+private:
+    std::atomic<bool> testCrashRequested { false };
+};
+} // namespace kelvo
