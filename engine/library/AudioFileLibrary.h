@@ -1,27 +1,76 @@
 #pragma once
 
 #include "engine/library/AnnotatedAudioFile.h"
+#include "engine/library/AnnotationAnalysisPool.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace kelvo::musical
 {
-/** The engine's music library: the songs the user imported and the removed songs that a
-    playlist or mix still uses, written to the library file.
+/** The engine's one music library: the songs the user imported, the removed songs that a
+    playlist or mix still uses, the results of the last import, the queue of files waiting to
+    be imported and the songs found at a new place. It owns the pool that analyses its songs,
+    tells its listeners whenever its content changes and writes itself to the library file
+    on the message thread some time after each change ("save later").
 
-    This holds what the stored forms need so far; the library's loading, import, clean-up,
-    lookups and notifications come with the library itself. */
-class AudioFileLibrary
+    Threads. `lock` (recursive) guards every list; every operation here takes it where it
+    touches them, and callers that read or change the lists directly hold it. Analysis
+    workers take it only to add stems. Listeners are called on the thread that calls
+    notifyChange: the message thread for analysis events, the caller's for its own edits.
+    Start-up, import, clean-up and sorts run on the message thread (the thread that calls
+    into the engine). */
+class AudioFileLibrary : private juce::AsyncUpdater,
+                         private AnnotationAnalysisPool::Listener
 {
 public:
-    AudioFileLibrary() = default;
-    virtual ~AudioFileLibrary() = default;
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void audioFileLibraryUpdated (AudioFileLibrary& library) = 0;
+    };
+
+    /** An empty library over the engine's format manager; nothing is read from disk. */
+    explicit AudioFileLibrary (juce::AudioFormatManager& formatManager);
+
+    /** An empty library with a format manager of its own that reads the engine's formats
+        (tests and tools). */
+    AudioFileLibrary();
+
+    /** Stops the analysis jobs first (waiting up to ten seconds), then writes a pending save,
+        so that changes made just before the engine goes are kept. */
+    ~AudioFileLibrary() override;
 
     AudioFileLibrary (const AudioFileLibrary&) = delete;
     AudioFileLibrary& operator= (const AudioFileLibrary&) = delete;
+
+    //==============================================================================
+    /** Fills the library at start-up. With a library file: reads it (loadFromJSON), writes it
+        back at once when songs were reported missing or found elsewhere, notifies, reads the
+        tags of the songs present, gives songs their stems, puts failed songs first and queues
+        the unanalysed ones for analysis. A file that cannot be read leaves the library empty;
+        a copy of it is kept first, since the next save replaces it. Without a library file
+        (the first start): adds the factory songs with their tags and writes the file.
+        Returns the factory songs added (empty when a library file existed). */
+    std::vector<std::shared_ptr<AnnotatedAudioFile>> loadFromDisk();
+
+    /** Reads the parsed library file's "imported" and "removed" arrays into userFiles and
+        removedFiles (a member that is not an array leaves its list untouched). No song is
+        dropped: a missing one is relocated through a stale bookmark when it has one, else
+        reported once in filesThatCouldNotBeImported and marked missingAlertSeen. */
+    void loadFromJSON (const juce::var& root);
+
+    //==============================================================================
+    /** Calls every listener now, on this thread, in the order they were added. No lock. */
+    void notifyChange();
+
+    /** Writes the library file on the message thread soon; several calls give one write. */
+    void saveLater();
 
     /** Writes "formatVersion" 1, "imported" (userFiles) and "removed" (removedFiles) to
         userMusicLibraryJSONFile() under `lock`. A failed save leaves the previous file as it
@@ -31,10 +80,102 @@ public:
     /** The root object that saveToDisk writes. Call with `lock` held. */
     juce::var toJSON() const;
 
-    std::vector<std::shared_ptr<AnnotatedAudioFile>> userFiles;    ///< stored as "imported"
-    std::vector<std::shared_ptr<AnnotatedAudioFile>> removedFiles; ///< stored as "removed"
+    /** Listeners are added and removed on the message thread. */
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    //==============================================================================
+    /** Queues a file for the next import. Any thread. */
+    void queueToImport (const juce::File& file);
+
+    /** Turns the queue into songs: a file that is missing, not a regular file, cannot be
+        bookmarked (with `createBookmarks`) or plays longer than 900 s is reported in
+        filesThatCouldNotBeImported; a file the library knows is listed in
+        alreadyImportedFiles (a removed one comes back as the same object); every other file
+        becomes a new song, a sample when shorter than 30 s or without a length, appended to
+        userFiles and queued for analysis. Saves later; with `notifyListeners` notifies.
+        Returns the number of songs userFiles held before, the index of the first new one. */
+    int beginImportingQueuedFiles (bool notifyListeners, bool createBookmarks);
+
+    /** The five songs shipped with the program, analysed, in a fixed order; the files lie in
+        factoryClearedMusicDirectory(). New objects on every call; tags are not read. */
+    static std::vector<std::shared_ptr<AnnotatedAudioFile>> factoryAudioFiles();
+
+    //==============================================================================
+    /** Moves the songs whose analysis was aborted before they were analysed from userFiles to
+        removedFiles, takes them out of every playlist and purges. */
+    void cleanUnanalysedAbortedFiles();
+
+    /** Stably puts the songs whose analysis failed before the others. */
+    void sortUnanalysed();
+
+    /** Empties relocatedUrls; drops the removed songs nothing else holds any more, removing
+        their bookmarks and deleting their files when they are copies made at import or stems
+        in the data folder's "stems" (never any other file). Saves later unless nothing was
+        removed. Takes `lock`. */
+    void purgeRemovedAndUnusedFiles();
+
+    /** Moves the given songs (compared by address) from userFiles to the end of removedFiles,
+        in list order. Call with `lock` held. */
+    void removeUserFiles (const std::vector<const AnnotatedAudioFile*>& songs);
+
+    //==============================================================================
+    /** The first song of userFiles at the URL, else the first of removedFiles; empty when
+        none. `foundInRemoved` tells which list it came from and is left as it was when
+        nothing is found. Takes `lock`. */
+    std::shared_ptr<AnnotatedAudioFile> findAudioFileByUrl (const juce::URL& url, bool& foundInRemoved) const;
+
+    /** The songs of userFiles, then of removedFiles, that are stems of the song. Takes `lock`. */
+    std::vector<std::shared_ptr<AnnotatedAudioFile>> findStemsOf (const AnnotatedAudioFile& song) const;
+
+    /** The song at an index of userFiles, or empty outside the list. Takes `lock`. */
+    std::shared_ptr<AnnotatedAudioFile> userFileAt (int index) const;
+
+    /** The new URL text of a song found at a new place, or the empty text. Takes `lock`. */
+    juce::String relocatedUrlFor (const juce::String& oldUrlText) const;
+
+    //==============================================================================
+    /** The sorts of a song list by one column (see sortSongs). No lock, no notification. */
+    static void sortByTitle (std::vector<std::shared_ptr<AnnotatedAudioFile>>& files, bool descending);
+    static void sortByArtist (std::vector<std::shared_ptr<AnnotatedAudioFile>>& files, bool descending);
+    static void sortByDuration (std::vector<std::shared_ptr<AnnotatedAudioFile>>& files, bool descending);
+    static void sortByTempo (std::vector<std::shared_ptr<AnnotatedAudioFile>>& files, bool descending);
+    static void sortByKey (std::vector<std::shared_ptr<AnnotatedAudioFile>>& files, bool descending);
+
+    /** Sorts userFiles by a column number (0 title, 1 artist, 2 duration, 3 tempo, 4 key) under
+        `lock` and notifies; any other number does nothing and tells nobody. The new order is
+        stored with the next save. */
+    void sort (int column, bool descending);
+
+    //==============================================================================
+    AnnotationAnalysisPool& getAnalysisPool() noexcept { return analysisPool; }
+
+    /** The lists, guarded by `lock`. */
+    std::vector<std::shared_ptr<AnnotatedAudioFile>> userFiles;            ///< stored as "imported"
+    std::vector<std::shared_ptr<AnnotatedAudioFile>> alreadyImportedFiles; ///< kept until the UI clears them
+    std::vector<juce::File> filesThatCouldNotBeImported;                   ///< kept until the UI clears them
+    std::map<juce::String, juce::String> relocatedUrls;                    ///< old URL text to new URL text
+    std::vector<std::shared_ptr<AnnotatedAudioFile>> removedFiles;         ///< stored as "removed"
 
     /** Guards the lists during every change and every save; recursive. */
     juce::CriticalSection lock;
+
+private:
+    void handleAsyncUpdate() override;
+    void analysisJobStarted() override;
+    void analysisJobUpdated() override;
+    void analysisJobEnded() override;
+
+    void readSongList (const juce::Array<juce::var>& records, std::vector<std::shared_ptr<AnnotatedAudioFile>>& list);
+    std::shared_ptr<AnnotatedAudioFile> relocateThroughBookmark (const juce::var& record, std::shared_ptr<AnnotatedAudioFile> song,
+                                                                 bool& relocated);
+
+    std::unique_ptr<juce::AudioFormatManager> ownFormatManager; // only without the engine's
+    juce::AudioFormatManager& formatManager;
+    juce::ListenerList<Listener> listeners;
+    std::vector<juce::File> filesQueuedToImport;
+
+    // Last, so that it goes first: its jobs stop before the lists and the lock go.
+    AnnotationAnalysisPool analysisPool;
 };
 } // namespace kelvo::musical

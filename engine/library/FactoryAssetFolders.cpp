@@ -18,3 +18,11 @@ juce::File factoryAssetsRootDirectory()
     return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("assets");
 }
 } // namespace kelvo
+
+namespace kelvo
+{
+juce::File factoryClearedMusicDirectory()
+{
+    return factoryAssetsRootDirectory().getChildFile ("factory_music").getChildFile ("cleared_music");
+}
+} // namespace kelvo

@@ -9,4 +9,8 @@ namespace kelvo
     executable when that folder exists; else the source tree's "assets" folder, for runs from a
     build tree. The folder is not created. Any thread. */
 juce::File factoryAssetsRootDirectory();
+
+/** The folder of the shipped songs: factoryAssetsRootDirectory(), "factory_music",
+    "cleared_music". Not created, not checked. Any thread. */
+juce::File factoryClearedMusicDirectory();
 } // namespace kelvo

@@ -1,0 +1,239 @@
+#include "LibraryTestSupport.h"
+
+#include "engine/audio/BookmarkStore.h"
+#include "engine/library/AudioFileLibrary.h"
+#include "engine/library/Playlist.h"
+#include "engine/library/PlaylistFile.h"
+#include "engine/testing/SongTestFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvo::mix
+{
+namespace
+{
+    using musical::AnnotatedAudioFile;
+    using musical::AudioFileLibrary;
+    using musical::librarytests::LogLines;
+    using musical::librarytests::songAt;
+    using musical::librarytests::writeTaggedWav;
+    using SongList = std::vector<std::shared_ptr<AnnotatedAudioFile>>;
+
+    juce::var entryFor (const juce::File& file)
+    {
+        auto* object = new juce::DynamicObject();
+        juce::var entry (object);
+        object->setProperty ("id", AnnotatedAudioFile::identifierFromURL (juce::URL (file)));
+        object->setProperty ("light", true);
+        return entry;
+    }
+
+    juce::File writePlaylistText (const juce::String& fileName, const juce::String& text)
+    {
+        const auto file = playlistLibraryFolder().getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    juce::File writePlaylistItems (const juce::String& fileName, const juce::Array<juce::var>& items)
+    {
+        auto* object = new juce::DynamicObject();
+        juce::var root (object);
+        object->setProperty ("name", "Stored");
+        object->setProperty ("items", items);
+        return writePlaylistText (fileName, juce::JSON::toString (root));
+    }
+
+    juce::StringArray storedIds (const juce::File& file)
+    {
+        juce::StringArray ids;
+        const auto root = juce::JSON::parse (file);
+        if (const auto* items = root["items"].getArray())
+            for (const auto& item : *items)
+                ids.add (item["id"].toString());
+        return ids;
+    }
+
+    /** Writes into a real file but fails from a given byte on, as a full disk does. */
+    class FullDiskStream final : public juce::OutputStream
+    {
+    public:
+        FullDiskStream (const juce::File& file, juce::int64 capacity) : out (file), bytesLeft (capacity) {}
+
+        bool write (const void* data, size_t numBytes) override
+        {
+            const auto accepted = std::min<juce::int64> (bytesLeft, static_cast<juce::int64> (numBytes));
+            out.write (data, static_cast<size_t> (accepted));
+            bytesLeft -= accepted;
+            return accepted == static_cast<juce::int64> (numBytes);
+        }
+
+        void flush() override { out.flush(); }
+        juce::int64 getPosition() override { return out.getPosition(); }
+        bool setPosition (juce::int64 position) override { return out.setPosition (position); }
+
+    private:
+        juce::FileOutputStream out;
+        juce::int64 bytesLeft;
+    };
+
+    class PlaylistFile : public ::testing::Test
+    {
+    protected:
+        testing::ScopedSongTestFolders folders;
+        audio::BookmarkStore bookmarks; // in memory
+        audio::BookmarkStore::ScopedInstall installed { bookmarks };
+        AudioFileLibrary library;
+        LogLines lines;
+    };
+
+    TEST_F (PlaylistFile, HoldsOnlyTheNameAndOneLightEntryPerEntry)
+    {
+        Playlist playlist ("Mine");
+        const auto song = songAt (folders.elsewhere ("a.wav"));
+        playlist.add (song, false);
+        playlist.add (songAt (folders.elsewhere ("b.wav")), false);
+        playlist.saveToFile (true);
+
+        const auto stored = juce::JSON::parse (playlist.getFile());
+        ASSERT_NE (stored.getDynamicObject(), nullptr);
+        const auto& properties = stored.getDynamicObject()->getProperties();
+        ASSERT_EQ (properties.size(), 2);
+        EXPECT_EQ (properties.getName (0).toString(), "name");
+        EXPECT_EQ (properties.getName (1).toString(), "items");
+        EXPECT_EQ (stored["name"].toString(), "Mine");
+        ASSERT_EQ (stored["items"].size(), 2);
+        EXPECT_EQ (juce::JSON::toString (stored["items"][0]), juce::JSON::toString (song->toLightJSON()));
+    }
+
+    TEST_F (PlaylistFile, ANewPlaylistNeverTakesAnotherOnesFileNorLeavesTheFolder)
+    {
+        Playlist first ("My Playlist #1"), second ("My Playlist #1"), sneaky ("../../outside");
+        first.saveToFile (true);
+        const auto firstText = first.getFile().loadFileAsString();
+        second.add (songAt (folders.elsewhere ("a.wav")), false);
+        second.saveToFile (true);
+        sneaky.saveToFile (true);
+
+        EXPECT_EQ (first.getFile(), playlistLibraryFolder().getChildFile ("My Playlist #1.kvp"));
+        EXPECT_EQ (second.getFile(), playlistLibraryFolder().getChildFile ("My Playlist #1 (2).kvp"));
+        EXPECT_EQ (first.getFile().loadFileAsString(), firstText);
+        EXPECT_EQ (sneaky.getFile().getParentDirectory(), playlistLibraryFolder());
+
+        // A playlist without a file is never written.
+        Playlist unstored;
+        unstored.add (songAt (folders.elsewhere ("b.wav")), false);
+        unstored.saveToFile (false);
+        EXPECT_EQ (playlistLibraryFolder().getNumberOfChildFiles (juce::File::findFiles), 3);
+    }
+
+    TEST_F (PlaylistFile, MissingMembersReadAsDefaults)
+    {
+        struct Case
+        {
+            const char* text;
+            const char* name;
+        };
+        const Case cases[] = { { R"({"items": []})", "Unspecified" }, { R"({"name": "Odd", "items": 3})", "Odd" }, { R"({"name": "Bare"})", "Bare" } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.text);
+            const auto file = writePlaylistText ("defaults.kvp", c.text);
+            const auto playlist = Playlist::readFromFile (file, library);
+            EXPECT_EQ (playlist->getName(), c.name);
+            EXPECT_EQ (playlist->size(), 0);
+            EXPECT_EQ (playlist->getFile(), file);
+            EXPECT_EQ (file.loadFileAsString(), c.text); // nothing changed, nothing written
+        }
+        EXPECT_TRUE (lines.errors().empty());
+    }
+
+    TEST_F (PlaylistFile, RelocatedEntriesReadAsTheLibrarysSongAndAreRewritten)
+    {
+        const auto oldPlace = folders.elsewhere ("old/song.wav");
+        const auto newPlace = folders.elsewhere ("new/song.wav");
+        ASSERT_TRUE (writeTaggedWav (newPlace, 60.0));
+        const auto moved = songAt (newPlace);
+        library.userFiles.push_back (moved);
+        library.relocatedUrls[juce::URL (oldPlace).toString (true)] = juce::URL (newPlace).toString (true);
+
+        const auto file = writePlaylistItems ("moved.kvp", { entryFor (oldPlace) });
+        const auto playlist = Playlist::readFromFile (file, library);
+
+        EXPECT_EQ (playlist->getSongs(), SongList { moved });
+        EXPECT_EQ (storedIds (file), juce::StringArray (AnnotatedAudioFile::identifierFromURL (juce::URL (newPlace))));
+    }
+
+    TEST_F (PlaylistFile, EntriesTheLibraryLacksAreImportedOrDropped)
+    {
+        const auto dead = folders.elsewhere ("dead.wav");
+        const auto tooLong = folders.elsewhere ("long.wav");
+        const auto fresh = folders.elsewhere ("fresh.wav");
+        ASSERT_TRUE (writeTaggedWav (tooLong, 901.0));
+        ASSERT_TRUE (writeTaggedWav (fresh, 40.0));
+
+        const auto file = writePlaylistItems ("mixed.kvp", { entryFor (dead), entryFor (tooLong), entryFor (fresh), entryFor (fresh) });
+        const auto playlist = Playlist::readFromFile (file, library);
+
+        // Listed twice, still twice; the long file was refused by the import.
+        ASSERT_EQ (library.userFiles.size(), 1u);
+        EXPECT_EQ (library.userFiles.front()->getLocalFile(), fresh);
+        EXPECT_EQ (playlist->getSongs(), (SongList { library.userFiles.front(), library.userFiles.front() }));
+        EXPECT_EQ (library.filesThatCouldNotBeImported, std::vector<juce::File> { tooLong });
+
+        const auto freshId = AnnotatedAudioFile::identifierFromURL (juce::URL (fresh));
+        EXPECT_EQ (storedIds (file), juce::StringArray (freshId, freshId));
+    }
+
+    TEST_F (PlaylistFile, AFailedWriteKeepsTheOldFile)
+    {
+        Playlist playlist ("Precious");
+        playlist.add (songAt (folders.elsewhere ("a.wav")), false);
+        playlist.saveToFile (true);
+        const auto target = playlist.getFile();
+        const auto before = target.loadFileAsString();
+
+        juce::var bigger (new juce::DynamicObject());
+        bigger.getDynamicObject()->setProperty ("name", juce::String::repeatedString ("x", 5000));
+
+        for (const juce::int64 capacity : { 0, 100, 4000 })
+        {
+            SCOPED_TRACE (capacity);
+            const bool written = writePlaylistFile (target, bigger, [capacity] (const juce::File& temporary) -> std::unique_ptr<juce::OutputStream> {
+                if (capacity == 0)
+                    return nullptr;
+                return std::make_unique<FullDiskStream> (temporary, capacity);
+            });
+
+            EXPECT_FALSE (written);
+            EXPECT_EQ (target.loadFileAsString(), before);
+            EXPECT_EQ (lines.errors().back(), ":: Engine: ERROR: Could not save playlist file: " + target.getFullPathName());
+            EXPECT_EQ (playlistLibraryFolder().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), 1);
+            EXPECT_EQ (playlistLibraryFolder().getNumberOfChildFiles (juce::File::findFiles), 1); // no temporary file left
+        }
+    }
+
+    TEST_F (PlaylistFile, AnUnparsableFileIsKeptBeforeALaterSaveReplacesIt)
+    {
+        const juce::String text = "{\"name\": \"Half\", \"items\": [";
+        const auto file = writePlaylistText ("broken.kvp", text);
+
+        const auto playlist = Playlist::readFromFile (file, library);
+        EXPECT_EQ (playlist->getName(), "Unspecified");
+        EXPECT_EQ (playlist->size(), 0);
+
+        const auto copy = file.getSiblingFile ("broken.kvp.unreadable");
+        ASSERT_TRUE (copy.existsAsFile());
+        EXPECT_EQ (copy.loadFileAsString(), text);
+        EXPECT_EQ (file.loadFileAsString(), text);
+        EXPECT_EQ (lines.errors(), std::vector<juce::String> { ":: Engine: ERROR: Could not read broken.kvp, kept a copy at: " + copy.getFullPathName() });
+
+        playlist->changeName ("Rebuilt");
+        playlist->saveToFile (false);
+        EXPECT_EQ (juce::JSON::parse (file)["name"].toString(), "Rebuilt");
+        EXPECT_EQ (copy.loadFileAsString(), text);
+    }
+} // namespace
+} // namespace kelvo::mix
