@@ -2,6 +2,10 @@
 
 #include "engine/mix/Factory.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace kelvo::mix
 {
 namespace
@@ -362,7 +366,24 @@ int ClipTransition::effectSlotIndexFromValueTree (const juce::ValueTree& slotNod
     const auto type = slotNode.getType().toString();
     const auto at = type.lastIndexOf (slotTypePrefix);
     const auto number = at < 0 ? type : type.substring (at + slotTypePrefix.length());
-    return number.getIntValue();
+
+    // Read as the toolkit reads an integer (leading white space, a minus sign, leading digits),
+    // except that a number too large for an int saturates: the toolkit's reading wraps, so that
+    // "SlotEffect4294967296" from an edited file would name slot 0.
+    constexpr auto beyondInt = static_cast<int64_t> (std::numeric_limits<int>::max()) + 1;
+    auto text = number.getCharPointer().findEndOfWhitespace();
+    const auto negative = *text == '-';
+
+    if (negative)
+        ++text;
+
+    int64_t magnitude = 0;
+
+    for (auto c = text.getAndAdvance(); c >= '0' && c <= '9'; c = text.getAndAdvance())
+        magnitude = std::min (beyondInt, magnitude * 10 + static_cast<int64_t> (c - '0'));
+
+    return negative ? static_cast<int> (-magnitude)
+                    : static_cast<int> (std::min (magnitude, beyondInt - 1));
 }
 
 //==============================================================================

@@ -159,7 +159,8 @@ public:
     void notifyAutomationCurveChanged (const effect::ParameterAutomation& automation);
 
     /** The number after the last "SlotEffect" in the node's type, read as leading digits (0 when
-        there are none); a type without "SlotEffect" is read whole. May be any integer. */
+        there are none); a type without "SlotEffect" is read whole. May be any integer; a number
+        beyond the range of int reads as the nearest int, never as a wrapped one. */
     static int effectSlotIndexFromValueTree (const juce::ValueTree& slotNode);
 
     //==============================================================================

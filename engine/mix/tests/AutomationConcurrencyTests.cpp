@@ -8,6 +8,9 @@
 #include "engine/mix/TapeStopState.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <cmath>
 #include <thread>
 
@@ -136,6 +139,72 @@ TEST (AutomationConcurrency, RenderThreadEvaluatesEveryCurveWhileTheMessageThrea
 
     const std::scoped_lock lock (transition.effectsMutex);
     transition.removeProcessorListener (&bus);
+}
+// While the renderer holds the effects mutex, nothing it may be reading is replaced or freed:
+// the message thread's exchange of a curve, a slot effect or the stem effect waits for the
+// renderer to let go, and the renderer keeps seeing the old object until then.
+TEST (AutomationConcurrency, ExchangesWaitForTheRenderersHoldOfTheEffectsMutex)
+{
+    testing::FakeMix mix;
+    auto& undoManager = mix.undoContext.undoManager;
+    ClipTransition transition (juce::ValueTree { "Transition" }, &mix.undoContext, 0, 0,
+                               { Beats { 0.0 }, Beats { 16.0 } }, mix);
+    transition.addStemEffect (std::make_unique<effect::StemsState> (&mix.undoContext));
+    transition.addSlotEffect (0, std::make_unique<effect::TapeStopState> (&mix.undoContext));
+
+    auto& volumeLevel = transition.getVolumeEffect().getAutomationList().getAutomation (0);
+    auto& eqLow = transition.getEQEffect().getAutomationList().getAutomation (0);
+    auto& tapeStopSpeed = transition.getSlotEffect (0)->getAutomationList().getAutomation (0);
+    auto& colour = transition.getColorFilterEffect().getAutomationList().getAutomation (0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<const void*()> observe;
+        std::function<void()> edit;
+    };
+
+    const auto curveOf = [] (effect::ParameterAutomation& a) { return [&a]() -> const void* { return &a.getCurve(); }; };
+    const auto nothing = [] {};
+
+    const Case cases[] = {
+        { "unassigning a fixed effect's automation", nothing, curveOf (volumeLevel), [&] { volumeLevel.unassign(); } },
+        { "assigning a fixed effect's automation", nothing, curveOf (eqLow), [&] { eqLow.assign(); } },
+        { "unassigning a slot effect's automation", nothing, curveOf (tapeStopSpeed), [&] { tapeStopSpeed.unassign(); } },
+        { "undoing an assignment", [&] { undoManager.beginNewTransaction(); colour.assign(); }, curveOf (colour),
+          [&] { undoManager.undo(); } },
+        { "swapping a slot effect", nothing, [&]() -> const void* { return transition.getSlotEffect (0); },
+          [&] { transition.addSlotEffect (0, std::make_unique<effect::EchoState> (&mix.undoContext)); } },
+        { "swapping the stem effect", nothing, [&]() -> const void* { return transition.getStemEffect(); },
+          [&] { transition.addStemEffect (std::make_unique<effect::StemsState> (&mix.undoContext)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.setUp();
+        const auto* before = c.observe();
+
+        std::promise<void> holding;
+        std::atomic<bool> editReturned { false };
+        auto keptWhileHeld = false;
+
+        std::thread renderer ([&] {
+            const std::scoped_lock lock (transition.effectsMutex);
+            holding.set_value();
+            std::this_thread::sleep_for (std::chrono::milliseconds (40));
+            keptWhileHeld = c.observe() == before && ! editReturned.load();
+        });
+
+        holding.get_future().wait();
+        c.edit();
+        editReturned = true;
+        renderer.join();
+
+        EXPECT_TRUE (keptWhileHeld);
+        EXPECT_NE (c.observe(), before);
+    }
 }
 } // namespace
 } // namespace kelvo::mix

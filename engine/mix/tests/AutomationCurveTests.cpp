@@ -182,6 +182,8 @@ TEST (AutomationCurve, NotificationCounts)
               a.getState().removeChild (a.getState().getChildWithName ("Note"), nullptr);
           },
           0, 0, true },
+        { "adding another child while constant", false,
+          [] (auto& a) { a.getState().appendChild (juce::ValueTree { "Note" }, nullptr); }, 0, 0, false },
         { "adding a ramp node", false, [] (auto& a) { a.getState().appendChild (juce::ValueTree { "CrossoverRamp" }, nullptr); }, 0, 1, true },
         { "edits while the ramp suppresses callbacks, then one republish", true,
           [&] (auto& a) {

@@ -8,6 +8,7 @@
 #include "engine/mix/TapeStopState.h"
 
 #include <future>
+#include <limits>
 
 namespace kelvo::mix
 {
@@ -122,10 +123,14 @@ TEST_F (ClipTransitionTest, UndoingASlotAddTellsTheProcessorsInsideTheMutexThenT
         void transitionSlotEffectChanged (ClipTransition& t, int slot) override
         {
             TransitionEvents::transitionSlotEffectChanged (t, slot);
-            mutexWasHeld = ! t.effectsMutex.try_lock();
+            // Tried from another thread: a thread that holds a std::mutex may not try it itself.
+            mutexWasHeld = std::async (std::launch::async, [&t] {
+                               if (! t.effectsMutex.try_lock())
+                                   return true;
 
-            if (! mutexWasHeld)
-                t.effectsMutex.unlock();
+                               t.effectsMutex.unlock();
+                               return false;
+                           }).get();
 
             slotHeldEffect = t.getSlotEffect (static_cast<size_t> (slot)) != nullptr;
         }
@@ -253,7 +258,8 @@ TEST_F (ClipTransitionTest, SlotNodesBeyondTheThreeSlotsTouchNoSlot)
     testing::TransitionEvents ui ("ui", log);
     transition->addListener (&ui);
 
-    for (const auto* type : { "SlotEffect5", "SlotEffect-1", "SlotEffect3" })
+    // The last two wrap to slots 0 and 1 when read as the toolkit reads an int.
+    for (const auto* type : { "SlotEffect5", "SlotEffect-1", "SlotEffect3", "SlotEffect4294967296", "SlotEffect4294967297" })
     {
         SCOPED_TRACE (type);
         transition->dirty = false;
@@ -404,6 +410,8 @@ TEST (ClipTransitionSlotIndex, FromTheNodeType)
     const std::pair<const char*, int> cases[] = {
         { "SlotEffect0", 0 }, { "SlotEffect2", 2 }, { "Volume", 0 },        { "SlotEffect7", 7 },
         { "SlotEffect-1", -1 }, { "SlotEffect", 0 }, { "SlotEffectSlotEffect1", 1 }, { "SlotEffect1x", 1 },
+        { "SlotEffect 2", 2 }, { "SlotEffect4294967296", std::numeric_limits<int>::max() },
+        { "SlotEffect-4294967297", std::numeric_limits<int>::min() }, { "SlotEffect-2147483648", std::numeric_limits<int>::min() },
     };
 
     for (const auto& [type, index] : cases)
