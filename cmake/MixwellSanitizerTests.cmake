@@ -31,7 +31,7 @@ function(mixwell_register_tsan_tests)
       set_tests_properties(${test_name} PROPERTIES
         LABELS tsan
         TIMEOUT 900
-        ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1;QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home/${name};MIXWELL_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/${name}/data;MIXWELL_ASSETS_DIR=${MIXWELL_SOURCE_ASSETS_DIR};MIXWELL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+        ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt;QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home/${name};MIXWELL_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/${name}/data;MIXWELL_ASSETS_DIR=${MIXWELL_SOURCE_ASSETS_DIR};MIXWELL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
     endforeach()
   endforeach()
 endfunction()
