@@ -1,5 +1,7 @@
 #include "engine/core/EngineDataFolder.h"
 
+#include "engine/core/Log.h"
+
 namespace kelvo
 {
 juce::File olderUserAssetsRootDirectory()
@@ -39,5 +41,57 @@ bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs)
             return false;
     }
     return temporary.overwriteTargetFileWithTemporary();
+}
+
+namespace
+{
+    juce::File libraryFileBelow (const juce::File& root)
+    {
+        return root.getChildFile ("state").getChildFile ("music_library.json");
+    }
+
+    void rewriteEvery (const juce::File& folder, const juce::String& pattern, const UrlPairs& pairs)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, pattern, juce::File::findFiles))
+            replaceOldUrlsInFile (entry.getFile(), pairs);
+    }
+} // namespace
+
+bool migrateOlderDataFolder (const juce::File& olderRoot, const juce::File& dataRoot)
+{
+    if (libraryFileBelow (dataRoot).existsAsFile())
+        return false;
+    if (! olderRoot.isDirectory() || ! libraryFileBelow (olderRoot).existsAsFile())
+        return false;
+
+    dataRoot.createDirectory();
+    if (! olderRoot.copyDirectoryTo (dataRoot))
+    {
+        // Rewriting would point the stored URLs at files that never arrived.
+        core::logError ("Failed to copy the older data folder: " + olderRoot.getFullPathName());
+        return false;
+    }
+
+    UrlPairs pairs;
+    for (const auto* folderName : { "stems", "m4a" })
+    {
+        const auto folder = olderRoot.getChildFile (folderName);
+        if (! folder.isDirectory())
+            continue;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        {
+            const auto oldFile = entry.getFile();
+            const auto newFile = dataRoot.getChildFile (oldFile.getRelativePathFrom (olderRoot));
+            pairs.emplace_back (juce::URL (oldFile).toString (true), juce::URL (newFile).toString (true));
+        }
+    }
+
+    if (! pairs.empty())
+    {
+        replaceOldUrlsInFile (libraryFileBelow (dataRoot), pairs);
+        rewriteEvery (dataRoot.getChildFile ("mix_library"), "*.kel", pairs);
+        rewriteEvery (dataRoot.getChildFile ("playlist_library"), "*.kvp", pairs);
+    }
+    return true;
 }
 } // namespace kelvo

@@ -19,4 +19,12 @@ juce::File olderUserAssetsRootDirectory();
     temporary file beside the target, which then replaces it; if that cannot be written the
     target keeps its content. Returns whether the file was rewritten. Message thread. */
 bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs);
+
+/** Moves an older installation's data into the data root, once: only when the data root has
+    no "state"/"music_library.json" and the older root has one. The older folder is copied,
+    then every stored URL of a file below its "stems" and "m4a" folders is rewritten, in the
+    library file and in every ".kel" and ".kvp" file, to the same file below the data root.
+    When the copy fails nothing is rewritten and an error line says so. Returns whether data
+    was moved. Message thread. */
+bool migrateOlderDataFolder (const juce::File& olderRoot, const juce::File& dataRoot);
 } // namespace kelvo

@@ -64,3 +64,46 @@ TEST (ReplaceOldUrlsInFile, AnUnwritableFolderKeepsTheOldContent)
     EXPECT_FALSE (rewritten);
     EXPECT_EQ (file.loadFileAsString(), "file:///old/a.wav\n");
 }
+
+TEST (MigrateOlderDataFolder, CopiesOnceAndRewritesStemAndM4aUrlsInStoredFiles)
+{
+    kelvo::testing::TempFolder older, root;
+    const auto stem = older.file ("stems/Song/Song_vocals.wav");
+    const auto m4a = older.file ("m4a/Song.m4a");
+    stem.create();
+    m4a.create();
+    const auto oldStemUrl = juce::URL (stem).toString (true);
+    const auto oldM4aUrl = juce::URL (m4a).toString (true);
+    older.file ("state/music_library.json").create();
+    older.file ("state/music_library.json").replaceWithText ("{\"s\": \"" + oldStemUrl + "\"}\n");
+    older.file ("mix_library/A/A.kel").create();
+    older.file ("mix_library/A/A.kel").replaceWithText ("<Mix url=\"" + oldM4aUrl + "\"/>\n");
+    older.file ("playlist_library/P.kvp").create();
+    older.file ("playlist_library/P.kvp").replaceWithText ("{\"items\": [\"" + oldStemUrl + "\"]}\n");
+    older.file ("playlist_library/Untouched.kvp").create();
+    older.file ("playlist_library/Untouched.kvp").replaceWithText ("{\"items\": []}\n");
+
+    ASSERT_TRUE (kelvo::migrateOlderDataFolder (older.path(), root.path()));
+
+    const auto newStemUrl = juce::URL (root.file ("stems/Song/Song_vocals.wav")).toString (true);
+    const auto newM4aUrl = juce::URL (root.file ("m4a/Song.m4a")).toString (true);
+    EXPECT_EQ (root.file ("state/music_library.json").loadFileAsString(), "{\"s\": \"" + newStemUrl + "\"}\r\n");
+    EXPECT_EQ (root.file ("mix_library/A/A.kel").loadFileAsString(), "<Mix url=\"" + newM4aUrl + "\"/>\r\n");
+    EXPECT_EQ (root.file ("playlist_library/P.kvp").loadFileAsString(), "{\"items\": [\"" + newStemUrl + "\"]}\r\n");
+    EXPECT_EQ (root.file ("playlist_library/Untouched.kvp").loadFileAsString(), older.file ("playlist_library/Untouched.kvp").loadFileAsString());
+    EXPECT_TRUE (root.file ("stems/Song/Song_vocals.wav").existsAsFile());
+
+    // With a library file in the data root the older folder is never looked at again.
+    older.file ("state/music_library.json").replaceWithText ("{\"changed\": true}");
+    EXPECT_FALSE (kelvo::migrateOlderDataFolder (older.path(), root.path()));
+    EXPECT_EQ (root.file ("state/music_library.json").loadFileAsString(), "{\"s\": \"" + newStemUrl + "\"}\r\n");
+}
+
+TEST (MigrateOlderDataFolder, NothingHappensWithoutAnOlderLibraryFile)
+{
+    kelvo::testing::TempFolder older, root;
+    older.file ("stems/x.wav").create();
+    EXPECT_FALSE (kelvo::migrateOlderDataFolder (older.path(), root.path()));
+    EXPECT_FALSE (kelvo::migrateOlderDataFolder (older.file ("missing"), root.path()));
+    EXPECT_FALSE (root.file ("stems").exists());
+}
