@@ -1,0 +1,300 @@
+#include "engine/mix/Mix.h"
+
+#include "engine/mix/Clip.h"
+
+#include <cmath>
+
+namespace kelvo::mix
+{
+namespace
+{
+    const juce::Identifier mixType { "Mix" };
+    const juce::Identifier mixClipsType { "MixClips" };
+    const juce::Identifier timelineType { "Timeline" };
+    const juce::Identifier structureType { "Structure" };
+    const juce::Identifier effectBlocksType { "EffectBlocks" };
+
+    /** A stored tempo of 0, below 0 or not a number (a bare "TempoTarget" reads 0) would make
+        the length infinite; such a target plays at the timeline's default of 120 BPM. */
+    double usableBeatsPerMinute (const TempoTarget& target) noexcept
+    {
+        const auto bpm = target.tempo.get().beatsPerMinute();
+        return std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0;
+    }
+} // namespace
+
+//==============================================================================
+Mix::ScopedBatchEditToken::ScopedBatchEditToken (Mix& mixToBatch)
+    : mix (mixToBatch), owning (! mixToBatch.batchActive)
+{
+    if (owning)
+        mix.startNotificationIgnoreState();
+}
+
+Mix::ScopedBatchEditToken::~ScopedBatchEditToken()
+{
+    if (! owning || ! mix.batchActive)
+        return;
+
+    const auto clips = mix.clipsAddedOrRemovedPending;
+    const auto playRanges = mix.playRangesChangedPending;
+    const auto intervals = mix.intervalsAddedOrRemovedPending;
+    const auto intervalRanges = mix.intervalRangesChangedPending;
+    const auto timeline = mix.timelineChangedPending;
+
+    mix.batchActive = false;
+
+    if (clips)
+        mix.notifyClipsAddedOrRemoved();
+    if (intervals)
+        mix.notifyIntervalsAddedOrRemoved();
+    if (playRanges)
+        mix.notifyPlayRangesChanged();
+    if (intervalRanges)
+        mix.notifyIntervalRangesChanged();
+    if (timeline)
+        mix.notifyTimelineChanged();
+}
+
+//==============================================================================
+Mix::Mix (const musical::AudioFileLibrary& libraryToUse, audio::FileCachePool& pool)
+    : Mix (libraryToUse, pool, juce::ValueTree { mixType }, true)
+{
+}
+
+Mix::Mix (const musical::AudioFileLibrary& libraryToUse, audio::FileCachePool& pool, const juce::ValueTree& mixState)
+    : Mix (libraryToUse, pool, mixState, false)
+{
+}
+
+Mix::Mix (const musical::AudioFileLibrary& libraryToUse, audio::FileCachePool& pool, const juce::ValueTree& mixState,
+          bool freshTree)
+    : library (libraryToUse),
+      fileCachePool (pool),
+      state (mixState),
+      gaindB (state, "gaindB", nullptr, 0.0f, false),
+      targetLufs (state, "targetLufs", nullptr, -14.0f, false),
+      autoGain (state, "autoGain", nullptr, true, false),
+      limiterEnabled (state, "limiterEnabled", nullptr, true, false),
+      intervalsEnabled (state, "intervalsEnabled", nullptr, true, false),
+      deckPairEnabled (state, "deckPairEnabled", nullptr, true, false),
+      numLanes (state, "numLanes", &undoContext, 3, false),
+      defaultTransitionLength (state, "defaultTransitionLength", &undoContext, 16, false),
+      defaultTransitionPresetId (state, "defaultTransitionPresetId", &undoContext, "X%20Fade.mtp", false),
+      lanes { Lane { 0, *this }, Lane { 1, *this }, Lane { 2, *this }, Lane { 3, *this } },
+      playlist ("Empty Playlist"),
+      timeline (childFor (state, timelineType, freshTree), &undoContext),
+      structure (freshTree ? Structure (std::string ("Structure"), &undoContext)
+                           : Structure (childFor (state, structureType, false), &undoContext)),
+      clipSequence (*this),
+      effectBlocks (childFor (state, effectBlocksType, freshTree), &undoContext, *this)
+{
+    clipSync = std::make_unique<ClipSequenceValueTreeSync> (*this, state.getOrCreateChildWithName (mixClipsType, nullptr));
+    clipSync->updateAll();
+
+    if (freshTree)
+    {
+        state.appendChild (timeline.getState(), nullptr);
+        state.appendChild (structure.getState(), nullptr);
+        state.appendChild (effectBlocks.getState(), nullptr);
+    }
+
+    anyLaneSoloed.store (lanes[0].solo.get() || lanes[1].solo.get() || lanes[2].solo.get() || lanes[3].solo.get());
+
+    addLocalCallbacks();
+}
+
+Mix::~Mix()
+{
+    masterReference.clear();
+
+    // Teardown of the clips is not mirrored into the tree.
+    clipSync.reset();
+
+    timeline.removeListener (this);
+    structure.removeListener (this);
+}
+
+juce::ValueTree Mix::childFor (juce::ValueTree& mixState, const juce::Identifier& type, bool freshTree)
+{
+    if (freshTree)
+        return juce::ValueTree { type };
+
+    return mixState.getOrCreateChildWithName (type, nullptr);
+}
+
+void Mix::addLocalCallbacks()
+{
+    if (localCallbacksConnected)
+        return;
+
+    localCallbacksConnected = true;
+
+    timeline.addListener (this);
+    structure.addListener (this);
+
+    // The clips' total gain depends on both.
+    targetLufs.onChange = [this] { notifyPlayRangesChanged(); };
+    autoGain.onChange = [this] { notifyPlayRangesChanged(); };
+    numLanes.onChange = [this] { notifyClipsAddedOrRemoved(); };
+}
+
+//==============================================================================
+units::Beats Mix::totalDurationInBeats() const
+{
+    units::Beats end {};
+
+    for (const auto& clip : clipSequence.getClips())
+        end = std::max (end, clip->rangeOnMix.get().getEnd());
+
+    for (const auto& block : effectBlocks.getBlocks())
+        end = std::max (end, block->getRangeOnMix().getEnd());
+
+    return end;
+}
+
+units::Seconds Mix::totalDurationInSecs() const
+{
+    const auto total = totalDurationInBeats().count();
+    const auto& targets = timeline.getTargets();
+
+    if (targets.empty())
+        return units::Seconds { total * 0.5 };
+
+    const auto firstTempo = usableBeatsPerMinute (*targets.front());
+    const auto allSameTempo = std::all_of (targets.begin(), targets.end(), [firstTempo] (const auto& target) {
+        return usableBeatsPerMinute (*target) == firstTempo;
+    });
+
+    if (allSameTempo)
+        return units::Seconds { total * 60.0 / firstTempo };
+
+    // Beats before the first target play at its tempo; a ramp belongs to the target at its end.
+    double seconds = 0.0;
+    double reached = 0.0;
+    double tempo = firstTempo;
+
+    for (const auto& target : targets)
+    {
+        const auto position = target->position.get().count();
+        const auto targetTempo = usableBeatsPerMinute (*target);
+        const auto segmentEnd = std::min (position, total);
+        const auto beats = segmentEnd - reached;
+
+        if (target->ramp.get())
+        {
+            const auto endTempo = position <= total ? targetTempo
+                                                    : tempo + (targetTempo - tempo) * (total - reached) / (position - reached);
+            seconds += beats * (60.0 / tempo + 60.0 / endTempo) / 2.0;
+        }
+        else
+        {
+            seconds += beats * 60.0 / tempo;
+        }
+
+        if (position > total)
+            return units::Seconds { seconds };
+
+        reached = position;
+        tempo = targetTempo;
+    }
+
+    if (total > reached)
+        seconds += (total - reached) * 60.0 / tempo;
+
+    return units::Seconds { seconds };
+}
+
+//==============================================================================
+template <typename Call>
+void Mix::notifyOrHold (bool& pendingFlag, Call&& call)
+{
+    if (batchActive)
+    {
+        pendingFlag = true;
+        return;
+    }
+
+    listeners.call ([this, &call] (Listener& l) { call (l, *this); });
+}
+
+void Mix::notifyClipsAddedOrRemoved()
+{
+    notifyOrHold (clipsAddedOrRemovedPending, [] (Listener& l, const Mix& m) { l.mixClipsAddedOrRemoved (m); });
+}
+
+void Mix::notifyPlayRangesChanged()
+{
+    notifyOrHold (playRangesChangedPending, [] (Listener& l, const Mix& m) { l.mixClipPlayRangesChanged (m); });
+}
+
+void Mix::notifyIntervalsAddedOrRemoved()
+{
+    notifyOrHold (intervalsAddedOrRemovedPending, [] (Listener& l, const Mix& m) { l.mixIntervalsAddedOrRemoved (m); });
+}
+
+void Mix::notifyIntervalRangesChanged()
+{
+    notifyOrHold (intervalRangesChangedPending, [] (Listener& l, const Mix& m) { l.mixIntervalRangesChanged (m); });
+}
+
+void Mix::notifyTimelineChanged()
+{
+    notifyOrHold (timelineChangedPending, [] (Listener& l, const Mix& m) { l.mixTimelineChanged (m); });
+}
+
+void Mix::startNotificationIgnoreState()
+{
+    clipsAddedOrRemovedPending = false;
+    playRangesChangedPending = false;
+    intervalsAddedOrRemovedPending = false;
+    intervalRangesChangedPending = false;
+    timelineChangedPending = false;
+    batchActive = true;
+}
+
+void Mix::endNotificationIgnoreState()
+{
+    batchActive = false;
+    notifyClipsAddedOrRemoved();
+}
+
+//==============================================================================
+void Mix::addSourceToPlaylist (const std::shared_ptr<musical::AnnotatedAudioFile>& song, bool notifyNow)
+{
+    if (song == nullptr)
+        return;
+
+    const juce::ScopedWriteLock writeLock (lock);
+    playlist.add (song, notifyNow, false);
+}
+
+void Mix::removeSourceFromPlaylistIfUnused (const std::shared_ptr<musical::AnnotatedAudioFile>& song)
+{
+    if (song == nullptr)
+        return;
+
+    const juce::ScopedWriteLock writeLock (lock);
+
+    for (const auto& clip : clipSequence.getClips())
+        if (clip->getSource() == song)
+            return;
+
+    playlist.removeAllInstancesOf (*song);
+}
+
+//==============================================================================
+void Mix::addInterval (std::unique_ptr<Interval> interval)
+{
+    const ScopedBatchEditToken batch { *this };
+    structure.addInterval (std::move (interval));
+}
+
+void Mix::consolidateIntervalSpansToAvoidOverlaps (const Interval& interval)
+{
+    const ScopedBatchEditToken batch { *this };
+
+    if (structure.consolidateIntervalSpansToAvoidOverlaps (interval))
+        notifyIntervalsAddedOrRemoved();
+}
+} // namespace kelvo::mix

@@ -1,0 +1,254 @@
+#include "MixTestSupport.h"
+
+#include "engine/mix/FilterState.h"
+#include "engine/mix/ReverbState.h"
+#include "engine/mix/StemsState.h"
+#include "engine/playback/EffectBlockBusProcessor.h"
+
+namespace kelvo::testing
+{
+namespace
+{
+    using mix::ClipTransition;
+    using mix::EffectBlockBusProcessor;
+    using mix::EffectBlockSequence;
+
+    std::vector<double> blockStarts (const EffectBlockSequence& sequence)
+    {
+        std::vector<double> starts;
+
+        for (const auto& block : sequence.getBlocks())
+            starts.push_back (block->getRangeOnMix().getStart().count());
+
+        return starts;
+    }
+
+    struct BlockPlayer : EffectBlockSequence::PlayerListener
+    {
+        void blockRemovedFromSequence (const EffectBlockSequence&, const ClipTransition& t) override { removed.push_back (&t); }
+        std::vector<const ClipTransition*> removed;
+    };
+
+    struct OwnedTransitionForwarder : core::OwnedListener<ClipTransition::Listener>
+    {
+        explicit OwnedTransitionForwarder (bool& destroyedFlag) : destroyed (destroyedFlag) {}
+        ~OwnedTransitionForwarder() override { destroyed = true; }
+        bool& destroyed;
+    };
+
+    std::unique_ptr<ClipTransition> transitionFor (mix::Mix& mix, double start, double end, int lane = 0)
+    {
+        return std::make_unique<ClipTransition> (juce::ValueTree { "Transition" }, &mix.undoContext, static_cast<unsigned> (lane),
+                                                 0u, beats (start, end), mix);
+    }
+} // namespace
+
+TEST (EffectBlockTests, BlocksAreBuiltFromTransitionNodesOnlyAndSortedStably)
+{
+    MixFixture f;
+    auto stored = juce::ValueTree::fromXml (R"(<Mix><EffectBlocks>
+        <Transition rangeOnMix="32,40" groupId="1"/>
+        <Transition rangeOnMix="8,16" groupId="2"/>
+        <Note text="kept"/>
+        <Transition rangeOnMix="8,12" groupId="3"/>
+      </EffectBlocks></Mix>)");
+    mix::Mix mix { f.library, f.pool, stored };
+
+    const auto& blocks = mix.effectBlocks.getBlocks();
+    ASSERT_EQ (blocks.size(), 3u);
+    EXPECT_EQ (blocks[0]->getGroupId(), 2);
+    EXPECT_EQ (blocks[1]->getGroupId(), 3);
+    EXPECT_EQ (blocks[2]->getGroupId(), 1);
+
+    const auto note = stored.getChildWithName ("EffectBlocks").getChildWithName ("Note");
+    EXPECT_EQ (note.getNumProperties(), 1);
+    EXPECT_EQ (note.getNumChildren(), 0);
+}
+
+TEST (EffectBlockTests, AnUndoableAppendAndItsUndoEachTellTheMixOnce)
+{
+    MixFixture f;
+    auto& sequence = f.mix->effectBlocks;
+    sequence.addBlock (transitionFor (*f.mix, 0.0, 8.0));
+    sequence.addBlock (transitionFor (*f.mix, 16.0, 24.0));
+    f.undo().beginNewTransaction();
+
+    MixEvents events;
+    f.mix->addListener (&events);
+    BlockPlayer player;
+    sequence.playerListeners.add (&player);
+
+    auto node = juce::ValueTree::fromXml (R"(<Transition rangeOnMix="16,20"/>)");
+    sequence.getState().appendChild (node, &f.undo());
+    EXPECT_EQ (blockStarts (sequence), (std::vector { 0.0, 16.0, 16.0 }));
+    EXPECT_EQ (sequence.getBlock (2).getState(), node) << "after every block that starts at or before it";
+    EXPECT_EQ (events.count ("clips"), 1);
+
+    ASSERT_TRUE (f.undo().undo());
+    EXPECT_EQ (blockStarts (sequence), (std::vector { 0.0, 16.0 }));
+    EXPECT_EQ (events.count ("clips"), 2);
+    EXPECT_EQ (player.removed.size(), 1u);
+}
+
+TEST (EffectBlockTests, RemovalParksAnObservedBlockAndLeavesOthersAlone)
+{
+    MixFixture f;
+    auto& sequence = f.mix->effectBlocks;
+    sequence.addBlock (transitionFor (*f.mix, 0.0, 8.0));
+    sequence.addBlock (transitionFor (*f.mix, 8.0, 16.0));
+    sequence.addBlock (transitionFor (*f.mix, 16.0, 24.0));
+
+    bool destroyed = false;
+    auto& observed = sequence.getBlock (0);
+    observed.ownedListeners.add (new OwnedTransitionForwarder (destroyed));
+    sequence.removeBlock (observed);
+    EXPECT_EQ (sequence.getParkedBlocks().size(), 1u);
+    EXPECT_FALSE (destroyed);
+
+    sequence.removeBlock (sequence.getBlock (0));
+    EXPECT_EQ (sequence.getParkedBlocks().size(), 1u);
+    EXPECT_EQ (blockStarts (sequence), (std::vector { 16.0 }));
+
+    // A node that no block holds (added while the sync was suspended) touches no block when
+    // it goes, whatever index it had.
+    auto stray = juce::ValueTree { "Transition" };
+    sequence.treeSyncSuspended = true;
+    sequence.getState().addChild (stray, 0, nullptr);
+    sequence.treeSyncSuspended = false;
+    sequence.getState().removeChild (stray, nullptr);
+    EXPECT_EQ (blockStarts (sequence), (std::vector { 16.0 }));
+
+    sequence.removeBlock (observed); // no longer a block: nothing
+    sequence.removeInternal (5);
+    EXPECT_EQ (sequence.size(), 1u);
+
+    f.mix.reset();
+    EXPECT_TRUE (destroyed);
+}
+
+TEST (EffectBlockTests, ABlockOnALaneOutsideTheMixIsRefused)
+{
+    MixFixture f;
+    EXPECT_FALSE (f.mix->effectBlocks.addBlock (transitionFor (*f.mix, 0.0, 8.0, 3)));
+    EXPECT_TRUE (f.mix->effectBlocks.addBlock (transitionFor (*f.mix, 0.0, 8.0, 2)));
+    EXPECT_EQ (f.mix->effectBlocks.size(), 1u);
+    EXPECT_EQ (f.mix->effectBlocks.getState().getNumChildren(), 1);
+}
+
+//==============================================================================
+class EffectBlockBusTests : public ::testing::Test
+{
+protected:
+    ClipTransition& addTransition (std::unique_ptr<effect::State> slot0, bool withStems = false)
+    {
+        auto transition = transitionFor (*f.mix, 0.0, 16.0);
+
+        if (slot0 != nullptr)
+            transition->addSlotEffect (0, std::move (slot0));
+
+        if (withStems)
+            transition->addStemEffect (std::make_unique<effect::StemsState> (&f.mix->undoContext));
+
+        auto& added = *transition;
+        f.mix->effectBlocks.addBlock (std::move (transition));
+        return added;
+    }
+
+    std::unique_ptr<effect::State> filter() { return std::make_unique<effect::FilterState> (&f.mix->undoContext); }
+    std::unique_ptr<effect::State> reverb() { return std::make_unique<effect::ReverbState> (&f.mix->undoContext); }
+
+    MixFixture f;
+    EffectBlockBusProcessor bus;
+};
+
+TEST_F (EffectBlockBusTests, SameKindsKeepTheProcessorsOtherKindsRebuildThem)
+{
+    auto& first = addTransition (filter());
+    auto& sameKinds = addTransition (filter());
+    auto& otherKind = addTransition (reverb());
+    auto& withStems = addTransition (filter(), true);
+
+    bus.prepare ({ 48000.0, 256, 2 });
+    bus.loadState (first);
+    auto* slot0 = bus.slotProcessors[0].get();
+    ASSERT_NE (slot0, nullptr);
+    EXPECT_EQ (bus.slotProcessors[1], nullptr);
+    EXPECT_EQ (bus.stemProcessor, nullptr);
+
+    bus.loadState (sameKinds);
+    EXPECT_EQ (bus.slotProcessors[0].get(), slot0) << "filter to filter: rebound, not rebuilt";
+    EXPECT_EQ (bus.getTransition(), &sameKinds);
+
+    bus.loadState (otherKind);
+    EXPECT_NE (bus.slotProcessors[0].get(), slot0);
+    EXPECT_NE (bus.slotProcessors[0], nullptr);
+
+    bus.loadState (first);
+    slot0 = bus.slotProcessors[0].get();
+    bus.loadState (withStems);
+    EXPECT_NE (bus.slotProcessors[0].get(), slot0) << "a stem effect as well: everything is built anew";
+    EXPECT_NE (bus.stemProcessor, nullptr);
+    EXPECT_FALSE (bus.stemProcessor->pendingReset.load());
+    EXPECT_EQ (bus.buffer.getNumChannels(), 10);
+    EXPECT_EQ (bus.buffer.getNumSamples(), 256);
+}
+
+TEST_F (EffectBlockBusTests, SlotAndStemChangesOfTheLoadedTransitionRebuildWithAResetPending)
+{
+    auto& transition = addTransition (filter());
+    auto& other = addTransition (nullptr);
+    bus.loadState (transition);
+
+    transition.addSlotEffect (1, reverb());
+    ASSERT_NE (bus.slotProcessors[1], nullptr);
+    EXPECT_TRUE (bus.slotProcessors[1]->pendingReset.load());
+
+    transition.removeSlotEffect (0);
+    EXPECT_EQ (bus.slotProcessors[0], nullptr);
+
+    transition.addStemEffect (std::make_unique<effect::StemsState> (&f.mix->undoContext));
+    ASSERT_NE (bus.stemProcessor, nullptr);
+    EXPECT_TRUE (bus.stemProcessor->pendingReset.load());
+
+    // Once re-targeted, the old transition's edits no longer reach the bus.
+    bus.loadState (other);
+    transition.removeStemEffect();
+    EXPECT_EQ (bus.stemProcessor, nullptr);
+    EXPECT_EQ (bus.slotProcessors[1], nullptr);
+    other.addSlotEffect (2, filter());
+    EXPECT_NE (bus.slotProcessors[2], nullptr);
+}
+
+TEST_F (EffectBlockBusTests, InactiveBusIgnoresResetAndSaysSo)
+{
+    bus.index = 3;
+    EXPECT_EQ (bus.info(), "Bus: 3 inactive");
+    bus.reset ({ units::Beats { 4.0 }, units::Beats { 5.0 }, units::Tempo { 120.0 } });
+    EXPECT_EQ (bus.getTransition(), nullptr);
+
+    auto& transition = addTransition (filter(), true);
+    bus.loadState (transition);
+    EXPECT_EQ (bus.info(), "Bus: 3 " + transition.info());
+
+    bus.unloadState();
+    EXPECT_EQ (bus.getTransition(), nullptr);
+    EXPECT_EQ (bus.stemProcessor, nullptr);
+    EXPECT_EQ (bus.slotProcessors[0], nullptr);
+    transition.addSlotEffect (1, reverb());
+    EXPECT_EQ (bus.slotProcessors[1], nullptr) << "an unloaded bus listens to nothing";
+}
+
+TEST (EffectBlockBusMatchTests, AbsentStatesMatchEachOtherOnly)
+{
+    core::UndoContext context;
+    effect::FilterState a { &context };
+    effect::FilterState b { &context };
+    effect::ReverbState c { &context };
+
+    EXPECT_TRUE (mix::internal::effectsMatch (nullptr, nullptr));
+    EXPECT_TRUE (mix::internal::effectsMatch (&a, &b));
+    EXPECT_FALSE (mix::internal::effectsMatch (&a, &c));
+    EXPECT_FALSE (mix::internal::effectsMatch (&a, nullptr));
+    EXPECT_FALSE (mix::internal::effectsMatch (nullptr, &c));
+}
+} // namespace kelvo::testing
