@@ -1,0 +1,149 @@
+#include "engine/mix/ClipTransitionPresetLibrary.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trash.h"
+#include "engine/mix/ProjectCompatibility.h"
+#include "engine/mix/ProjectFileNames.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <algorithm>
+
+namespace kelvo::mix
+{
+void ClipTransitionPresetLibrary::fill()
+{
+    presets.clear();
+    appendPresetsBelow (ClipTransitionPreset::factoryFolder());
+    appendPresetsBelow (ClipTransitionPreset::userFolder());
+}
+
+void ClipTransitionPresetLibrary::appendPresetsBelow (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, juce::String ("*") + ClipTransitionPreset::fileExtension,
+                                                            juce::File::findFiles))
+    {
+        auto& preset = *presets.emplace_back (std::make_unique<ClipTransitionPreset> (entry.getFile()));
+        preset.parseTagsAndLength();
+    }
+}
+
+ClipTransitionPreset* ClipTransitionPresetLibrary::getPreset (size_t index) const noexcept
+{
+    return index < presets.size() ? presets[index].get() : nullptr;
+}
+
+ClipTransitionPreset& ClipTransitionPresetLibrary::createPreset (const juce::String& name, bool withoutTags,
+                                                                 const juce::String& introStateXml,
+                                                                 const juce::String& outroStateXml, double length)
+{
+    const auto intro = juce::ValueTree::fromXml (introStateXml);
+    const auto outro = juce::ValueTree::fromXml (outroStateXml);
+
+    const auto folder = ClipTransitionPreset::userFolder();
+    folder.createDirectory();
+
+    auto base = safeFileNameFor (name);
+
+    if (base.isEmpty())
+        base = "Untitled Preset";
+
+    const auto file = folder.getChildFile (base + ClipTransitionPreset::fileExtension).getNonexistentSibling();
+
+    juce::ValueTree tree ("TransitionPreset");
+    juce::StringArray tags;
+
+    if (intro.isValid())
+    {
+        juce::ValueTree side ("Intro");
+        side.appendChild (intro, nullptr);
+        tree.appendChild (side, nullptr);
+        tags.add ("intro");
+    }
+
+    if (outro.isValid())
+    {
+        juce::ValueTree side ("Outro");
+        side.appendChild (outro, nullptr);
+        tree.appendChild (side, nullptr);
+        tags.add ("outro");
+    }
+
+    tree.setProperty ("length", length, nullptr);
+
+    if (withoutTags)
+        tags.clear();
+
+    tree.setProperty ("tags", tags.joinIntoString (", "), nullptr);
+    ProjectCompatibility::stampFormatVersion (tree, ProjectCompatibility::currentVersion);
+
+    bool written = false;
+
+    if (const auto xml = tree.createXml(); xml != nullptr)
+    {
+        if (juce::FileOutputStream out (file, 16384); out.openedOk())
+        {
+            out.setPosition (0);
+            out.truncate();
+            xml->writeTo (out);
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+
+    if (! written)
+        core::logError ("Failed to write preset file: " + file.getFullPathName());
+
+    auto& preset = *presets.emplace_back (std::make_unique<ClipTransitionPreset> (file, tags));
+    preset.parseTagsAndLength();
+    return preset;
+}
+
+ClipTransitionPreset& ClipTransitionPresetLibrary::duplicatePreset (ClipTransitionPreset& preset)
+{
+    const auto folder = ClipTransitionPreset::userFolder();
+    folder.createDirectory();
+
+    const auto target = folder.getChildFile (preset.getFile().getFileName()).getNonexistentSibling();
+
+    if (! preset.getFile().copyFileTo (target))
+    {
+        core::logError ("Failed to duplicat preset to: " + target.getFullPathName());
+        return preset;
+    }
+
+    return *presets.emplace_back (std::make_unique<ClipTransitionPreset> (target, preset.getTags(), preset.getLength()));
+}
+
+bool ClipTransitionPresetLibrary::removePreset (ClipTransitionPreset& preset)
+{
+    const auto listed = std::find_if (presets.begin(), presets.end(), [&preset] (const auto& p) { return p.get() == &preset; });
+
+    if (listed == presets.end())
+        return false;
+
+    const auto& file = preset.getFile();
+
+    // A shipped preset belongs to the installation: trashing it would take it from every user.
+    if (preset.isFactory())
+    {
+        core::logError ("Cannot remove a shipped preset: " + file.getFullPathName());
+        return false;
+    }
+
+    // A preset whose file could not be trashed stays listed: it would come back at the next
+    // start anyway, and the list should say what the disk holds.
+    if (file.exists() && ! moveToTrash (file))
+    {
+        core::logError ("Failed to move preset to trash: " + file.getFullPathName());
+        return false;
+    }
+
+    removedPresets.push_back (std::move (*listed));
+    presets.erase (listed);
+    return true;
+}
+} // namespace kelvo::mix

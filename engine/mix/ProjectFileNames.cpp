@@ -1,0 +1,26 @@
+#include "engine/mix/ProjectFileNames.h"
+
+namespace kelvo::mix
+{
+juce::String safeFileNameFor (const juce::String& typedName)
+{
+    const auto legal = juce::File::createLegalFileName (typedName);
+
+    if (legal.trim().isEmpty() || legal.startsWithChar ('.') || legal.startsWithChar ('~'))
+        return {};
+
+    return legal;
+}
+
+bool isOwnProjectFolder (const juce::File& folder, const juce::File& ownFile, const juce::File& libraryFolder)
+{
+    if (libraryFolder == juce::File() || ! folder.isAChildOf (libraryFolder))
+        return false;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kel", juce::File::findFiles))
+        if (entry.getFile() != ownFile)
+            return false;
+
+    return true;
+}
+} // namespace kelvo::mix

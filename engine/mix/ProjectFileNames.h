@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kelvo::mix
+{
+/** The name of a file or folder made from a name the user typed: JUCE's legal file name of it,
+    or the empty text when that form would not name an ordinary child of a folder. An empty
+    form, ".", "..", a hidden name (leading ".") and a leading "~" (which JUCE reads as the home
+    folder) are refused, so that a project or preset never lands beside its library folder, in
+    the home folder or out of sight. Any thread. */
+juce::String safeFileNameFor (const juce::String& typedName);
+
+/** Whether `folder` lies strictly inside `libraryFolder` and holds no ".kel" file other than
+    `ownFile`, at any depth: only then may a project's folder be moved or trashed with it. */
+bool isOwnProjectFolder (const juce::File& folder, const juce::File& ownFile, const juce::File& libraryFolder);
+} // namespace kelvo::mix
