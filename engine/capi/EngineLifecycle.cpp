@@ -77,6 +77,11 @@ void kelvo_stopAudioEngine()
     kelvo::capi::destroyEngine();
 }
 
+void kelvo_loadDataFromDisk()
+{
+    kelvo::capi::currentEngine()->loadDataFromDisk();
+}
+
 void kelvo_triggerTestCrash (bool onAudioThread)
 {
     if (onAudioThread)

@@ -14,6 +14,9 @@ KELVO_API void kelvo_startAudioEngine (UiObjectHandle owner);
 /* Tears the engine down if one exists; otherwise only traces. Main thread at termination. */
 KELVO_API void kelvo_stopAudioEngine (void);
 
+/* Fills the engine from the user's data folder. UI thread, after the start. */
+KELVO_API void kelvo_loadDataFromDisk (void);
+
 /* With true while an engine runs, the audio thread crashes at its next block; with false, or
    without an engine, the process aborts at once. Used by the crash-report test menu. */
 KELVO_API void kelvo_triggerTestCrash (bool onAudioThread);

@@ -1,6 +1,10 @@
 #include "engine/core/AudioEngine.h"
 
+#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/EngineDataFolder.h"
 #include "engine/core/Log.h"
+#include "engine/library/Playlist.h"
+#include "engine/library/PlaylistFile.h"
 
 #include <csignal>
 
@@ -21,6 +25,28 @@ AudioEngine::~AudioEngine()
     deviceManager.removeAudioCallback (&audioSourcePlayer);
     deviceManager.closeAudioDevice();
     audioSourcePlayer.setSource (nullptr);
+}
+
+void AudioEngine::loadDataFromDisk()
+{
+    migrateOlderDataFolder (olderUserAssetsRootDirectory(), userAssetsRootDirectory());
+
+    const auto factorySongs = musicLibrary.loadFromDisk();
+
+    playlistLibrary.clear();
+    for (const auto& entry : juce::RangedDirectoryIterator (mix::playlistLibraryFolder(), true, "*.kvp", juce::File::findFiles))
+        if (auto playlist = mix::Playlist::readFromFile (entry.getFile(), musicLibrary))
+            playlistLibrary.addPlaylist (std::move (playlist));
+
+    if (! factorySongs.empty())
+    {
+        auto& bundled = playlistLibrary.addPlaylist (std::make_unique<mix::Playlist> ("Bundled Songs"));
+        bundled.saveToFile (true);
+        for (const auto& song : factorySongs)
+            bundled.add (song, false);
+    }
+
+    musicLibrary.purgeRemovedAndUnusedFiles();
 }
 
 void AudioEngine::prepareToPlay (int samplesPerBlockExpected, double sampleRate)

@@ -3,6 +3,8 @@
 #include "engine/audio/FileCachePool.h"
 #include "engine/audio/FormatManager.h"
 #include "engine/audio/SongPlayer.h"
+#include "engine/library/AudioFileLibrary.h"
+#include "engine/library/PlaylistLibrary.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -11,7 +13,7 @@
 namespace kelvo
 {
 /** The one root object of the audio engine: it owns the audio device, the formats, the pool
-    of cached files and the song player, and it is the
+    of cached files, the music library, the playlists and the song player, and it is the
     source the device pulls every block from. One exists at a time, made and destroyed by the
     C interface's engine start and stop on the message thread. */
 class alignas (64) AudioEngine : public juce::AudioSource
@@ -32,12 +34,19 @@ public:
     /** Audio thread, every block: the players render into the block; never waits. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& block) override;
 
+    /** Fills the engine from the user's data folder: moves an older installation's data in
+        once, loads the music library (seeding a first run with the shipped songs and the
+        "Bundled Songs" playlist), reads every playlist and tidies the library. Message thread. */
+    void loadDataFromDisk();
+
     /** Asks the audio thread to crash at its next block (the crash-report test). Any thread. */
     void requestTestCrash() noexcept { testCrashRequested.store (true); }
 
     juce::AudioDeviceManager deviceManager;
     audio::FormatManager formatManager;
     audio::FileCachePool fileCachePool { formatManager };
+    musical::AudioFileLibrary musicLibrary { formatManager };
+    mix::PlaylistLibrary playlistLibrary;
     musical::AnnotatedAudioFilePlayer songPlayer;
     /** Which player was started last: 0 none, 1 the song player, 2 the mix player. */
     int previewingPlayer = 0;

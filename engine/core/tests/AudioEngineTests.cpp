@@ -33,3 +33,27 @@ TEST (AudioEngineDeathTest, ARequestedTestCrashEndsInASegmentationFaultOnTheAudi
         },
         ::testing::KilledBySignal (SIGSEGV), "");
 }
+
+#include "engine/library/Playlist.h"
+#include "engine/testing/SongTestFolders.h"
+
+TEST (AudioEngineData, AFirstRunSeedsTheLibraryAndBundledSongsAndALaterRunSeedsNothing)
+{
+    kelvo::testing::ScopedSongTestFolders folders;
+    {
+        kelvo::AudioEngine engine;
+        engine.loadDataFromDisk();
+        EXPECT_TRUE (folders.dataRoot().getChildFile ("state/music_library.json").existsAsFile());
+        ASSERT_EQ (engine.playlistLibrary.size(), 1);
+        EXPECT_EQ (engine.playlistLibrary.getPlaylist (0)->getName(), "Bundled Songs");
+        EXPECT_EQ ((size_t) engine.playlistLibrary.getPlaylist (0)->size(), engine.musicLibrary.userFiles.size());
+        EXPECT_FALSE (engine.musicLibrary.userFiles.empty());
+    }
+    {
+        kelvo::AudioEngine engine;
+        engine.loadDataFromDisk();
+        // The bundled playlist was saved to a file and is read back; nothing new is seeded.
+        ASSERT_EQ (engine.playlistLibrary.size(), 1);
+        EXPECT_EQ (engine.playlistLibrary.getPlaylist (0)->getName(), "Bundled Songs");
+    }
+}
