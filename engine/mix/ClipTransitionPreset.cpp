@@ -111,7 +111,7 @@ bool ClipTransitionPreset::renameTo (const juce::String& newName)
         return false;
     }
 
-    const auto target = file.getSiblingFile (base + fileExtension).getNonexistentSibling();
+    const auto target = nonexistentNumberedSibling (file.getSiblingFile (base + fileExtension));
 
     // Shipped presets are part of the installation: renaming one would change it for every
     // user of the program (or of the source tree).

@@ -51,7 +51,7 @@ ClipTransitionPreset& ClipTransitionPresetLibrary::createPreset (const juce::Str
     if (base.isEmpty())
         base = "Untitled Preset";
 
-    const auto file = folder.getChildFile (base + ClipTransitionPreset::fileExtension).getNonexistentSibling();
+    const auto file = nonexistentNumberedSibling (folder.getChildFile (base + ClipTransitionPreset::fileExtension));
 
     juce::ValueTree tree ("TransitionPreset");
     juce::StringArray tags;
@@ -107,7 +107,7 @@ ClipTransitionPreset& ClipTransitionPresetLibrary::duplicatePreset (ClipTransiti
     const auto folder = ClipTransitionPreset::userFolder();
     folder.createDirectory();
 
-    const auto target = folder.getChildFile (preset.getFile().getFileName()).getNonexistentSibling();
+    const auto target = nonexistentNumberedSibling (folder.getChildFile (preset.getFile().getFileName()));
 
     if (! preset.getFile().copyFileTo (target))
     {

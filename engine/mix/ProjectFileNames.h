@@ -11,6 +11,10 @@ namespace kelvo::mix
     the home folder or out of sight. Any thread. */
 juce::String safeFileNameFor (const juce::String& typedName);
 
+/** `file` when nothing exists there, else the first sibling named "name (2)", "name (3)" and so
+    on, before the extension (a folder's whole name counts as its name). Any thread. */
+juce::File nonexistentNumberedSibling (const juce::File& file);
+
 /** Whether `folder` lies strictly inside `libraryFolder` and holds no ".kel" file other than
     `ownFile`, at any depth: only then may a project's folder be moved or trashed with it. */
 bool isOwnProjectFolder (const juce::File& folder, const juce::File& ownFile, const juce::File& libraryFolder);
