@@ -212,7 +212,8 @@ bool Clip::isAutoGainEffective() const noexcept
 
     const auto loudness = song->loudness();
 
-    if (! loudness.has_value())
+    // A silent song measures at the loudness floor: matching it would add some 290 dB.
+    if (! loudness.has_value() || loudness->maxSLUFS <= -300.0f)
         return false;
 
     const auto mode = autoGain.get();

@@ -85,6 +85,7 @@ public:
 
     juce::ValueTree getState() const noexcept { return state; }
     core::UndoContext* getUndoContext() const noexcept { return undoContext; }
+    Mix& getMix() const noexcept { return mix; }
 
 private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;

@@ -139,6 +139,7 @@ TEST (MixClipTests, TotalGainAddsTheAutoGainOnlyWhenItApplies)
         { "off", 0, loud, true, 1.5f },
         { "mix switch off", -1, loud, false, 1.5f },
         { "loudness unknown", 1, std::nullopt, true, 1.5f },
+        { "silent song at the loudness floor", 1, musical::LoudnessSummary {}, true, 1.5f },
     };
 
     for (const auto& c : cases)
