@@ -35,8 +35,16 @@ void Timeline::TargetsValueTreeSync::updateAll()
 
 void Timeline::TargetsValueTreeSync::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (ignoreTreeChanges || ! isTempoTargetNode (tree) || tree.getParent() != state)
+    if (! isTempoTargetNode (tree) || tree.getParent() != state)
         return;
+
+    // The render threads' map follows every edit of a target, also those that the caller
+    // announces itself.
+    if (ignoreTreeChanges)
+    {
+        timeline.republishTempoMap();
+        return;
+    }
 
     timeline.sort();
     timeline.notifyTimelineChanged();
@@ -50,6 +58,7 @@ void Timeline::TargetsValueTreeSync::valueTreeChildAdded (juce::ValueTree& paren
     auto target = std::make_unique<TempoTarget> (child, timeline.undoContext);
     const auto index = timeline.insertionIndexFor (target->position.get());
     timeline.targets.insert (timeline.targets.begin() + static_cast<std::ptrdiff_t> (index), std::move (target));
+    timeline.republishTempoMap();
     timeline.notifyTimelineChanged();
 }
 
@@ -68,6 +77,7 @@ void Timeline::TargetsValueTreeSync::valueTreeChildRemoved (juce::ValueTree& par
 
     const auto removed = std::move (*found);
     targets.erase (found);
+    timeline.republishTempoMap();
     timeline.notifyTimelineChanged();
 }
 
@@ -83,6 +93,7 @@ Timeline::Timeline (const juce::ValueTree& timelineNode, core::UndoContext* cont
 {
     targetsSync->updateAll();
     state.addListener (targetsSync.get());
+    republishTempoMap();
 }
 
 Timeline::~Timeline()
@@ -122,6 +133,7 @@ TempoTarget* Timeline::addTempoTarget (units::Beats position, units::Tempo tempo
 
     auto* added = target.get();
     targets.insert (targets.begin() + static_cast<std::ptrdiff_t> (index), std::move (target));
+    republishTempoMap();
     notifyTimelineChanged();
     return added;
 }
@@ -144,6 +156,8 @@ void Timeline::removeTempoTargetRange (juce::Range<units::Beats> range, bool tra
 
     while (targets.end() != firstRemoved)
         targets.pop_back();
+
+    republishTempoMap();
 
     if (translate)
         translateTempoTargetsFrom (range.getEnd(), -range.getLength(), false);
@@ -177,6 +191,18 @@ void Timeline::sort()
 {
     std::stable_sort (targets.begin(), targets.end(),
                       [] (const auto& a, const auto& b) { return a->position.get() < b->position.get(); });
+    republishTempoMap();
+}
+
+void Timeline::republishTempoMap()
+{
+    std::vector<TempoMap::Point> points;
+    points.reserve (targets.size());
+
+    for (const auto& target : targets)
+        points.push_back ({ target->position.get(), target->tempo.get(), target->ramp.get() });
+
+    tempoMaps.publish (std::make_unique<const TempoMap> (std::move (points)));
 }
 
 void Timeline::notifyTimelineChanged()

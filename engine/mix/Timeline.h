@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/mix/TempoMap.h"
 #include "engine/mix/TempoTarget.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -16,7 +17,9 @@ namespace kelvo::mix
     node edits reach the list through the TargetsValueTreeSync. With no target the mix runs at
     120 beats per minute; how the targets are evaluated belongs to the readers.
 
-    Message thread only. The audio thread never reads this list.
+    Message thread only; the audio thread never reads this list. Render threads read the
+    targets through the immutable tempo map that the timeline republishes after every change
+    of the list or of a target (see readTempoMap).
 */
 class Timeline
 {
@@ -92,12 +95,23 @@ public:
     core::UndoContext* getUndoContext() const noexcept { return undoContext; }
     TargetsValueTreeSync& getTargetsSync() noexcept { return *targetsSync; }
 
+    /** The targets as they were at the last change, for render threads: lock-free, and the map
+        stays valid while the reader lives. Hold the reader for one computation only. Any
+        thread. */
+    TempoMap::Publication::Reader readTempoMap() const noexcept { return tempoMaps.read(); }
+
+    /** Builds a new map from the list and publishes it. Every change of the list calls it, and
+        so does every change of a target's node, even while `ignoreTreeChanges` is set, so that
+        no change is missed; call it after editing targets in any other way. Message thread. */
+    void republishTempoMap();
+
 private:
     size_t insertionIndexFor (units::Beats position) const;
 
     juce::ValueTree state;
     core::UndoContext* undoContext;
     juce::ListenerList<Listener> listeners;
+    TempoMap::Publication tempoMaps;
     std::vector<std::unique_ptr<TempoTarget>> targets;
     std::unique_ptr<TargetsValueTreeSync> targetsSync;
 };
