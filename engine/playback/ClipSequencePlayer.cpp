@@ -1,0 +1,731 @@
+#include "engine/playback/ClipSequencePlayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/mix/Mix.h"
+#include "engine/playback/ClipSequencePlayerLocks.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace kelvo::mix
+{
+namespace
+{
+    using units::Beats;
+
+    constexpr double leadInSeconds = 0.01;
+
+    thread_local bool renderingDevicePlayer = false;
+    std::atomic<int> loadsOnDeviceRenderThread { 0 };
+
+    Beats secondsToBeats (double seconds, double beatsPerMinute) noexcept
+    {
+        return Beats { seconds * beatsPerMinute / 60.0 };
+    }
+
+    void noteLoadOrUnload() noexcept
+    {
+        // Loading reads files and allocates: the device thread must leave it to the loader.
+        if (ClipSequencePlayer::isDeviceRenderThread())
+        {
+            loadsOnDeviceRenderThread.fetch_add (1);
+            jassertfalse;
+        }
+    }
+} // namespace
+
+//==============================================================================
+ClipSequencePlayer::DeviceRenderScope::DeviceRenderScope() noexcept
+{
+    renderingDevicePlayer = true;
+}
+
+ClipSequencePlayer::DeviceRenderScope::~DeviceRenderScope()
+{
+    renderingDevicePlayer = false;
+}
+
+bool ClipSequencePlayer::isDeviceRenderThread() noexcept
+{
+    return renderingDevicePlayer;
+}
+
+int ClipSequencePlayer::getLoadsOnDeviceRenderThread() noexcept
+{
+    return loadsOnDeviceRenderThread.load();
+}
+
+//==============================================================================
+ClipSequencePlayer::Layer::Layer (size_t layerIndex, const playhead::Interval<Beats>* layerSyncSource, bool isOffline)
+    : index (layerIndex), syncSource (layerSyncSource), offline (isOffline)
+{
+    configure (clipPlayer);
+    clipPlayer.setSyncSource (syncSource);
+}
+
+ClipSequencePlayer::Layer::~Layer()
+{
+    if (clip != nullptr)
+        clip->removePlayerListener (this);
+}
+
+void ClipSequencePlayer::Layer::configure (audio::ClipPlayer& player) const
+{
+    player.fadeEdges = true;
+    player.reportPlayhead = true;
+    player.resampleToTempo = true;
+    player.preloadWholeFile = true;
+    // An export must never read silence where the file is still being decoded.
+    player.waitForDecodedData = offline;
+}
+
+void ClipSequencePlayer::Layer::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto channels = static_cast<int> (5 * spec.numChannels);
+    const auto samples = static_cast<int> (spec.maximumBlockSize);
+
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+        buffer.setSize (channels, samples);
+
+    forEachPlayer ([&spec] (audio::ClipPlayer& player) {
+        player.spec = spec;
+        player.buildInterpolatorsIfNecessary();
+        player.buildStretcherIfNecessary();
+        player.updateInternalBufferSizes();
+    });
+}
+
+bool ClipSequencePlayer::Layer::stemsPlayable (const Clip& clipToCheck)
+{
+    if (! clipToCheck.stemModeEnabled.get() || clipToCheck.getStemCaches().size() != 4)
+        return false;
+
+    const auto* song = clipToCheck.getSourceForRendering();
+
+    if (song == nullptr || ! song->existsOnDisk())
+        return false;
+
+    const auto stems = song->stems();
+
+    return stems.size() == 4
+           && std::all_of (stems.begin(), stems.end(), [] (const auto& stem) { return stem != nullptr && stem->existsOnDisk(); });
+}
+
+void ClipSequencePlayer::Layer::setCues (audio::ClipPlayer& player, BeatRange range, bool resync) const
+{
+    player.playCue = range.getStart();
+    player.stopCue = range.getEnd();
+    player.fadeInLength = player.fadeEdges && player.syncTempo
+                              ? secondsToBeats (leadInSeconds, player.syncTempo->beatsPerMinute())
+                              : Beats {};
+
+    if (auto* transport = player.getTransport())
+    {
+        // Cleared first, so that moving the range past its old cues keeps both.
+        transport->clearPlayCue();
+        transport->clearStopCue();
+        transport->setPlayCue (range.getStart() - player.fadeInLength);
+        transport->setStopCue (range.getEnd());
+        transport->resyncOnce = true;
+    }
+
+    if (resync)
+    {
+        player.needsTransportRestart = true;
+        player.needsPhaseSync = true;
+    }
+}
+
+void ClipSequencePlayer::Layer::updatePlayAndStopCues (bool resync)
+{
+    if (clip == nullptr)
+        return;
+
+    const auto range = clip->getRangeOnMixForRendering();
+    forEachPlayer ([&] (audio::ClipPlayer& player) { setCues (player, range, resync); });
+}
+
+void ClipSequencePlayer::Layer::setSyncTempo (units::Tempo tempo)
+{
+    forEachPlayer ([tempo] (audio::ClipPlayer& player) { player.syncTempo = tempo; });
+}
+
+void ClipSequencePlayer::Layer::removeCues()
+{
+    forEachPlayer ([] (audio::ClipPlayer& player) {
+        player.playCue.reset();
+        player.stopCue.reset();
+
+        if (auto* transport = player.getTransport())
+        {
+            transport->clearPlayCue();
+            transport->clearStopCue();
+        }
+    });
+}
+
+void ClipSequencePlayer::Layer::rebuildStemPlayers()
+{
+    std::vector<std::unique_ptr<audio::ClipPlayer>> fresh;
+
+    if (clip != nullptr && stemsPlayable (*clip))
+    {
+        const auto range = clip->getRangeOnMixForRendering();
+        auto* audioClip = clip->getAudioClip();
+
+        for (const auto& stemCache : clip->getStemCaches())
+        {
+            auto player = std::make_unique<audio::ClipPlayer>();
+            configure (*player);
+            player->spec = clipPlayer.spec;
+            player->syncTempo = clipPlayer.syncTempo;
+            player->timeStretch = clip->masterTempoOn.get();
+            player->setSyncSource (syncSource);
+            player->assignClip (audioClip, stemCache);
+            setCues (*player, range, true);
+            player->needsReposition = true;
+            fresh.push_back (std::move (player));
+        }
+    }
+
+    stemPlayers.swap (fresh);
+    stemMode = ! stemPlayers.empty();
+}
+
+void ClipSequencePlayer::Layer::load (Clip& clipToLoad)
+{
+    noteLoadOrUnload();
+
+    if (clip != nullptr && clip != &clipToLoad)
+        unload();
+
+    const std::scoped_lock lock (clipToLoad.playbackLock);
+    clip = &clipToLoad;
+
+    // The stretcher is built once, by the assignment, with the clip's setting already in place.
+    clipPlayer.timeStretch = clipToLoad.masterTempoOn.get();
+    clipPlayer.assignClip (clipToLoad.getAudioClip());
+
+    rebuildStemPlayers();
+    clipToLoad.addPlayerListener (this);
+}
+
+void ClipSequencePlayer::Layer::unload()
+{
+    if (clip == nullptr)
+        return;
+
+    noteLoadOrUnload();
+
+    const std::scoped_lock lock (clip->playbackLock);
+
+    clip->removePlayerListener (this);
+    bus = nullptr;
+    clip = nullptr;
+
+    removeCues();
+    clipPlayer.assignClip (nullptr);
+    stemMode = false;
+    stemPlayers.clear();
+}
+
+void ClipSequencePlayer::Layer::mixClipRangeOnMixChanged (const Clip&, bool resetPlayers)
+{
+    updatePlayAndStopCues (resetPlayers);
+}
+
+void ClipSequencePlayer::Layer::mixClipMasterTempoChanged (const Clip& changed)
+{
+    const auto stretch = changed.masterTempoOn.get();
+
+    forEachPlayer ([stretch] (audio::ClipPlayer& player) {
+        player.timeStretch = stretch;
+        player.buildStretcherIfNecessary();
+        player.updateInternalBufferSizes();
+        player.needsReposition = true;
+
+        if (player.getTransport() != nullptr)
+            player.needsPhaseSync = true;
+    });
+}
+
+void ClipSequencePlayer::Layer::mixClipAudioClipChanged (const Clip& changed)
+{
+    clipPlayer.assignClip (changed.getAudioClip());
+
+    if (auto* transport = clipPlayer.getTransport())
+        transport->resyncOnce = true;
+
+    rebuildStemPlayers();
+}
+
+void ClipSequencePlayer::Layer::mixClipStemPlaybackChanged (const Clip&)
+{
+    rebuildStemPlayers();
+}
+
+//==============================================================================
+ClipSequencePlayer::ClipSequencePlayer (bool isOffline, const playhead::Interval<Beats>& input)
+    : offline (isOffline), syncInput (input)
+{
+    sequenceTransport.inner = syncInput;
+    sequenceTransport.followInput = true;
+    sequenceTransport.setPlayCue (sequenceTransport.inner.end);
+
+    for (size_t i = 0; i < numLayers; ++i)
+        layers[i] = std::make_unique<Layer> (i, &sequenceTransport.outer, offline);
+
+    for (size_t i = 0; i < numBuses; ++i)
+        buses[i].index = i;
+
+    // Reserved once: the render thread only ever moves pointers between these lists.
+    freeLayers.reserve (numLayers);
+    loadedLayers.reserve (numLayers);
+    activeLayers.reserve (numLayers);
+
+    prepare (spec);
+}
+
+ClipSequencePlayer::~ClipSequencePlayer()
+{
+    loader.stop();
+    assignEffects (nullptr);
+    assignClips (nullptr);
+}
+
+void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    // The loader may be loading a layer right now; so may the clip callbacks and the slot
+    // reactions touch a layer's players or a bus's processors.
+    const std::scoped_lock loaderLock (loaderMutex);
+
+    spec = newSpec;
+
+    for (auto& layer : layers)
+    {
+        if (auto* clip = layer->getClip())
+        {
+            const std::scoped_lock clipLock (clip->playbackLock);
+            layer->prepare (spec);
+        }
+        else
+        {
+            layer->prepare (spec);
+        }
+    }
+
+    for (auto& bus : buses)
+    {
+        if (const auto* transition = bus.getTransition())
+        {
+            const std::scoped_lock effectsLock (detail::effectsMutexOf (*transition));
+            bus.prepare (spec);
+        }
+        else
+        {
+            bus.prepare (spec);
+        }
+    }
+}
+
+//==============================================================================
+void ClipSequencePlayer::assignClips (const ClipSequence* sequence)
+{
+    if (sequence == clipSequence.load())
+        return;
+
+    if (const auto* old = clipSequence.load())
+    {
+        const detail::ListenerListLock listLock (old->getMix().lock);
+        const_cast<ClipSequence*> (old)->playerListeners.remove (this);
+    }
+
+    loader.stop();
+    unloadAllLayers();
+    clipSequence.store (sequence);
+
+    if (sequence == nullptr)
+        return;
+
+    for (auto& layer : layers)
+        freeLayers.push_back (layer.get());
+
+    {
+        const detail::ListenerListLock listLock (sequence->getMix().lock);
+        const_cast<ClipSequence*> (sequence)->playerListeners.add (this);
+    }
+
+    {
+        // Off the message thread (the export) the sequence may change while it is read.
+        const juce::ScopedReadLock readLock (sequence->getMix().lock);
+        const auto& out = sequenceTransport.outer;
+        activateLayers ({ out.start, std::max (out.end, out.start) }, true, Caller::mayWait);
+    }
+
+    if (! offline)
+        loader.start (loaderInterval, [this] { loaderPass(); });
+}
+
+void ClipSequencePlayer::unloadAllLayers()
+{
+    freeLayers.clear();
+    loadedLayers.clear();
+    activeLayers.clear();
+
+    Layer* layer = nullptr;
+    while (unloadQueue.try_dequeue (layer)) {}
+    while (loadedQueue.try_dequeue (layer)) {}
+
+    nextPlayheadPositionHint = 0.0;
+
+    for (auto& each : layers)
+    {
+        each->unload();
+        each->forEachPlayer ([] (audio::ClipPlayer& player) { player.reset(); });
+    }
+}
+
+//==============================================================================
+bool ClipSequencePlayer::touches (BeatRange clipRange, BeatRange range, units::Tempo tempo) noexcept
+{
+    const auto leadIn = clipRange.getStart() - secondsToBeats (leadInSeconds, tempo.beatsPerMinute());
+    return range.getStart() < std::max (clipRange.getEnd(), leadIn) && leadIn < range.getEnd();
+}
+
+bool ClipSequencePlayer::isPlayable (const Clip& clip) noexcept
+{
+    const auto* audioClip = clip.getAudioClip();
+
+    if (audioClip == nullptr || audioClip->getFileCache() == nullptr || audioClip->getBeatMap() == nullptr)
+        return false;
+
+    const auto* song = clip.getSourceForRendering();
+    return song != nullptr && song->existsOnDisk();
+}
+
+ClipSequencePlayer::ClipList ClipSequencePlayer::playableClipsInRange (BeatRange range) const
+{
+    return playableClips (range, renderCaller());
+}
+
+ClipSequencePlayer::ClipList ClipSequencePlayer::playableClips (BeatRange range, Caller caller) const
+{
+    ClipList clips;
+    const auto* sequence = clipSequence.load();
+
+    if (sequence == nullptr)
+        return clips;
+
+    const units::Tempo blockTempo { tempo.load() };
+
+    for (const auto& clip : sequence->getClips())
+    {
+        if (! touches (clip->getRangeOnMixForRendering(), range, blockTempo))
+            continue;
+
+        // The audio clip and the song are exchanged under the clip's lock. A clip busy with an
+        // edit counts as playable on the device: nothing is dropped for a moment's contention,
+        // and the edit itself tells the layer what changed.
+        const detail::CallerLock lock (clip->playbackLock, caller == Caller::mayWait);
+
+        if (! lock || isPlayable (*clip))
+            clips.add (clip.get());
+    }
+
+    return clips;
+}
+
+ClipSequencePlayer::Layer* ClipSequencePlayer::activateNewLoadedLayer (Clip& clip)
+{
+    return activateLoadedLayer (clip, renderCaller());
+}
+
+ClipSequencePlayer::Layer* ClipSequencePlayer::activateLoadedLayer (Clip& clip, Caller caller)
+{
+    const auto found = std::find_if (loadedLayers.begin(), loadedLayers.end(),
+                                     [&clip] (const Layer* layer) { return layer->getClip() == &clip; });
+
+    if (found == loadedLayers.end())
+        return nullptr;
+
+    const detail::CallerLock lock (clip.playbackLock, caller == Caller::mayWait);
+
+    if (! lock)
+        return nullptr;
+
+    auto* layer = *found;
+    layer->setSyncTempo (units::Tempo { tempo.load() });
+    layer->updatePlayAndStopCues (true);
+    activeLayers.push_back (layer);
+    loadedLayers.erase (found);
+    return layer;
+}
+
+void ClipSequencePlayer::takeLoadedLayers()
+{
+    Layer* layer = nullptr;
+
+    while (loadedQueue.try_dequeue (layer))
+        loadedLayers.push_back (layer);
+}
+
+void ClipSequencePlayer::moveUnloadQueueToFree()
+{
+    Layer* layer = nullptr;
+
+    while (unloadQueue.try_dequeue (layer))
+    {
+        layer->unload();
+        freeLayers.push_back (layer);
+    }
+}
+
+void ClipSequencePlayer::retireToUnloadQueue (Layer& layer) noexcept
+{
+    // The queue has room for more layers than exist, so this never fails.
+    [[maybe_unused]] const auto queued = unloadQueue.try_enqueue (&layer);
+    jassert (queued);
+}
+
+void ClipSequencePlayer::activateLayersAt (BeatRange range, bool jumped)
+{
+    activateLayers (range, jumped, renderCaller());
+}
+
+void ClipSequencePlayer::activateLayers (BeatRange range, bool jumped, Caller caller)
+{
+    takeLoadedLayers();
+    const auto clips = playableClips (range, caller);
+
+    if (jumped)
+    {
+        const auto leftBehind = [&clips] (const Layer* layer) { return ! clips.contains (layer->getClip()); };
+
+        const auto firstActive = std::partition (activeLayers.begin(), activeLayers.end(), std::not_fn (leftBehind));
+        for (auto it = firstActive; it != activeLayers.end(); ++it)
+        {
+            // Silencing is only a courtesy: a retired layer is never rendered again before
+            // it is unloaded, and unloading removes the cues too.
+            if (auto* clip = (*it)->getClip())
+                if (const detail::CallerLock lock (clip->playbackLock, caller == Caller::mayWait); lock)
+                    (*it)->removeCues();
+
+            retireToUnloadQueue (**it);
+        }
+        activeLayers.erase (firstActive, activeLayers.end());
+
+        const auto firstLoaded = std::partition (loadedLayers.begin(), loadedLayers.end(), std::not_fn (leftBehind));
+        for (auto it = firstLoaded; it != loadedLayers.end(); ++it)
+            retireToUnloadQueue (**it);
+        loadedLayers.erase (firstLoaded, loadedLayers.end());
+    }
+
+    ClipList toLoad;
+
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        auto* clip = clips[i];
+        const auto playing = std::any_of (activeLayers.begin(), activeLayers.end(),
+                                          [clip] (const Layer* layer) { return layer->getClip() == clip; });
+
+        if (! playing && activateLoadedLayer (*clip, caller) == nullptr)
+            toLoad.add (clip);
+    }
+
+    if (toLoad.empty())
+        return;
+
+    if (caller == Caller::deviceRender)
+    {
+        // The device thread never loads: the loader starts a pass at once, and the clips are
+        // heard from the block after it has finished.
+        loader.trigger();
+        return;
+    }
+
+    loadClipsOnThisThread (toLoad, caller);
+}
+
+void ClipSequencePlayer::loadClipsOnThisThread (const ClipList& toLoad, Caller caller)
+{
+    std::unique_lock loaderLock (loaderMutex, std::try_to_lock);
+
+    if (loaderLock.owns_lock())
+    {
+        moveUnloadQueueToFree();
+
+        if (freeLayers.size() < toLoad.size())
+        {
+            core::logError ("Failed to load and activate layers. (unloadedLayers: " + juce::String (freeLayers.size())
+                            + ", clipsToLoad: " + juce::String (toLoad.size()) + ")");
+            return;
+        }
+
+        for (size_t i = 0; i < toLoad.size(); ++i)
+        {
+            auto& clip = *toLoad[i];
+            auto* layer = freeLayers.back();
+            layer->load (clip);
+
+            const std::scoped_lock clipLock (clip.playbackLock);
+            layer->setSyncTempo (units::Tempo { tempo.load() });
+            layer->updatePlayAndStopCues (true);
+            activeLayers.push_back (layer);
+            freeLayers.pop_back();
+        }
+
+        return;
+    }
+
+    // A loader pass is under way: what it has loaded by now is taken; a clip it has not
+    // reached stays silent for this block.
+    loaderLock.lock();
+    takeLoadedLayers();
+
+    for (size_t i = 0; i < toLoad.size(); ++i)
+        activateLoadedLayer (*toLoad[i], caller);
+}
+
+//==============================================================================
+void ClipSequencePlayer::idleBlock()
+{
+    takeLoadedLayers();
+
+    const Beats hint { nextPlayheadPositionHint.load() };
+    const auto clips = playableClips ({ hint, std::max (hint + Beats { 0.25 }, hint) }, renderCaller());
+
+    const auto firstAway = std::partition (loadedLayers.begin(), loadedLayers.end(),
+                                           [&clips] (const Layer* layer) { return clips.contains (layer->getClip()); });
+    for (auto it = firstAway; it != loadedLayers.end(); ++it)
+        retireToUnloadQueue (**it);
+    loadedLayers.erase (firstAway, loadedLayers.end());
+}
+
+//==============================================================================
+void ClipSequencePlayer::loaderPass()
+{
+    const auto* sequence = clipSequence.load();
+
+    if (sequence == nullptr)
+        return;
+
+    auto& mix = sequence->getMix();
+    const juce::ScopedReadLock readLock (mix.lock);
+    const std::scoped_lock loaderLock (loaderMutex);
+
+    moveUnloadQueueToFree();
+
+    if (freeLayers.empty())
+        return;
+
+    for (const auto& song : mix.playlist.getSongs())
+        if (song != nullptr)
+            song->refreshExistsOnDisk();
+
+    const auto from = Beats { rendering.load() ? publishedPlayhead.load() : nextPlayheadPositionHint.load() };
+    const auto length = Beats { rendering.load() ? 4.0 : 0.25 };
+    const auto clips = playableClips ({ from, std::max (from + length, from) }, Caller::mayWait);
+
+    for (size_t i = 0; i < clips.size() && ! freeLayers.empty(); ++i)
+    {
+        auto* clip = clips[i];
+        const auto held = std::any_of (layers.begin(), layers.end(),
+                                       [clip] (const auto& layer) { return layer->getClip() == clip; });
+        if (held)
+            continue;
+
+        auto* layer = freeLayers.back();
+        layer->load (*clip);
+
+        if (! loadedQueue.try_enqueue (layer))
+        {
+            layer->unload();
+            continue;
+        }
+
+        freeLayers.pop_back();
+    }
+}
+
+//==============================================================================
+bool ClipSequencePlayer::unloadLayersIf (std::vector<Layer*>& list, const Clip& clip)
+{
+    const auto firstMatch = std::partition (list.begin(), list.end(),
+                                            [&clip] (const Layer* layer) { return layer->getClip() != &clip; });
+    const bool any = firstMatch != list.end();
+
+    for (auto it = firstMatch; it != list.end(); ++it)
+    {
+        (*it)->unload();
+        freeLayers.push_back (*it);
+    }
+
+    list.erase (firstMatch, list.end());
+    return any;
+}
+
+bool ClipSequencePlayer::unloadLayerInQueue (moodycamel::ReaderWriterQueue<Layer*>& queue, const Clip& clip)
+{
+    const auto entries = queue.size_approx();
+
+    for (size_t i = 0; i < entries; ++i)
+    {
+        Layer* layer = nullptr;
+
+        if (! queue.try_dequeue (layer))
+            break;
+
+        if (layer->getClip() == &clip)
+        {
+            layer->unload();
+            freeLayers.push_back (layer);
+            return true;
+        }
+
+        [[maybe_unused]] const auto requeued = queue.try_enqueue (layer);
+        jassert (requeued);
+    }
+
+    return false;
+}
+
+void ClipSequencePlayer::clipRemovedFromSequence (const ClipSequence&, const Clip& clip)
+{
+    // The mix's write lock is held: no block renders and no loader pass runs, so this thread
+    // may take both queues' ends for a moment.
+    if (unloadLayersIf (activeLayers, clip))
+        return;
+    if (unloadLayersIf (loadedLayers, clip))
+        return;
+    if (unloadLayerInQueue (loadedQueue, clip))
+        return;
+    unloadLayerInQueue (unloadQueue, clip);
+}
+
+//==============================================================================
+std::array<int, ClipSequencePlayer::numLayers> ClipSequencePlayer::countLayerPlaces()
+{
+    std::array<int, numLayers> counts {};
+    const auto count = [&counts] (const Layer* layer) { ++counts[layer->index]; };
+
+    for (auto* list : { &freeLayers, &loadedLayers, &activeLayers })
+        std::for_each (list->begin(), list->end(), count);
+
+    for (auto* queue : { &unloadQueue, &loadedQueue })
+    {
+        std::vector<Layer*> entries;
+        Layer* layer = nullptr;
+
+        while (queue->try_dequeue (layer))
+            entries.push_back (layer);
+
+        for (auto* entry : entries)
+        {
+            count (entry);
+            queue->enqueue (entry);
+        }
+    }
+
+    return counts;
+}
+} // namespace kelvo::mix

@@ -1,0 +1,330 @@
+// The mix player's layer and bus rendering: each active layer's clip or stems with its gain,
+// to its lane or its effect bus; each bus's transition in pieces that follow its range; lanes
+// muted, soloed and metered.
+
+#include "engine/mix/Mix.h"
+#include "engine/playback/ClipSequencePlayer.h"
+#include "engine/playback/ClipSequencePlayerLocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvo::mix
+{
+namespace
+{
+    using units::Beats;
+
+    // The loudness measurement never reports less: a song at the floor was silent, and
+    // matching it to a target would add hundreds of decibels.
+    constexpr float loudnessFloorLufs = -300.0f;
+
+    // Beat spans convert to samples with this bias, so that spans meant to be whole sample
+    // counts do not round down through floating-point error.
+    constexpr double roundingBias = 1.5e-8;
+
+    float dbToGain (float db, float silentAtOrBelow) noexcept
+    {
+        return db > silentAtOrBelow ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+
+    juce::dsp::AudioBlock<float> channelsOf (juce::AudioBuffer<float>& buffer, size_t first, size_t count,
+                                             size_t start, size_t length) noexcept
+    {
+        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (first, count).getSubBlock (start, length);
+    }
+
+    void addGroupsIntoFirst (juce::AudioBuffer<float>& buffer, int groupWidth, int start, int length) noexcept
+    {
+        for (int group = 1; group <= 4; ++group)
+            for (int c = 0; c < groupWidth; ++c)
+                juce::FloatVectorOperations::add (buffer.getWritePointer (c, start),
+                                                  buffer.getReadPointer (group * groupWidth + c, start), length);
+    }
+
+    void addToOutput (juce::dsp::AudioBlock<float>& output, const juce::AudioBuffer<float>& source, int channels,
+                      int numSamples) noexcept
+    {
+        const auto count = std::min (numSamples, static_cast<int> (output.getNumSamples()));
+        const auto outputChannels = std::min (channels, static_cast<int> (output.getNumChannels()));
+
+        for (int c = 0; c < outputChannels; ++c)
+            juce::FloatVectorOperations::add (output.getChannelPointer (static_cast<size_t> (c)),
+                                              source.getReadPointer (c), count);
+    }
+
+    void runSwappableProcessor (effect::Processor& processor, juce::dsp::AudioBlock<float>& block,
+                                const effect::Progress& progress, const effect::State& state) noexcept
+    {
+        if (state.isBypassed())
+        {
+            processor.processBypassed (block, progress, state);
+            return;
+        }
+
+        // A processor that a slot or stem change swapped in starts from the current position.
+        if (processor.pendingReset.load())
+        {
+            processor.reset (progress);
+            processor.pendingReset = false;
+        }
+
+        processor.process (block, progress, state);
+    }
+} // namespace
+
+//==============================================================================
+float ClipSequencePlayer::layerGaindB (const Clip& clip, const Mix& mix, const musical::AnnotatedAudioFile* song) noexcept
+{
+    const auto gaindB = clip.gain.get();
+
+    if (song == nullptr || ! mix.autoGain.get())
+        return gaindB;
+
+    const auto loudness = song->loudness();
+
+    if (! loudness.has_value() || ! std::isfinite (loudness->maxSLUFS) || loudness->maxSLUFS <= loudnessFloorLufs)
+        return gaindB;
+
+    const auto mode = clip.autoGain.get();
+    const auto applies = mode == 1 || (mode < 0 && loudness->maxPeakdB < -1.0f && loudness->maxSLUFS > -40.0f);
+
+    return applies ? gaindB + (mix.targetLufs.get() - loudness->maxSLUFS) : gaindB;
+}
+
+bool ClipSequencePlayer::isLaneAudible (const Mix& mix, int lane) noexcept
+{
+    // A stored project may name any lane; only the mix's four exist.
+    if (lane < 0 || lane >= static_cast<int> (numLanes))
+        return false;
+
+    const auto& laneState = mix.lanes[static_cast<size_t> (lane)];
+    const auto soloed = laneState.solo.get();
+    return (! laneState.mute.get() || soloed) && (! mix.anyLaneSoloed.load() || soloed);
+}
+
+void ClipSequencePlayer::feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int numSamples) noexcept
+{
+    if (offline || lane < 0 || lane >= static_cast<int> (numLanes))
+        return;
+
+    const auto right = spec.numChannels > 1 ? 1 : 0;
+    laneMeters[2 * static_cast<size_t> (lane)].processBuffer (source.getReadPointer (0), numSamples);
+    laneMeters[2 * static_cast<size_t> (lane) + 1].processBuffer (source.getReadPointer (right), numSamples);
+}
+
+//==============================================================================
+void ClipSequencePlayer::renderBlock (juce::dsp::AudioBlock<float>& output, const BlockContext& context, bool jumped)
+{
+    activateLayers (context.range, jumped, renderCaller());
+    activateBuses (context.range, jumped, renderCaller());
+
+    const auto n = static_cast<int> (output.getNumSamples());
+
+    for (auto& bus : buses)
+        if (! bus.buffer.hasBeenCleared())
+            bus.buffer.clear (0, std::min (n, bus.buffer.getNumSamples()));
+
+    for (auto* layer : activeLayers)
+        mixLayer (*layer, output, context);
+
+    for (auto& bus : buses)
+        if (bus.getTransition() != nullptr)
+            renderBus (bus, output, context);
+
+    const auto firstFinished = std::partition (activeLayers.begin(), activeLayers.end(),
+                                               [] (const Layer* layer) { return ! layer->stopCueReached; });
+    for (auto it = firstFinished; it != activeLayers.end(); ++it)
+        retireToUnloadQueue (**it);
+    activeLayers.erase (firstFinished, activeLayers.end());
+
+    for (auto& bus : buses)
+        if (const auto* transition = bus.getTransition())
+            if (transition->getRangeOnMixForRendering().getEnd() <= context.range.getEnd())
+                deactivateBus (bus, renderCaller());
+}
+
+void ClipSequencePlayer::mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& output, const BlockContext& context)
+{
+    layer.stopCueReached = false;
+    const auto sitsOut = std::exchange (layer.sitsOut, false);
+    auto* clip = layer.getClip();
+
+    if (clip == nullptr)
+        return;
+
+    const auto nc = static_cast<size_t> (spec.numChannels);
+    const auto n = std::min (output.getNumSamples(), static_cast<size_t> (layer.buffer.getNumSamples()));
+    const auto& mix = clip->getMix();
+
+    float gaindB = 0.0f;
+    size_t channelsInUse = nc;
+    bool stems = false;
+
+    {
+        // A clip that the message thread is changing sits this block out; its players see the
+        // jump next block and realign.
+        const detail::CallerLock lock (clip->playbackLock, renderCaller() == Caller::mayWait);
+
+        if (! lock)
+            return;
+
+        stems = layer.stemMode.load() && layer.stemPlayers.size() == 4;
+        channelsInUse = stems ? 5 * nc : nc;
+
+        layer.buffer.setNotClear();
+        for (size_t c = 0; c < channelsInUse; ++c)
+            juce::FloatVectorOperations::clear (layer.buffer.getWritePointer (static_cast<int> (c)), static_cast<int> (n));
+
+        layer.setSyncTempo (context.tempo);
+
+        if (stems)
+        {
+            for (size_t j = 0; j < 4; ++j)
+            {
+                auto block = channelsOf (layer.buffer, (j + 1) * nc, nc, 0, n);
+                layer.stemPlayers[j]->process (block);
+            }
+        }
+        else
+        {
+            auto block = channelsOf (layer.buffer, 0, nc, 0, n);
+            layer.clipPlayer.process (block);
+        }
+
+        const auto& stopCue = layer.clipPlayer.stopCue;
+        layer.stopCueReached = stopCue.has_value() && *stopCue <= context.range.getEnd();
+        gaindB = layerGaindB (*clip, mix, clip->getSourceForRendering());
+    }
+
+    const auto gain = dbToGain (gaindB, -60.0f);
+    for (size_t c = 0; c < channelsInUse; ++c)
+        juce::FloatVectorOperations::multiply (layer.buffer.getWritePointer (static_cast<int> (c)), gain, static_cast<int> (n));
+
+    if (clip->muted.get() || sitsOut)
+        return;
+
+    const auto numSamples = static_cast<int> (n);
+
+    if (auto* bus = layer.bus)
+    {
+        const auto busChannels = std::min (stems ? 5 * static_cast<int> (bus->spec.numChannels) : static_cast<int> (bus->spec.numChannels),
+                                           std::min (bus->buffer.getNumChannels(), static_cast<int> (channelsInUse)));
+        const auto busSamples = std::min (numSamples, bus->buffer.getNumSamples());
+
+        bus->buffer.setNotClear();
+        for (int c = 0; c < busChannels; ++c)
+            juce::FloatVectorOperations::add (bus->buffer.getWritePointer (c), layer.buffer.getReadPointer (c), busSamples);
+
+        return;
+    }
+
+    if (stems)
+        addGroupsIntoFirst (layer.buffer, static_cast<int> (nc), 0, numSamples);
+
+    const auto lane = clip->lane.get();
+    feedLaneMeters (lane, layer.buffer, numSamples);
+
+    if (isLaneAudible (mix, lane))
+        addToOutput (output, layer.buffer, static_cast<int> (nc), numSamples);
+}
+
+//==============================================================================
+void ClipSequencePlayer::renderBus (EffectBlockBusProcessor& bus, juce::dsp::AudioBlock<float>& output,
+                                    const BlockContext& context)
+{
+    const auto* transition = bus.getTransition();
+    const auto* sequence = clipSequence.load();
+
+    if (transition == nullptr || sequence == nullptr)
+        return;
+
+    const auto n = std::min (output.getNumSamples(), static_cast<size_t> (bus.buffer.getNumSamples()));
+
+    {
+        // Slots, stem effects and curves are exchanged under this mutex; on the device a busy
+        // transition's bus sits the block out.
+        const detail::CallerLock lock (detail::effectsMutexOf (*transition), renderCaller() == Caller::mayWait);
+
+        if (! lock)
+            return;
+
+        applyPendingBusReset (bus);
+        bus.buffer.setNotClear();
+
+        const auto tr = transition->getRangeOnMixForRendering();
+        const auto ts = tr.getStart();
+        const auto te = tr.getEnd();
+        const auto bs = context.range.getStart();
+        const auto be = context.range.getEnd();
+        const auto lo = std::max (ts, bs);
+        const auto hi = std::max (std::min (te, be), lo);
+        const auto tempo = context.tempo;
+
+        const auto secondsPerBeat = 60.0 / tempo.beatsPerMinute();
+        const auto toSamples = [&] (Beats span) {
+            const auto samples = std::llround (span.count() * secondsPerBeat * spec.sampleRate + roundingBias);
+            return static_cast<size_t> (std::clamp<long long> (samples, 0, static_cast<long long> (n)));
+        };
+
+        if (lo == hi || (be - bs) <= (hi - lo))
+        {
+            processBusPiece (bus, *transition, 0, n, { bs, be, tempo });
+        }
+        else if (ts < bs && te == hi)
+        {
+            const auto k = toSamples (hi - lo);
+
+            if (k > 0)
+                processBusPiece (bus, *transition, 0, k, { lo, hi, tempo });
+            if (k < n)
+                processBusPiece (bus, *transition, k, n - k, { hi, std::max (be, hi), tempo });
+        }
+        else
+        {
+            const auto k = toSamples (ts - bs);
+
+            if (k > 0)
+                processBusPiece (bus, *transition, 0, k, { bs, ts, tempo });
+            if (k < n)
+                processBusPiece (bus, *transition, k, n - k, { lo, hi, tempo });
+        }
+    }
+
+    const auto lane = transition->getLane();
+    const auto numSamples = static_cast<int> (n);
+    feedLaneMeters (lane, bus.buffer, numSamples);
+
+    if (isLaneAudible (sequence->getMix(), lane))
+        addToOutput (output, bus.buffer, static_cast<int> (spec.numChannels), numSamples);
+}
+
+void ClipSequencePlayer::processBusPiece (EffectBlockBusProcessor& bus, const ClipTransition& transition, size_t start,
+                                          size_t length, const effect::Progress& progress) noexcept
+{
+    auto& effects = detail::renderable (transition);
+    const auto nc = static_cast<size_t> (bus.spec.numChannels);
+
+    if (bus.buffer.getNumChannels() < static_cast<int> (5 * nc) || length == 0)
+        return;
+
+    if (bus.stemProcessor != nullptr)
+        if (const auto* stemState = effects.getStemEffect())
+        {
+            auto stemGroups = channelsOf (bus.buffer, nc, 4 * nc, start, length);
+            runSwappableProcessor (*bus.stemProcessor, stemGroups, progress, *stemState);
+        }
+
+    addGroupsIntoFirst (bus.buffer, static_cast<int> (nc), static_cast<int> (start), static_cast<int> (length));
+
+    auto group0 = channelsOf (bus.buffer, 0, nc, start, length);
+    bus.colorFilterProcessor.process (group0, progress, effects.getColorFilterEffect());
+    bus.eqProcessor.process (group0, progress, effects.getEQEffect());
+    bus.volumeProcessor.process (group0, progress, effects.getVolumeEffect());
+
+    for (size_t slot = 0; slot < EffectBlockBusProcessor::numSlots; ++slot)
+        if (bus.slotProcessors[slot] != nullptr)
+            if (const auto* slotState = effects.getSlotEffect (slot))
+                runSwappableProcessor (*bus.slotProcessors[slot], group0, progress, *slotState);
+}
+} // namespace kelvo::mix

@@ -1,0 +1,203 @@
+#include "engine/testing/MixPlayerFixtures.h"
+
+#include "engine/core/VarConverter.h"
+#include "engine/library/BeatMap.h"
+#include "engine/library/StemType.h"
+#include "engine/testing/AudioFileFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvo::testing
+{
+namespace
+{
+    constexpr double fileRate = 44100.0;
+
+    std::shared_ptr<musical::AnnotatedAudioFile> writeSong (const juce::File& file, float value, double seconds, double bpm)
+    {
+        const auto constant = [value] (int, juce::int64) { return value; };
+        EXPECT_TRUE (audiofixtures::writeWithJuce (file, constant, fileRate, 1, static_cast<int> (seconds * fileRate), 24));
+
+        auto song = std::make_shared<musical::AnnotatedAudioFile> (juce::URL (file));
+        song->setArtistAndTitle ("Artist", file.getFileNameWithoutExtension());
+        song->setBeatMap (musical::BeatMap { units::Tempo { bpm }, units::Seconds { 0.0 }, units::Seconds { seconds } });
+        return song;
+    }
+} // namespace
+
+MixPlayerFixture::MixPlayerFixture() : mix (std::make_unique<mix::Mix> (library, pool)) {}
+
+MixPlayerFixture::~MixPlayerFixture()
+{
+    mix.reset();
+}
+
+std::shared_ptr<musical::AnnotatedAudioFile> MixPlayerFixture::makeSong (const MixSongSpec& spec)
+{
+    auto song = writeSong (folder.file (spec.name + ".wav"), spec.value, spec.seconds, spec.bpm);
+    song->setLoudness (spec.loudness);
+    song->setPhrases (musical::PhraseSequence {});
+    // A library record, also without a loudness (which would otherwise make it light).
+    song->setLight (false);
+
+    if (spec.stemValues)
+    {
+        const auto stemFolder = folder.file (spec.name + "_stems");
+        stemFolder.createDirectory();
+        std::vector<std::shared_ptr<musical::AnnotatedAudioFile>> stems;
+
+        for (auto type : musical::allStemTypes())
+        {
+            const auto index = static_cast<size_t> (type);
+            auto stem = writeSong (stemFolder.getChildFile (musical::stemTypeName (type) + ".wav"), (*spec.stemValues)[index],
+                                   spec.seconds, spec.bpm);
+            stem->setStemType (type);
+            stems.push_back (std::move (stem));
+        }
+
+        song->setStemsDirName (stemFolder.getFileName());
+        song->setStems (stems);
+    }
+
+    const juce::ScopedLock sl (library.lock);
+    library.userFiles.push_back (song);
+    return song;
+}
+
+mix::Clip& MixPlayerFixture::addClip (const musical::AnnotatedAudioFile& song, juce::Range<units::Beats> range, int lane,
+                                      std::optional<juce::Range<double>> boundsSecs)
+{
+    const auto bounds = boundsSecs.value_or (juce::Range<double> { 0.0, range.getLength().count() * 0.5 });
+
+    juce::ValueTree node { "MixClip" };
+    node.setProperty ("rangeOnMix", core::VarConverter<juce::Range<units::Beats>>::toVar (range), nullptr);
+    node.setProperty ("lane", lane, nullptr);
+    node.setProperty ("masterTempoOn", false, nullptr);
+
+    juce::ValueTree audioClip { audio::Clip::ID };
+    audioClip.setProperty ("bounds", core::VarConverter<juce::Range<double>>::toVar (bounds), nullptr);
+
+    juce::ValueTree sourceFile { "SourceFile" };
+    sourceFile.setProperty ("id", musical::AnnotatedAudioFile::identifierFromURL (song.getURL()), nullptr);
+    sourceFile.setProperty ("light", true, nullptr);
+    audioClip.appendChild (sourceFile, nullptr);
+
+    juce::ValueTree grid { "LocalBeatMap" };
+    grid.setProperty ("tempo", song.beatMap() ? song.beatMap()->tempoIfConstant().beatsPerMinute() : 120.0, nullptr);
+    grid.setProperty ("originSecs", 0.0, nullptr);
+    grid.setProperty ("totalDurationSecs", 600.0, nullptr);
+    audioClip.appendChild (grid, nullptr);
+    node.appendChild (audioClip, nullptr);
+
+    auto clip = std::make_unique<mix::Clip> (node, *mix);
+    auto& added = *clip;
+    mix->addClip (std::move (clip));
+    return added;
+}
+
+mix::ClipTransition* MixPlayerFixture::addTransition (juce::Range<units::Beats> range, int lane)
+{
+    auto transition = std::make_unique<mix::ClipTransition> (juce::ValueTree { "Transition" }, &mix->undoContext,
+                                                              static_cast<unsigned> (std::max (lane, 0)), 0u, range, *mix);
+    auto* added = transition.get();
+    return mix->effectBlocks.addBlock (std::move (transition)) ? added : nullptr;
+}
+
+//==============================================================================
+namespace
+{
+    class RecordingProcessor final : public effect::Processor
+    {
+    public:
+        explicit RecordingProcessor (std::shared_ptr<std::vector<EffectCall>> log) : calls (std::move (log)) {}
+
+        void loadState (const effect::State&) override {}
+        void unloadState() override {}
+        void prepare (const juce::dsp::ProcessSpec&) override {}
+
+        void reset (const effect::Progress& progress) override
+        {
+            calls->push_back ({ EffectCall::reset, progress.start, progress.end, 0 });
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block, const effect::Progress& progress, const effect::State&) override
+        {
+            calls->push_back ({ EffectCall::process, progress.start, progress.end, block.getNumSamples() });
+        }
+
+        void processBypassed (juce::dsp::AudioBlock<float>& block, const effect::Progress& progress,
+                              const effect::State&) override
+        {
+            calls->push_back ({ EffectCall::bypassed, progress.start, progress.end, block.getNumSamples() });
+        }
+
+    private:
+        std::shared_ptr<std::vector<EffectCall>> calls;
+    };
+
+    const effect::Spec& recordingSpec()
+    {
+        static const effect::Spec spec { "recording", {} };
+        return spec;
+    }
+} // namespace
+
+RecordingEffectState::RecordingEffectState (core::UndoContext* undoContext)
+    : effect::State (recordingSpec(), juce::ValueTree { "Recording" }, undoContext)
+{
+    calls->reserve (100000);
+}
+
+const effect::Spec& RecordingEffectState::effectSpec() const
+{
+    return recordingSpec();
+}
+
+std::unique_ptr<effect::Processor> RecordingEffectState::buildProcessor() const
+{
+    ++*processorsBuilt;
+    return std::make_unique<RecordingProcessor> (calls);
+}
+
+std::vector<EffectCall> RecordingEffectState::callsOf (EffectCall::Kind kind) const
+{
+    std::vector<EffectCall> found;
+    std::copy_if (calls->begin(), calls->end(), std::back_inserter (found),
+                  [kind] (const EffectCall& call) { return call.kind == kind; });
+    return found;
+}
+
+void preparePlayer (mix::Player& player, int blockSize, int numChannels)
+{
+    player.prepare ({ fileRate, static_cast<juce::uint32> (blockSize), static_cast<juce::uint32> (numChannels) });
+}
+
+juce::AudioBuffer<float> renderPlayer (mix::Player& player, int numBlocks, int blockSize, int numChannels,
+                                       const std::function<void (int)>& beforeBlock)
+{
+    juce::AudioBuffer<float> out (numChannels, blockSize * numBlocks);
+    out.clear();
+
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        if (beforeBlock)
+            beforeBlock (i);
+
+        juce::dsp::AudioBlock<float> block (out.getArrayOfWritePointers(), static_cast<size_t> (numChannels),
+                                            static_cast<size_t> (i * blockSize), static_cast<size_t> (blockSize));
+        player.process (block);
+    }
+
+    return out;
+}
+
+float meanOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    double sum = 0.0;
+
+    for (int i = start; i < start + length; ++i)
+        sum += buffer.getSample (channel, i);
+
+    return length > 0 ? static_cast<float> (sum / length) : 0.0f;
+}
+} // namespace kelvo::testing
