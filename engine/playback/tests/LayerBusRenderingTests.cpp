@@ -116,3 +116,40 @@ TEST (LayerBusRendering, LanesOutsideTheMixsFourAreRenderedButNeitherHeardNorMet
         EXPECT_FALSE (ClipSequencePlayer::isLaneAudible (*f.mix, lane));
     }
 }
+
+TEST (LayerBusRendering, MuteSoloAndDeactivatedDecideWhatIsHeardAndMetered)
+{
+    struct Case
+    {
+        const char* name;
+        bool mute0, solo0, solo1, clipMuted;
+        bool heard, metered;
+    };
+
+    const Case cases[] = {
+        { "plain", false, false, false, false, true, true },
+        { "muted lane is still metered", true, false, false, false, false, true },
+        { "soloed lane is heard even when muted", true, true, false, false, true, true },
+        { "another lane soloed", false, false, true, false, false, true },
+        { "deactivated clip", false, false, false, true, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        fx::MixPlayerFixture f;
+        const auto song = f.makeSong();
+        auto& clip = f.addClip (*song, fx::beatRange (0.0, 8.0), 0);
+        clip.muted.setValue (c.clipMuted, nullptr);
+        f.mix->lanes[0].mute.setValue (c.mute0, nullptr);
+        f.mix->lanes[0].solo.setValue (c.solo0, nullptr);
+        f.mix->lanes[1].solo.setValue (c.solo1, nullptr);
+
+        Player player { false };
+        const auto out = playOffline (f, 4, player);
+
+        EXPECT_EQ (out.getSample (0, 250) > 0.2f, c.heard);
+        EXPECT_EQ (player.laneMeter (0, 0).maxPeakDb() > -20.0f, c.metered);
+        EXPECT_EQ (player.laneMeter (0, 1).maxPeakDb() > -20.0f, c.metered);
+    }
+}
