@@ -4,7 +4,9 @@
 #include "engine/core/EngineDataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/library/Playlist.h"
+#include "engine/library/FactoryAssetFolders.h"
 #include "engine/library/PlaylistFile.h"
+#include "engine/mix/Project.h"
 
 #include <csignal>
 
@@ -33,6 +35,20 @@ void AudioEngine::loadDataFromDisk()
 
     const auto factorySongs = musicLibrary.loadFromDisk();
 
+    if (! factorySongs.empty())
+    {
+        const auto mixLibrary = mix::Project::mixLibraryFolder();
+        mixLibrary.createDirectory();
+        const auto factoryMixes = factoryAssetsRootDirectory().getChildFile ("factory_mixes");
+        for (const auto& entry : juce::RangedDirectoryIterator (factoryMixes, true, "*.kel", juce::File::findFiles))
+        {
+            const auto folder = entry.getFile().getParentDirectory();
+            if (! folder.copyDirectoryTo (mixLibrary.getChildFile (folder.getFileName())))
+                core::logError ("Failed to copy factory mix: " + folder.getFileName());
+        }
+    }
+    projectLibrary.fill (musicLibrary);
+
     playlistLibrary.clear();
     for (const auto& entry : juce::RangedDirectoryIterator (mix::playlistLibraryFolder(), true, "*.kvp", juce::File::findFiles))
         if (auto playlist = mix::Playlist::readFromFile (entry.getFile(), musicLibrary))
@@ -47,6 +63,7 @@ void AudioEngine::loadDataFromDisk()
     }
 
     musicLibrary.purgeRemovedAndUnusedFiles();
+    transitionPresetLibrary.fill();
 }
 
 void AudioEngine::prepareToPlay (int samplesPerBlockExpected, double sampleRate)

@@ -5,6 +5,8 @@
 #include "engine/audio/SongPlayer.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/PlaylistLibrary.h"
+#include "engine/mix/ClipTransitionPresetLibrary.h"
+#include "engine/mix/ProjectLibrary.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -36,7 +38,8 @@ public:
 
     /** Fills the engine from the user's data folder: moves an older installation's data in
         once, loads the music library (seeding a first run with the shipped songs and the
-        "Bundled Songs" playlist), reads every playlist and tidies the library. Message thread. */
+        "Bundled Songs" playlist, and copying the shipped mixes), lists the mix projects, reads
+        every playlist, tidies the library and lists the transition presets. Message thread. */
     void loadDataFromDisk();
 
     /** Asks the audio thread to crash at its next block (the crash-report test). Any thread. */
@@ -47,7 +50,9 @@ public:
     audio::FileCachePool fileCachePool { formatManager };
     musical::AudioFileLibrary musicLibrary { formatManager };
     mix::PlaylistLibrary playlistLibrary;
+    mix::ProjectLibrary projectLibrary { fileCachePool };
     musical::AnnotatedAudioFilePlayer songPlayer;
+    mix::ClipTransitionPresetLibrary transitionPresetLibrary;
     /** Which player was started last: 0 none, 1 the song player, 2 the mix player. */
     int previewingPlayer = 0;
     juce::AudioSourcePlayer audioSourcePlayer;

@@ -40,18 +40,25 @@ TEST (AudioEngineDeathTest, ARequestedTestCrashEndsInASegmentationFaultOnTheAudi
 TEST (AudioEngineData, AFirstRunSeedsTheLibraryAndBundledSongsAndALaterRunSeedsNothing)
 {
     kelvo::testing::ScopedSongTestFolders folders;
+    const auto shippedMix = folders.assetsRoot().getChildFile ("factory_mixes/Demo Mix/Demo Mix.kel");
+    ASSERT_TRUE (shippedMix.create());
+    ASSERT_TRUE (shippedMix.replaceWithText ("<MixProject/>"));
+    const auto copiedMix = folders.dataRoot().getChildFile ("mix_library/Demo Mix/Demo Mix.kel");
     {
         kelvo::AudioEngine engine;
         engine.loadDataFromDisk();
+        EXPECT_TRUE (copiedMix.existsAsFile());
         EXPECT_TRUE (folders.dataRoot().getChildFile ("state/music_library.json").existsAsFile());
         ASSERT_EQ (engine.playlistLibrary.size(), 1);
         EXPECT_EQ (engine.playlistLibrary.getPlaylist (0)->getName(), "Bundled Songs");
         EXPECT_EQ ((size_t) engine.playlistLibrary.getPlaylist (0)->size(), engine.musicLibrary.userFiles.size());
         EXPECT_FALSE (engine.musicLibrary.userFiles.empty());
     }
+    copiedMix.getParentDirectory().deleteRecursively();
     {
         kelvo::AudioEngine engine;
         engine.loadDataFromDisk();
+        EXPECT_FALSE (copiedMix.exists());   // shipped mixes are copied on the first run only
         // The bundled playlist was saved to a file and is read back; nothing new is seeded.
         ASSERT_EQ (engine.playlistLibrary.size(), 1);
         EXPECT_EQ (engine.playlistLibrary.getPlaylist (0)->getName(), "Bundled Songs");
