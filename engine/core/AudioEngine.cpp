@@ -73,6 +73,7 @@ void AudioEngine::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
         channels = (juce::uint32) device->getActiveOutputChannels().countNumberOfSetBits();
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlockExpected), channels };
+    mixPlayer.prepare (spec);
     songPlayer.prepare (spec);
 }
 
@@ -93,6 +94,8 @@ void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
     juce::dsp::AudioBlock<float> block (info.buffer->getArrayOfWritePointers(),
                                         (size_t) info.buffer->getNumChannels(),
                                         (size_t) info.startSample, (size_t) info.numSamples);
+    // The mix player renders every block, playing or not; a playing song replaces its output.
+    mixPlayer.process (block);
     songPlayer.renderIfPlaying (block);
 }
 } // namespace kelvo

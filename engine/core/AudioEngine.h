@@ -7,6 +7,7 @@
 #include "engine/library/PlaylistLibrary.h"
 #include "engine/mix/ClipTransitionPresetLibrary.h"
 #include "engine/mix/ProjectLibrary.h"
+#include "engine/playback/Player.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -15,7 +16,8 @@
 namespace kelvo
 {
 /** The one root object of the audio engine: it owns the audio device, the formats, the pool
-    of cached files, the music library, the playlists and the song player, and it is the
+    of cached files, the music library, the playlist, project and preset libraries, the mix
+    player and the song player, and it is the
     source the device pulls every block from. One exists at a time, made and destroyed by the
     C interface's engine start and stop on the message thread. */
 class alignas (64) AudioEngine : public juce::AudioSource
@@ -51,6 +53,8 @@ public:
     musical::AudioFileLibrary musicLibrary { formatManager };
     mix::PlaylistLibrary playlistLibrary;
     mix::ProjectLibrary projectLibrary { fileCachePool };
+    /** Plays the loaded mix on the device; the export renders its own offline player. */
+    mix::Player mixPlayer { false };
     musical::AnnotatedAudioFilePlayer songPlayer;
     mix::ClipTransitionPresetLibrary transitionPresetLibrary;
     /** Which player was started last: 0 none, 1 the song player, 2 the mix player. */
