@@ -346,7 +346,6 @@ private:
     bool unloadLayersIf (std::vector<Layer*>& list, const Clip& clip);
     bool unloadLayerInQueue (moodycamel::ReaderWriterQueue<Layer*>& queue, const Clip& clip);
 
-    juce::ReadWriteLock* mixLockForEffects() const noexcept;
     bool resetBus (EffectBlockBusProcessor& bus, const effect::Progress& progress, Caller caller);
     bool loadBus (EffectBlockBusProcessor& bus, const ClipTransition& transition, const effect::Progress* resetAt,
                   Caller caller);

@@ -23,16 +23,6 @@ namespace
     };
 } // namespace
 
-juce::ReadWriteLock* ClipSequencePlayer::mixLockForEffects() const noexcept
-{
-    // The effect blocks belong to the mix whose clips this player serves (the mix player
-    // assigns both together).
-    if (const auto* sequence = clipSequence.load())
-        return &sequence->getMix().lock;
-
-    return nullptr;
-}
-
 void ClipSequencePlayer::assignEffects (const EffectBlockSequence* sequence)
 {
     if (sequence == effectBlockSequence)
@@ -47,7 +37,7 @@ void ClipSequencePlayer::assignEffects (const EffectBlockSequence* sequence)
     }
 
     effectBlockSequence = sequence;
-    effectsListLock = sequence != nullptr ? mixLockForEffects() : nullptr;
+    effectsListLock = sequence != nullptr ? &sequence->getMix().lock : nullptr;
 
     for (auto& layer : layers)
         layer->bus = nullptr;
