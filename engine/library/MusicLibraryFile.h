@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/JsonFileWriter.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -31,7 +33,7 @@ struct MusicLibraryFileContents
 MusicLibraryFileContents readMusicLibraryFile (const juce::File& file);
 
 /** Opens the stream a library file is written through; null when it cannot be opened. */
-using LibraryOutputStreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File& temporaryFile)>;
+using LibraryOutputStreamOpener = core::OutputStreamOpener;
 
 /** Writes the root object into a temporary file beside the target (creating the target's
     folder when needed) and, only when every byte was written, moves it over the target.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/JsonFileWriter.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -17,7 +19,7 @@ juce::File playlistLibraryFolder();
 juce::File newPlaylistFileFor (const juce::String& playlistName);
 
 /** Opens the stream a playlist file is written through; null when it cannot be opened. */
-using PlaylistOutputStreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File& temporaryFile)>;
+using PlaylistOutputStreamOpener = core::OutputStreamOpener;
 
 /** Writes a playlist's root object (JUCE's multi-line JSON, at most 15 decimal places) into a
     temporary file beside the target, creating the target's folder when needed, and moves it
