@@ -20,7 +20,7 @@ juce::File userAssetsRootDirectory()
     if (const auto override = environmentValue ("MIXWELL_DATA_DIR"); isAbsolute (override))
         return juce::File (override);
 
-    // The XDG specification says to ignore a relative XDG_DATA_HOME.
+    // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
     if (const auto dataHome = environmentValue ("XDG_DATA_HOME"); isAbsolute (dataHome))
         return juce::File (dataHome).getChildFile ("Mixwell");
 

@@ -7,7 +7,7 @@
 
 namespace kelvo::effect
 {
-/** The automations of one effect state, one per automatable parameter in specification order,
+/** The automations of one effect state, one per automatable parameter in spec order,
     on its "EffectAutomationList" node. It listens to each of them and passes both events on,
     unchanged, to its own listeners (the owning clip transition, the processors' buses).
 

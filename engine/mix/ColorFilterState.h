@@ -5,7 +5,7 @@
 namespace kelvo::effect
 {
 /** The state of the one-knob colour filter (low-pass one way, high-pass the other) (fixed:
-    every transition has one): the "colorfilter" specification on a "ColorFilter" node. */
+    every transition has one): the "colorfilter" spec on a "ColorFilter" node. */
 class ColorFilterState final : public State
 {
 public:

@@ -4,7 +4,7 @@
 
 namespace kelvo::effect
 {
-/** The state of the three-band EQ (fixed: every transition has one): the "eq" specification on
+/** The state of the three-band EQ (fixed: every transition has one): the "eq" spec on
     a "EQ" node. */
 class EQState final : public State
 {

@@ -4,7 +4,7 @@
 
 namespace kelvo::effect
 {
-/** The state of a tempo-synced or free echo (slot effect): the "echo" specification on a "Echo"
+/** The state of a tempo-synced or free echo (slot effect): the "echo" spec on a "Echo"
     node. */
 class EchoState final : public State
 {

@@ -41,18 +41,18 @@ namespace
     }
 } // namespace
 
-State::State (const Spec& specification, const juce::ValueTree& node, core::UndoContext* context)
+State::State (const Spec& effectSpec, const juce::ValueTree& node, core::UndoContext* context)
     : state (node),
       undoContext (context),
       bypass (state, bypassProperty, nullptr, false, false),
-      uniqueId (state, idProperty, nullptr, specification.uniqueId, true)
+      uniqueId (state, idProperty, nullptr, effectSpec.uniqueId, true)
 {
     auto parametersNode = getOrAppendChild (state, parametersType);
     const auto matchStoredParameters = parametersNode.isValid() && parametersNode.getNumChildren() > 0;
 
-    parameters.reserve (specification.parameters.size());
+    parameters.reserve (effectSpec.parameters.size());
 
-    for (const auto& parameterSpec : specification.parameters)
+    for (const auto& parameterSpec : effectSpec.parameters)
     {
         auto parameterNode = matchStoredParameters ? firstChildWith (parametersNode, idProperty, parameterSpec.uniqueId)
                                                    : juce::ValueTree {};

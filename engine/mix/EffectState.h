@@ -37,22 +37,22 @@ public:
     State (const State&) = delete;
     State& operator= (const State&) = delete;
 
-    /** The kind's static specification. Any thread. */
+    /** The kind's static spec. Any thread. */
     virtual const Spec& effectSpec() const = 0;
 
-    /** A new processor of this kind, armed with the specification and not yet bound; the
+    /** A new processor of this kind, armed with the spec and not yet bound; the
         caller owns it. Message thread. */
     virtual std::unique_ptr<Processor> buildProcessor() const = 0;
 
     /** The first automation whose parameter has this id, or null when there is none. */
     ParameterAutomation* automationWithId (const juce::String& parameterId) const;
 
-    /** Parameters in specification order; all exist whatever the node held. */
+    /** Parameters in spec order; all exist whatever the node held. */
     size_t getNumParameters() const noexcept { return parameters.size(); }
     const ParameterState& getParameter (size_t index) const { return *parameters.at (index); }
     ParameterState& getParameter (size_t index) { return *parameters.at (index); }
 
-    /** One automation per automatable parameter, in specification order. */
+    /** One automation per automatable parameter, in spec order. */
     const AutomationList& getAutomationList() const noexcept { return *automationList; }
     AutomationList& getAutomationList() noexcept { return *automationList; }
 
@@ -70,7 +70,7 @@ public:
 protected:
     /** Completes the node (without undo) and builds the parameters and automations on it.
         An invalid node gives parameters and automations on fresh nodes attached nowhere. */
-    State (const Spec& specification, const juce::ValueTree& node, core::UndoContext* undoContext);
+    State (const Spec& effectSpec, const juce::ValueTree& node, core::UndoContext* undoContext);
 
 private:
     juce::ValueTree state;
@@ -80,7 +80,7 @@ public:
     /** "bypass": never written by building and never undoable. The audio thread reads it. */
     core::AtomicCachedProperty<bool> bypass;
 
-    /** "id": the kind's specification id, written when missing. Never undoable. */
+    /** "id": the kind's spec id, written when missing. Never undoable. */
     core::CachedProperty<juce::String> uniqueId;
 
 private:

@@ -4,7 +4,7 @@
 
 namespace kelvo::effect
 {
-/** The state of a resonant filter with a cutoff sweep (slot effect): the "filter" specification
+/** The state of a resonant filter with a cutoff sweep (slot effect): the "filter" spec
     on a "Filter" node. */
 class FilterState final : public State
 {

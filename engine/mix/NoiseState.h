@@ -4,7 +4,7 @@
 
 namespace kelvo::effect
 {
-/** The state of a filtered noise riser (slot effect): the "noise" specification on a "Noise"
+/** The state of a filtered noise riser (slot effect): the "noise" spec on a "Noise"
     node. */
 class NoiseState final : public State
 {

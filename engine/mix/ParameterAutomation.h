@@ -17,7 +17,7 @@ class CrossoverRamp;
 
     It has three states, told by its node alone: assigned (a "CrossoverRamp" child: the curve is
     a CrossoverRamp over it), unassigned by the user ("NonDefault" and no ramp: the parameter's
-    constant value) and untouched (neither: a ramp for parameters whose specification asks for
+    constant value) and untouched (neither: a ramp for parameters whose spec asks for
     one, the constant value otherwise). Undo and redo of an assignment reach it through its node.
 
     Message thread, except `valueAt` and `getCurve`, which the renderer calls while it holds the

@@ -9,13 +9,13 @@ namespace
     const juce::Identifier currentValueProperty { "currentValue" };
 } // namespace
 
-ParameterState::ParameterState (const ParameterSpec& specification)
-    : ParameterState (specification, juce::ValueTree { effectParameterType })
+ParameterState::ParameterState (const ParameterSpec& effectSpec)
+    : ParameterState (effectSpec, juce::ValueTree { effectParameterType })
 {
 }
 
-ParameterState::ParameterState (const ParameterSpec& specification, const juce::ValueTree& node)
-    : spec (specification),
+ParameterState::ParameterState (const ParameterSpec& effectSpec, const juce::ValueTree& node)
+    : spec (effectSpec),
       state (node),
       uniqueId (state, idProperty, nullptr, spec.uniqueId, true),
       currentValue (state, currentValueProperty, nullptr, spec.defaultValue, true)
@@ -25,7 +25,7 @@ ParameterState::ParameterState (const ParameterSpec& specification, const juce::
 
 float ParameterState::normalisedValue() const noexcept
 {
-    // The specification's conversion stays finite and within [0, 1] whatever a damaged file
+    // The spec's conversion stays finite and within [0, 1] whatever a damaged file
     // left in "currentValue".
     return spec.valueToNormalised (currentValue.get());
 }

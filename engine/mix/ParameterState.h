@@ -7,7 +7,7 @@
 
 namespace kelvo::effect
 {
-/** One parameter of an effect state: its specification and its current value, kept on an
+/** One parameter of an effect state: its spec and its current value, kept on an
     "EffectParameter" node.
 
     Built and edited on the message thread. The audio thread reads `currentValue` (atomic) and
@@ -26,15 +26,15 @@ public:
     };
 
     /** On a fresh, unattached "EffectParameter" node. */
-    explicit ParameterState (const ParameterSpec& specification);
+    explicit ParameterState (const ParameterSpec& effectSpec);
 
     /** On an existing node; writes "id" and "currentValue" (without undo) when missing. */
-    ParameterState (const ParameterSpec& specification, const juce::ValueTree& node);
+    ParameterState (const ParameterSpec& effectSpec, const juce::ValueTree& node);
 
     ParameterState (const ParameterState&) = delete;
     ParameterState& operator= (const ParameterState&) = delete;
 
-    /** The current value converted to the normalised scale by the specification's range;
+    /** The current value converted to the normalised scale by the spec's range;
         always finite and within [0, 1]. Any thread. */
     float normalisedValue() const noexcept;
 
@@ -45,7 +45,7 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
-    /** A copy of the parameter's specification (range, default, flags). Immutable. */
+    /** A copy of the parameter's spec (range, default, flags). Immutable. */
     const ParameterSpec spec;
 
 private:
@@ -53,7 +53,7 @@ private:
     juce::ListenerList<Listener> listeners;
 
 public:
-    /** "id": the parameter's specification id, written when missing. Never undoable. */
+    /** "id": the parameter's spec id, written when missing. Never undoable. */
     core::CachedProperty<juce::String> uniqueId;
 
     /** "currentValue": in the parameter's own range (not normalised), written when missing.

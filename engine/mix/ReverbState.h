@@ -4,7 +4,7 @@
 
 namespace kelvo::effect
 {
-/** The state of a reverb (slot effect): the "reverb" specification on a "Reverb" node. */
+/** The state of a reverb (slot effect): the "reverb" spec on a "Reverb" node. */
 class ReverbState final : public State
 {
 public:

@@ -5,7 +5,7 @@
 namespace kelvo::effect
 {
 /** The state of the level of each stem (bass, drums, vocals, other) (the transition's optional
-    stem effect): the "stems" specification on a "Stems" node. */
+    stem effect): the "stems" spec on a "Stems" node. */
 class StemsState final : public State
 {
 public:

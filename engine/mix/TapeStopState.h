@@ -4,7 +4,7 @@
 
 namespace kelvo::effect
 {
-/** The state of the tape-stop slow-down (slot effect): the "tapestop" specification on a
+/** The state of the tape-stop slow-down (slot effect): the "tapestop" spec on a
     "TapeStop" node. */
 class TapeStopState final : public State
 {

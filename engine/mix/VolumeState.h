@@ -5,7 +5,7 @@
 namespace kelvo::effect
 {
 /** The state of the volume of the incoming or outgoing clip (fixed: every transition has one):
-    the "volume" specification on a "Volume" node. */
+    the "volume" spec on a "Volume" node. */
 class VolumeState final : public State
 {
 public:

@@ -12,7 +12,7 @@ class AutomationList;
 struct Spec;
 
 /** Turns the automation curves of an effect state into smoothed per-sample parameter values:
-    one linear 20 ms ramp per automatable parameter, in specification order, so that
+    one linear 20 ms ramp per automatable parameter, in spec order, so that
     automation i drives smoother i. Values are normalised (0 to 1).
 
     arm(), load() and prepare() run where the owning processor is built, bound and prepared;

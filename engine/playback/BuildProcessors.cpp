@@ -1,4 +1,4 @@
-// Each effect state builds the processor of its kind, armed with its specification and unbound.
+// Each effect state builds the processor of its kind, armed with its spec and unbound.
 #include "engine/mix/ColorFilterState.h"
 #include "engine/mix/EQState.h"
 #include "engine/mix/EchoState.h"

@@ -62,9 +62,9 @@ TEST (EffectState, FreshEchoAutomatesOnlyItsContinuousParametersAndHasNoRamp)
     }
 }
 
-// Every kind builds its parameters in specification order, and automations for exactly the
+// Every kind builds its parameters in spec order, and automations for exactly the
 // automatable ones; an untouched automation is assigned exactly when its spec asks for a ramp.
-TEST (EffectState, EveryKindFollowsItsSpecification)
+TEST (EffectState, EveryKindFollowsItsEffectSpec)
 {
     using Make = std::function<std::unique_ptr<State>()>;
     const std::vector<Make> kinds = {
