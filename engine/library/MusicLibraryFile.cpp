@@ -1,7 +1,7 @@
 #include "engine/library/MusicLibraryFile.h"
 
 #include "engine/audio/UserAssetsRootDirectory.h"
-#include "engine/core/JsonFileWriter.h"
+#include "engine/core/SafeFileWriter.h"
 #include "engine/core/Log.h"
 
 namespace kelvo::musical

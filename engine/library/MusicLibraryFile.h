@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/JsonFileWriter.h"
+#include "engine/core/SafeFileWriter.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,6 +3,7 @@
 #include "engine/audio/FileCachePool.h"
 #include "engine/audio/UserAssetsRootDirectory.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFileWriter.h"
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/mix/Clip.h"
@@ -26,35 +27,6 @@ namespace
         const juce::Identifier name { "name" };
         const juce::Identifier durationSecs { "durationSecs" };
     } // namespace ids
-
-    /** Passes writes on and remembers whether every one of them arrived. */
-    class CheckedOutputStream final : public juce::OutputStream
-    {
-    public:
-        explicit CheckedOutputStream (juce::OutputStream& destination) : out (destination) {}
-
-        bool write (const void* data, size_t numBytes) override
-        {
-            const bool written = out.write (data, numBytes);
-
-            if (written)
-                bytesWritten += static_cast<juce::int64> (numBytes);
-            else
-                failed = true;
-
-            return written;
-        }
-
-        void flush() override { out.flush(); }
-        juce::int64 getPosition() override { return out.getPosition(); }
-        bool setPosition (juce::int64 position) override { return out.setPosition (position); }
-
-        bool failed = false;
-        juce::int64 bytesWritten = 0;
-
-    private:
-        juce::OutputStream& out;
-    };
 
     /** Whether a song's file is missing, so that a relocation may apply to it. */
     bool isMissing (const juce::URL& url)
@@ -322,47 +294,22 @@ bool Project::saveValueTreeToMixFile (const juce::ValueTree& mixState, units::Se
     const auto xml = root.createXml();
     const auto path = mixFile.getFullPathName();
 
+    if (xml == nullptr)
+    {
+        core::logError ("Could not write mix file: " + path);
+        return false;
+    }
+
     // Hidden, so that a temporary file left by a crash is never listed as a project.
-    juce::TemporaryFile temporary (mixFile, juce::TemporaryFile::useHiddenFile);
+    const auto result = core::writeFileSafely (
+        mixFile, [&xml] (juce::OutputStream& out) { xml->writeTo (out); }, openOutputStream, true);
 
-    std::unique_ptr<juce::OutputStream> stream;
-
-    if (openOutputStream)
-        stream = openOutputStream (temporary.getFile());
-    else if (auto fileStream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 16384); fileStream->openedOk())
-    {
-        fileStream->setPosition (0);
-        fileStream->truncate();
-        stream = std::move (fileStream);
-    }
-
-    if (stream == nullptr || xml == nullptr)
+    if (result == core::SafeWriteResult::couldNotWrite)
     {
         core::logError ("Could not write mix file: " + path);
         return false;
     }
-
-    // A full disk or a failing device must not replace the mix with a truncated file: the
-    // temporary file takes the file's place only once every byte reached it.
-    CheckedOutputStream checked (*stream);
-    xml->writeTo (checked);
-    checked.flush();
-
-    auto complete = ! checked.failed;
-
-    if (auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get()))
-        complete = complete && fileStream->getStatus().wasOk();
-
-    stream.reset();
-    complete = complete && temporary.getFile().getSize() == checked.bytesWritten;
-
-    if (! complete)
-    {
-        core::logError ("Could not write mix file: " + path);
-        return false;
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (result == core::SafeWriteResult::couldNotReplace)
     {
         core::logError ("Could not overwrite mix file: " + path);
         return false;

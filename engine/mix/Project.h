@@ -2,6 +2,7 @@
 
 #include "engine/core/Units.h"
 
+#include "engine/core/SafeFileWriter.h"
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -141,7 +142,7 @@ public:
 
     /** Opens the stream a save writes through; null when it cannot be opened. Tests replace it
         to make saves fail; empty means a file stream. */
-    using OutputStreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File& temporaryFile)>;
+    using OutputStreamOpener = core::OutputStreamOpener;
     OutputStreamOpener openOutputStream;
 
 private:

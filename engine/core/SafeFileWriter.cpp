@@ -1,4 +1,4 @@
-#include "engine/core/JsonFileWriter.h"
+#include "engine/core/SafeFileWriter.h"
 
 namespace kelvo::core
 {
@@ -32,14 +32,15 @@ namespace
     };
 } // namespace
 
-bool writeJsonFileSafely (const juce::File& target, const juce::var& root, const OutputStreamOpener& openStream)
+SafeWriteResult writeFileSafely (const juce::File& target, const std::function<void (juce::OutputStream&)>& writeContent,
+                                 const OutputStreamOpener& openStream, bool hiddenTemporary)
 {
     // A failure here shows as the failure to open the temporary file below.
     if (const auto folder = target.getParentDirectory(); ! folder.isDirectory())
         folder.createDirectory();
 
     // Deletes the temporary file on every way out.
-    juce::TemporaryFile temporary (target);
+    juce::TemporaryFile temporary (target, hiddenTemporary ? juce::TemporaryFile::useHiddenFile : 0);
 
     std::unique_ptr<juce::OutputStream> stream;
     if (openStream)
@@ -48,11 +49,11 @@ bool writeJsonFileSafely (const juce::File& target, const juce::var& root, const
         stream = std::move (fileStream);
 
     if (stream == nullptr)
-        return false;
+        return SafeWriteResult::couldNotWrite;
 
     // A full disk or a failing device must not replace the file with a truncated one.
     CheckedOutputStream checked (*stream);
-    juce::JSON::writeToStream (checked, root, false, 15);
+    writeContent (checked);
     checked.flush();
 
     bool complete = ! checked.failed;
@@ -60,7 +61,14 @@ bool writeJsonFileSafely (const juce::File& target, const juce::var& root, const
         complete = complete && fileStream->getStatus().wasOk();
     stream.reset();
 
-    complete = complete && temporary.getFile().getSize() == checked.bytesWritten;
-    return complete && temporary.overwriteTargetFileWithTemporary();
+    if (! complete || temporary.getFile().getSize() != checked.bytesWritten)
+        return SafeWriteResult::couldNotWrite;
+    return temporary.overwriteTargetFileWithTemporary() ? SafeWriteResult::written : SafeWriteResult::couldNotReplace;
+}
+
+bool writeJsonFileSafely (const juce::File& target, const juce::var& root, const OutputStreamOpener& openStream)
+{
+    const auto writeJson = [&root] (juce::OutputStream& out) { juce::JSON::writeToStream (out, root, false, 15); };
+    return writeFileSafely (target, writeJson, openStream) == SafeWriteResult::written;
 }
 } // namespace kelvo::core
