@@ -1,4 +1,5 @@
 #include "engine/capi/EngineLifecycle.h"
+#include "engine/capi/EngineListeners.h"
 #include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_engine_lifecycle.h"
 
@@ -44,6 +45,7 @@ void destroyEngine()
     }
 
     setShuttingDownUiRuntime (true);
+    emptyListenerSlots();   // each detaches from an engine member
     auto dying = std::move (engine);
     dying.reset();
 
@@ -91,6 +93,11 @@ void kelvo_triggerTestCrash (bool onAudioThread)
             return;
         }
     std::abort();
+}
+
+bool kelvo_isMixExportingThreadRunning()
+{
+    return kelvo::capi::currentEngine()->hasExportThread();
 }
 
 double getCpuUsage()

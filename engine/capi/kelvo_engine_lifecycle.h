@@ -17,6 +17,10 @@ KELVO_API void kelvo_stopAudioEngine (void);
 /* Fills the engine from the user's data folder. UI thread, after the start. */
 KELVO_API void kelvo_loadDataFromDisk (void);
 
+/* Whether the engine holds a mix export thread (from the export preparation until the
+   exporter is cleared); not whether that thread is running. Needs the engine. */
+KELVO_API bool kelvo_isMixExportingThreadRunning (void);
+
 /* With true while an engine runs, the audio thread crashes at its next block; with false, or
    without an engine, the process aborts at once. Used by the crash-report test menu. */
 KELVO_API void kelvo_triggerTestCrash (bool onAudioThread);

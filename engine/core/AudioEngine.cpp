@@ -6,6 +6,7 @@
 #include "engine/library/Playlist.h"
 #include "engine/library/FactoryAssetFolders.h"
 #include "engine/library/PlaylistFile.h"
+#include "engine/mix/Mix.h"
 #include "engine/mix/Project.h"
 
 #include <csignal>
@@ -24,6 +25,8 @@ AudioEngine::AudioEngine()
 AudioEngine::~AudioEngine()
 {
     core::trace (":: deleting AudioEngine");
+    // The mixes, which own the exporters, die after the export thread.
+    exportThread.reset();
     deviceManager.removeAudioCallback (&audioSourcePlayer);
     deviceManager.closeAudioDevice();
     audioSourcePlayer.setSource (nullptr);
@@ -74,12 +77,32 @@ void AudioEngine::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlockExpected), channels };
     mixPlayer.prepare (spec);
+    mixPlayer.masterLimiter.setSettings (mix::MasterLimiter::playbackSettings);
     songPlayer.prepare (spec);
 }
 
 void AudioEngine::releaseResources()
 {
+    mixPlayer.getSequencePlayer().reset();
     songPlayer.releaseResources();
+}
+
+void AudioEngine::prepareExporter (mix::Mix& mix)
+{
+    if (exportThread != nullptr)
+        return;
+
+    exportThread = std::make_unique<mix::ExportThread>();
+    exportThread->startThread();
+    mix.exporter = std::make_unique<mix::AudioExporter> (mix, *exportThread);
+}
+
+void AudioEngine::clearExporter (mix::Mix& mix)
+{
+    mix.exporter.reset();
+    if (exportThread != nullptr)
+        exportThread->stopThread (5000);
+    exportThread.reset();
 }
 
 void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)

@@ -50,6 +50,12 @@ void logOutput (const juce::String& message)
         writeLine (stdout, message);
 }
 
+void logDebug (const juce::String& message)
+{
+    if (! deliverToCapture (ScopedLogCapture::Kind::debug, message))
+        writeLine (stderr, message);
+}
+
 // The capture chain is only changed while holding the mutex; lines are delivered under it
 // too, so a capture never sees a line after its destructor returned.
 ScopedLogCapture::ScopedLogCapture (Sink s) : sink (std::move (s))

@@ -20,12 +20,16 @@ void trace (const juce::String& message);
 /** Writes a line to the standard output stream (progress lines of long jobs). Any thread. */
 void logOutput (const juce::String& message);
 
+/** Writes a line, as it stands, to the standard error stream (diagnostic lines such as an
+    export's settings). Any thread. */
+void logDebug (const juce::String& message);
+
 /** Routes every error, trace and output line to a callback while it lives (tests only).
     Captures nest: the innermost one receives the lines. */
 class ScopedLogCapture
 {
 public:
-    enum class Kind { error, trace, output };
+    enum class Kind { error, trace, output, debug };
     using Sink = std::function<void (Kind, const juce::String&)>;
 
     explicit ScopedLogCapture (Sink sink);

@@ -5,7 +5,6 @@
 #include "engine/core/UndoContext.h"
 #include "engine/core/Units.h"
 #include "engine/library/Playlist.h"
-#include "engine/mix/AudioExporter.h"
 #include "engine/mix/ClipSequence.h"
 #include "engine/mix/ClipSplitSnapshot.h"
 #include "engine/mix/ClipTransition.h"
@@ -13,6 +12,7 @@
 #include "engine/mix/Lane.h"
 #include "engine/mix/Structure.h"
 #include "engine/mix/Timeline.h"
+#include "engine/playback/AudioExporter.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

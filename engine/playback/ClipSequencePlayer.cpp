@@ -328,6 +328,30 @@ void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 }
 
+void ClipSequencePlayer::reset()
+{
+    const std::scoped_lock loaderLock (loaderMutex);
+
+    for (auto& layer : layers)
+    {
+        std::optional<std::scoped_lock<std::mutex>> clipLock;
+        if (auto* clip = layer->getClip())
+            clipLock.emplace (clip->playbackLock);
+        layer->forEachPlayer ([] (audio::ClipPlayer& player) { player.reset(); });
+    }
+
+    const auto position = sequenceTransport.outer.end;
+    const effect::Progress progress { position, position, units::Tempo { tempo.load() } };
+    for (auto& bus : buses)
+    {
+        if (const auto* transition = bus.getTransition())
+        {
+            const std::scoped_lock effectsLock (detail::effectsMutexOf (*transition));
+            bus.reset (progress);
+        }
+    }
+}
+
 //==============================================================================
 void ClipSequencePlayer::assignClips (const ClipSequence* sequence)
 {

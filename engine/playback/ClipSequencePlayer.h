@@ -9,11 +9,11 @@
 #include "engine/playback/EffectBlockBusProcessor.h"
 #include "engine/playback/PlayheadTransport.h"
 #include "engine/playback/Progress.h"
+#include "engine/playback/SingleProducerQueue.h"
 #include "engine/playback/TaskThread.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
-#include <readerwriterqueue/readerwriterqueue.h>
 
 #include <array>
 #include <atomic>
@@ -201,6 +201,10 @@ public:
         Never while a block renders (the mix player holds its guard). May allocate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
+
+    /** The device's stop: clears every layer's players and every bus's processors (placed at
+        the current position). Same locks and threads as prepare. */
+    void reset();
 
     /** Makes every layer free, then serves `sequence` (or nothing): activates the clips at the
         current position and, unless offline, starts the loader. Message thread (export thread

@@ -2,6 +2,7 @@
 
 #include "engine/audio/VolumeTracker.h"
 #include "engine/core/Units.h"
+#include "engine/mix/AssignedMixPlayer.h"
 #include "engine/playback/ClipSequencePlayer.h"
 #include "engine/playback/MasterLimiter.h"
 #include "engine/playback/PlayheadTransport.h"
@@ -32,7 +33,8 @@ class Mix;
     block reads; a block that finds the guard held is skipped, never waited for. Queries read
     values that every block and every control publishes atomically.
 */
-class Player : private juce::AsyncUpdater
+class Player : public AssignedMixPlayer,
+               private juce::AsyncUpdater
 {
 public:
     class Listener
@@ -72,8 +74,8 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Serves `mix` (or nothing) from now on; tells the listeners synchronously. */
-    void assignMix (const Mix* mix);
-    const Mix* getAssignedMix() const noexcept { return assignedMix.load(); }
+    void assignMix (const Mix* mix) override;
+    const Mix* getAssignedMix() const noexcept override { return assignedMix.load(); }
 
     /** Renders one block in place. Without a mix, or when the guard or the mix's lock is busy
         (device player), the block is left untouched. Render thread. */

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace kelvo::audio
+{
+/** The file-writing half of an export: one audio file at a time, written by a threaded writer
+    on its own thread ("Audio Recorder Thread") so that the renderer never waits for the disk.
+
+    Threads: `open`, `write`, `finish` and `discard` run on the exporting thread; the writer
+    thread drains the buffer. `writerLock` covers every change of the active writer and every
+    hand-over of samples. */
+class StreamFileRecorder
+{
+public:
+    StreamFileRecorder();
+    /** Stops the writer thread after the threaded writer has written out what it holds. */
+    ~StreamFileRecorder();
+
+    StreamFileRecorder (const StreamFileRecorder&) = delete;
+    StreamFileRecorder& operator= (const StreamFileRecorder&) = delete;
+
+    /** Closes any earlier writer, then opens `file` for stereo samples at 44100 Hz in the format
+        named exactly "wav", "mp3", "flac" or "aiff", at `bitDepth` bits with the format's
+        quality option `qualityIndex`. An existing file there is replaced. MP3 needs the
+        encoder program `lameEncoder` (checked here). Returns whether a writer is ready; when
+        not, the reason has been logged and nothing is left on disk. */
+    bool open (const juce::File& file, const juce::String& formatName, int bitDepth, int qualityIndex,
+                     const juce::File& lameEncoder);
+
+    /** Hands the first `numSamples` frames of both channels to the writer when its buffer has
+        room for all of them; false (nothing taken) when it has not, or there is no writer. */
+    bool write (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+    /** Writes out what the writer still holds and closes the file. True when there was a
+        writer and the file is complete and not empty (the MP3 encoder runs here, and fails
+        only by leaving nothing behind). */
+    bool finish();
+
+    /** Closes any writer and deletes the file it was writing. Files this recorder did not open
+        are never touched. */
+    void discard();
+
+    /** Whether a writer is ready for samples. */
+    bool hasWriter() const noexcept { return activeWriter.load() != nullptr; }
+
+    /** The file of the last `open`, whether or not it succeeded. */
+    const juce::File& getOutputFile() const noexcept { return outputFile; }
+
+    /** The format of an exact format name, or null for any other name. */
+    static std::unique_ptr<juce::AudioFormat> makeFormat (const juce::String& formatName, const juce::File& lameEncoder);
+
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int bufferedSamples = 32768;
+
+private:
+    void closeWriter();
+
+    juce::File outputFile;
+    std::unique_ptr<juce::AudioFormat> format;
+    juce::TimeSliceThread writerThread { "Audio Recorder Thread" };
+    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> threadedWriter;
+    std::recursive_mutex writerLock;
+    std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };
+    /** Set while `outputFile` is a file this recorder made and has not finished. */
+    bool writingOwnFile = false;
+};
+} // namespace kelvo::audio

@@ -1,0 +1,78 @@
+#include "engine/capi/EngineListeners.h"
+
+#include "engine/capi/UiCallbackBridge.h"
+#include "engine/core/Log.h"
+
+namespace kelvo::capi
+{
+DeviceManagerListener::DeviceManagerListener (juce::ChangeBroadcaster& source, UiUpdateCallback updateCallback)
+    : broadcaster (source), callback (updateCallback)
+{
+    broadcaster.addChangeListener (this);
+}
+
+DeviceManagerListener::~DeviceManagerListener()
+{
+    broadcaster.removeChangeListener (this);
+}
+
+void DeviceManagerListener::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (callback == nullptr)
+        return;
+
+    kelvo_dispatchExecutionToUi ([function = callback] { function(); });
+}
+
+MixPlayerListener::MixPlayerListener (mix::Player& player) : subject (player) { subject.addListener (this); }
+MixPlayerListener::~MixPlayerListener() { subject.removeListener (this); }
+
+AnnotatedAudioFilePlayerListener::AnnotatedAudioFilePlayerListener (musical::AnnotatedAudioFilePlayer& player) : subject (player)
+{
+    subject.addListener (this);
+}
+AnnotatedAudioFilePlayerListener::~AnnotatedAudioFilePlayerListener() { subject.removeListener (this); }
+
+MusicLibraryListener::MusicLibraryListener (musical::AudioFileLibrary& library) : subject (library) { subject.addListener (this); }
+MusicLibraryListener::~MusicLibraryListener() { subject.removeListener (this); }
+
+PlaylistLibraryListener::PlaylistLibraryListener (mix::PlaylistLibrary& library) : subject (library) { subject.addListener (this); }
+PlaylistLibraryListener::~PlaylistLibraryListener() { subject.removeListener (this); }
+
+PlaylistListener::PlaylistListener (mix::Playlist& playlist, juce::String keyText) : key (std::move (keyText)), subject (playlist)
+{
+    subject.addListener (this);
+}
+PlaylistListener::~PlaylistListener() { subject.removeListener (this); }
+
+ListenerSlots& listenerSlots() noexcept
+{
+    static ListenerSlots slots;
+    return slots;
+}
+
+namespace
+{
+    template <typename Listener>
+    void emptySlot (std::unique_ptr<Listener>& slot, const char* name)
+    {
+        if (slot == nullptr)
+            return;
+
+        auto listener = std::move (slot);   // the slot is clear before the listener goes
+        core::trace (juce::String (":: deleting ") + name);
+        listener.reset();
+    }
+} // namespace
+
+void emptyListenerSlots()
+{
+    auto& slots = listenerSlots();
+    emptySlot (slots.mixPlayerListener, "mixPlayerListener");
+    emptySlot (slots.songPlayerListener, "songPlayerListener");
+    emptySlot (slots.deviceManagerListener, "deviceManagerListener");
+    emptySlot (slots.musicLibraryListener, "musicLibraryListener");
+    emptySlot (slots.playlistLibraryListener, "playlistLibraryListener");
+    emptySlot (slots.playlistListener, "playlistListener");
+}
+} // namespace kelvo::capi

@@ -1,0 +1,356 @@
+#include "engine/playback/AudioExporter.h"
+
+#include "engine/audio/StreamFileRecorder.h"
+#include "engine/core/Log.h"
+#include "engine/library/FactoryAssetFolders.h"
+#include "engine/mix/Mix.h"
+#include "engine/playback/Player.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace kelvo::mix
+{
+namespace
+{
+    constexpr int chunkSamples = 8192;
+    constexpr int renderBlockSamples = 128;
+    constexpr int firstStepDelayMs = 100;
+    constexpr int afterLoadMs = 100;
+    constexpr int writerFullMs = 50;
+    constexpr int leaveThread = -1;
+} // namespace
+
+const juce::dsp::ProcessSpec AudioExporter::renderSpec { audio::StreamFileRecorder::sampleRate, chunkSamples, 2 };
+
+//==============================================================================
+/** The export's worker: each call of `useTimeSlice` is one step on the export thread (abort,
+    load or render a chunk). `stateLock` guards the requests and the settings against the
+    message thread; a step holds it while it aborts or loads and releases it while it renders,
+    so an abort asked for during rendering is taken at the next step. */
+class AudioExporter::RenderThread final : public juce::TimeSliceClient
+{
+public:
+    struct Settings
+    {
+        juce::File file;
+        juce::String formatName;
+        int bitDepth = 0;
+        int qualityIndex = 0;
+    };
+
+    RenderThread (AudioExporter& owner, ExportThread& thread) : exporter (owner), exportThread (&thread)
+    {
+        exportThread->attach (*this);
+    }
+
+    ~RenderThread() override
+    {
+        // Always leave the export thread, whatever state the export is in: a step that is
+        // running is waited out.
+        if (exportThread != nullptr)
+        {
+            exportThread->removeTimeSliceClient (this);
+            exportThread->detach (*this);
+        }
+        dropPlayer();
+    }
+
+    void begin (const Settings& newSettings)
+    {
+        {
+            const std::scoped_lock lock (stateLock);
+            settings = newSettings;
+            loadRequested = true;
+            abortRequested = false;
+            writePending = false;
+        }
+        if (exportThread != nullptr)
+            exportThread->addTimeSliceClient (this, firstStepDelayMs);
+    }
+
+    /** False when there is no export thread to stop on. */
+    bool abort()
+    {
+        if (exportThread == nullptr)
+            return false;
+
+        const std::scoped_lock lock (stateLock);
+        loadRequested = false;
+        writePending = false;
+        abortRequested = true;
+        return true;
+    }
+
+    /** The export thread is going: leave it now, and end a running export as an abort. */
+    void leaveDyingThread()
+    {
+        exportThread->removeTimeSliceClient (this);
+        exportThread = nullptr;
+
+        const std::scoped_lock lock (stateLock);
+        if (player != nullptr || loadRequested)
+            stopWithoutFile();
+        loadRequested = false;
+        abortRequested = false;
+    }
+
+    int useTimeSlice() override
+    {
+        std::unique_lock lock (stateLock);
+
+        if (abortRequested)
+        {
+            core::trace ("::MixAudioExporter: Aborted");
+            stopWithoutFile();
+            abortRequested = false;
+            return leaveThread;
+        }
+
+        if (loadRequested)
+            return load();
+
+        const auto chunkStillPending = writePending;
+        lock.unlock();
+
+        const auto next = render (chunkStillPending);
+
+        lock.lock();
+        if (next == writerFullMs)
+            writePending = true;
+        else if (next == 0)
+            writePending = false;
+        return next;
+    }
+
+    std::atomic<float> progress { 0.0f };
+    std::atomic<bool> finished { false };
+    std::vector<float> suspiciousZeroTimestamps;
+
+private:
+    int load()
+    {
+        loadRequested = false;
+        writePending = false;
+        core::trace ("::MixAudioExporter: Beginning to Load Mix");
+
+        const auto& mix = exporter.mix;
+        units::Beats lastClipEnd {}, lastBlockEnd {};
+        auto hasClips = false;
+        {
+            const juce::ScopedReadLock mixLock (mix.lock);
+            hasClips = ! mix.clipSequence.getClips().empty();
+            for (const auto& clip : mix.clipSequence.getClips())
+                lastClipEnd = std::max (lastClipEnd, clip->getRangeOnMixForRendering().getEnd());
+            for (const auto& block : mix.effectBlocks.getBlocks())
+                lastBlockEnd = std::max (lastBlockEnd, block->getRangeOnMixForRendering().getEnd());
+        }
+
+        if (! hasClips)
+        {
+            core::trace ("::MixAudioExporter: Aborted");
+            stopWithoutFile();
+            return leaveThread;
+        }
+
+        suspiciousZeroTimestamps.clear();
+        finished = false;
+        progress = 0.0f;
+        lengthInBeats = std::max (lastClipEnd, lastBlockEnd).count() + 1.0;
+
+        // A writer that cannot be made ends the export here, rather than rendering into
+        // nowhere for ever.
+        if (! recorder.open (settings.file, settings.formatName, settings.bitDepth, settings.qualityIndex,
+                             settings.formatName == "mp3" ? findLameEncoder() : juce::File()))
+        {
+            dropPlayer();
+            stopWithoutFile();
+            return leaveThread;
+        }
+
+        dropPlayer();
+        player = std::make_unique<Player> (true);
+        player->setAutoStop (false);
+        player->prepare (renderSpec);
+        player->masterLimiter.setSettings (MasterLimiter::playbackSettings);
+        player->assignMix (&mix);
+        player->play();
+        return afterLoadMs;
+    }
+
+    int render (bool chunkStillPending)
+    {
+        if (player == nullptr)
+            return leaveThread;
+
+        const auto beatsBefore = player->playheadPositionInBeats().count();
+
+        if (beatsBefore >= lengthInBeats)
+        {
+            const auto complete = recorder.finish();
+            dropPlayer();
+            if (complete)
+                core::trace ("::MixAudioExporter: Completed");
+            else
+                core::logError ("Audio Recorder: The exported file is empty: " + recorder.getOutputFile().getFullPathName());
+            endWith (complete);
+            return leaveThread;
+        }
+
+        if (! player->isPlaying())
+            return afterLoadMs;
+
+        if (! chunkStillPending)
+        {
+            renderBuffer.clear();
+            for (int start = 0; start < chunkSamples; start += renderBlockSamples)
+            {
+                juce::dsp::AudioBlock<float> block (renderBuffer.getArrayOfWritePointers(), 2,
+                                                    static_cast<size_t> (start), renderBlockSamples);
+                player->process (block);
+            }
+
+            const auto beatsAfter = player->playheadPositionInBeats().count();
+
+            // A playhead that no longer moves would fill the disk with chunks for ever.
+            if (! (beatsAfter > beatsBefore))
+            {
+                core::logError ("Export stopped: the mix's playhead did not advance at beat " + juce::String (beatsBefore));
+                recorder.discard();
+                dropPlayer();
+                endWith (false);
+                return leaveThread;
+            }
+
+            progress = static_cast<float> (beatsAfter / lengthInBeats);
+        }
+
+        return recorder.write (renderBuffer, chunkSamples) ? 0 : writerFullMs;
+    }
+
+    /** The end of an abort, a failure or a load of a mix without clips: no file is left. */
+    void stopWithoutFile()
+    {
+        recorder.discard();
+        dropPlayer();
+        endWith (false);
+    }
+
+    void endWith (bool complete)
+    {
+        finished = complete;
+        progress = -1.0f;
+        loadRequested = false;
+        writePending = false;
+    }
+
+    void dropPlayer()
+    {
+        if (player != nullptr)
+            player->assignMix (nullptr);
+        player.reset();
+    }
+
+    AudioExporter& exporter;
+    ExportThread* exportThread;
+    audio::StreamFileRecorder recorder;
+    std::unique_ptr<Player> player;
+    std::recursive_mutex stateLock;
+    Settings settings;
+    juce::AudioBuffer<float> renderBuffer { 2, chunkSamples };
+    double lengthInBeats = 0.0;
+    bool writePending = false;
+    bool abortRequested = false;
+    bool loadRequested = false;
+};
+
+//==============================================================================
+AudioExporter::AudioExporter (Mix& mixToExport, ExportThread& exportThread)
+    : mix (mixToExport), renderThread (std::make_unique<RenderThread> (*this, exportThread))
+{
+}
+
+AudioExporter::~AudioExporter() = default;
+
+juce::String AudioExporter::beginExport (const juce::String& fileName, const juce::File& folder,
+                                         const juce::String& formatName, int bitDepth, int qualityIndex)
+{
+    // Only the name's last part counts: "../x" stays inside the folder.
+    const auto legalName = juce::File::createLegalFileName (fileName);
+    const auto file = folder.getNonexistentChildFile (legalName, "." + formatName, true);
+    outputPath = file.getFullPathName();
+
+    core::logDebug ("Export mix to file: " + outputPath);
+    core::logDebug ("Format: " + formatName + ", bit depth: " + juce::String (bitDepth) + " , qualityIndex: " + juce::String (qualityIndex));
+
+    renderThread->begin ({ file, formatName, bitDepth, qualityIndex });
+    return outputPath;
+}
+
+void AudioExporter::abortExport()
+{
+    if (! renderThread->abort())
+        core::trace ("::MixAudioExporter: Tried to abort but already stopped");
+}
+
+float AudioExporter::progress() const noexcept
+{
+    return renderThread->progress.load();
+}
+
+bool AudioExporter::isFinished() const noexcept
+{
+    return renderThread->finished.load();
+}
+
+const std::vector<float>& AudioExporter::getSuspiciousZeroTimestamps() const noexcept
+{
+    return renderThread->suspiciousZeroTimestamps;
+}
+
+juce::File AudioExporter::findLameEncoder()
+{
+    const auto shipped = factoryAssetsRootDirectory().getChildFile ("lame").getChildFile ("lame");
+    if (shipped.existsAsFile())
+        return shipped;
+
+    if (const auto* path = std::getenv ("PATH"))
+        for (const auto& folder : juce::StringArray::fromTokens (juce::String::fromUTF8 (path), ":", {}))
+            if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
+                if (const auto candidate = juce::File (folder).getChildFile ("lame"); candidate.existsAsFile())
+                    return candidate;
+
+    return {};
+}
+
+//==============================================================================
+ExportThread::ExportThread() : juce::TimeSliceThread ("mix exporting thread")
+{
+}
+
+ExportThread::~ExportThread()
+{
+    std::vector<AudioExporter::RenderThread*> attached;
+    {
+        const std::scoped_lock lock (clientsMutex);
+        attached.swap (clients);
+    }
+    for (auto* client : attached)
+        client->leaveDyingThread();
+
+    stopThread (5000);
+}
+
+void ExportThread::attach (AudioExporter::RenderThread& client)
+{
+    const std::scoped_lock lock (clientsMutex);
+    clients.push_back (&client);
+}
+
+void ExportThread::detach (AudioExporter::RenderThread& client)
+{
+    const std::scoped_lock lock (clientsMutex);
+    clients.erase (std::remove (clients.begin(), clients.end(), &client), clients.end());
+}
+} // namespace kelvo::mix

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kelvo::mix
+{
+class ExportThread;
+class Mix;
+
+/** Renders a whole mix, as fast as the file writer takes the samples, into a WAV, MP3, FLAC or
+    AIFF file: stereo at 44100 Hz, through a private offline mix player, so the file holds
+    exactly what playback would play, master gain, automatic gain and limiter included.
+
+    The mix owns at most one exporter; its render thread runs as a client of the engine's
+    export thread in steps (load, render, abort). The controls run on the message thread;
+    `progress` and `isFinished` may be polled from any thread. A negative progress means the
+    export has stopped; `isFinished` then tells a complete file from an abort or a failure,
+    which leaves no file behind. */
+class AudioExporter
+{
+public:
+    class RenderThread;
+
+    /** Stereo, 44100 Hz, blocks of up to 8192 samples. */
+    static const juce::dsp::ProcessSpec renderSpec;
+
+    /** `mix` owns the exporter; `exportThread` must be running and outlive it or tell it when
+        it goes (the export thread detaches its clients when it dies). */
+    AudioExporter (Mix& mix, ExportThread& exportThread);
+    /** Takes the render thread off the export thread, waiting out a running step, and closes
+        the file writer. */
+    ~AudioExporter();
+
+    AudioExporter (const AudioExporter&) = delete;
+    AudioExporter& operator= (const AudioExporter&) = delete;
+
+    /** Starts an export into `folder`: the file is `fileName` with the format name as its
+        extension, or the first free sibling "name(2)", "name(3)" … when it exists. The name
+        is made a legal file name first, so it never leads outside the folder. Returns the
+        full path that will be written. */
+    juce::String beginExport (const juce::String& fileName, const juce::File& folder, const juce::String& formatName,
+                              int bitDepth, int qualityIndex);
+
+    /** The export stops at its next step: the file it was writing is deleted. An export that
+        has already stopped keeps its progress and result. */
+    void abortExport();
+
+    /** 0 before the first export, then the fraction rendered; −1 once an export has stopped. */
+    float progress() const noexcept;
+    /** The last export completed and its file is whole. */
+    bool isFinished() const noexcept;
+
+    /** The path of the last `beginExport`; empty before. Message thread. */
+    const juce::String& getOutputPath() const noexcept { return outputPath; }
+
+    /** Kept for the interface; nothing here adds to it. */
+    const std::vector<float>& getSuspiciousZeroTimestamps() const noexcept;
+
+    /** Where the MP3 encoder is looked for: the shipped assets' "lame/lame", else `lame` on
+        the search path (an empty file when neither exists). */
+    static juce::File findLameEncoder();
+
+    Mix& mix;
+
+private:
+    friend class ExportThread;
+
+    std::unique_ptr<RenderThread> renderThread;
+    juce::String outputPath;
+};
+
+/** The engine's one export thread ("mix exporting thread"), shared by every mix's exporter.
+    When it is destroyed it first takes every exporter's render thread off itself and stops
+    their exports as an abort does (their partial files deleted), so exporters that outlive
+    it are left idle instead of calling a dead thread. Message thread. */
+class ExportThread : public juce::TimeSliceThread
+{
+public:
+    ExportThread();
+    ~ExportThread() override;
+
+    ExportThread (const ExportThread&) = delete;
+    ExportThread& operator= (const ExportThread&) = delete;
+
+private:
+    friend class AudioExporter;
+
+    void attach (AudioExporter::RenderThread& client);
+    void detach (AudioExporter::RenderThread& client);
+
+    std::mutex clientsMutex;
+    std::vector<AudioExporter::RenderThread*> clients;
+};
+} // namespace kelvo::mix
