@@ -91,7 +91,10 @@ public:
 
         const std::scoped_lock lock (stateLock);
         if (player != nullptr || loadRequested)
+        {
             stopWithoutFile();
+            core::trace ("::MixAudioExporter: Aborted");
+        }
         loadRequested = false;
         abortRequested = false;
     }
@@ -102,9 +105,9 @@ public:
 
         if (abortRequested)
         {
-            core::trace ("::MixAudioExporter: Aborted");
             stopWithoutFile();
             abortRequested = false;
+            core::trace ("::MixAudioExporter: Aborted");
             return leaveThread;
         }
 
@@ -149,8 +152,8 @@ private:
 
         if (! hasClips)
         {
-            core::trace ("::MixAudioExporter: Aborted");
             stopWithoutFile();
+            core::trace ("::MixAudioExporter: Aborted");
             return leaveThread;
         }
 
@@ -164,8 +167,8 @@ private:
         if (! recorder.open (settings.file, settings.formatName, settings.bitDepth, settings.qualityIndex,
                              settings.formatName == "mp3" ? findLameEncoder() : juce::File()))
         {
-            dropPlayer();
             stopWithoutFile();
+            core::trace ("::MixAudioExporter: Failed");
             return leaveThread;
         }
 
@@ -186,15 +189,15 @@ private:
 
         const auto beatsBefore = player->playheadPositionInBeats().count();
 
-        if (beatsBefore >= lengthInBeats)
+        // A chunk still waiting for the writer is part of the file: the end comes after it.
+        if (beatsBefore >= lengthInBeats && ! chunkStillPending)
         {
             const auto complete = recorder.finish();
             dropPlayer();
-            if (complete)
-                core::trace ("::MixAudioExporter: Completed");
-            else
-                core::logError ("Audio Recorder: The exported file is empty: " + recorder.getOutputFile().getFullPathName());
             endWith (complete);
+            if (! complete)
+                core::logError ("Audio Recorder: The exported file is empty: " + recorder.getOutputFile().getFullPathName());
+            core::trace (complete ? "::MixAudioExporter: Completed" : "::MixAudioExporter: Failed");
             return leaveThread;
         }
 
@@ -216,10 +219,9 @@ private:
             // A playhead that no longer moves would fill the disk with chunks for ever.
             if (! (beatsAfter > beatsBefore))
             {
+                stopWithoutFile();
                 core::logError ("Export stopped: the mix's playhead did not advance at beat " + juce::String (beatsBefore));
-                recorder.discard();
-                dropPlayer();
-                endWith (false);
+                core::trace ("::MixAudioExporter: Failed");
                 return leaveThread;
             }
 
