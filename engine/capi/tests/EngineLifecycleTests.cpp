@@ -1,8 +1,10 @@
 #include "engine/capi/EngineLifecycle.h"
+#include "engine/capi/EngineListeners.h"
 #include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_engine_lifecycle.h"
 #include "engine/capi/kelvo_system_services.h"
 #include "engine/core/Log.h"
+#include "engine/mix/Mix.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,41 @@ TEST_F (EngineLifecycle, ARestartBuildsANewEngineAndAnOldFinalizerLeavesItAlone)
     // The current owner's finalizer tears its engine down.
     second.finalizer (nullptr, second.peer);
     EXPECT_EQ (kelvo::capi::currentEngine(), nullptr);
+}
+
+TEST_F (EngineLifecycle, ARestartEmptiesTheListenerSlotsInOrderBeforeTheEngineGoes)
+{
+    namespace capi = kelvo::capi;
+    kelvo_startAudioEngine (owner (1));
+    auto& engine = *capi::currentEngine();
+    auto& slots = capi::listenerSlots();
+    auto& playlist = engine.playlistLibrary.addPlaylist (std::make_unique<kelvo::mix::Playlist> ("Set"));
+    // Filled against the order of teardown, which must not follow the order of filling.
+    slots.playlistListener = std::make_unique<capi::PlaylistListener> (playlist, "key");
+    slots.playlistLibraryListener = std::make_unique<capi::PlaylistLibraryListener> (engine.playlistLibrary);
+    slots.musicLibraryListener = std::make_unique<capi::MusicLibraryListener> (engine.musicLibrary);
+    slots.deviceManagerListener = std::make_unique<capi::DeviceManagerListener> (engine.deviceManager, [] {});
+    slots.songPlayerListener = std::make_unique<capi::AnnotatedAudioFilePlayerListener> (engine.songPlayer);
+    slots.mixPlayerListener = std::make_unique<capi::MixPlayerListener> (engine.mixPlayer);
+
+    traces.clear();
+    kelvo_startAudioEngine (owner (2));
+    EXPECT_EQ (traces, juce::StringArray ({ ":: kelvo_startAudioEngine", ":: destroyEngine",
+                                            ":: deleting mixPlayerListener", ":: deleting songPlayerListener",
+                                            ":: deleting deviceManagerListener", ":: deleting musicLibraryListener",
+                                            ":: deleting playlistLibraryListener", ":: deleting playlistListener",
+                                            ":: deleting AudioEngine", ":: constructEngine", ":: creating AudioEngine" }));
+    EXPECT_EQ (slots.mixPlayerListener, nullptr);
+    EXPECT_EQ (slots.playlistListener, nullptr);
+
+    // The export thread exists from the preparation to the clearing.
+    auto& next = *capi::currentEngine();
+    kelvo::mix::Mix mix (next.musicLibrary, next.fileCachePool);
+    EXPECT_FALSE (kelvo_isMixExportingThreadRunning());
+    next.prepareExporter (mix);
+    EXPECT_TRUE (kelvo_isMixExportingThreadRunning());
+    next.clearExporter (mix);
+    EXPECT_FALSE (kelvo_isMixExportingThreadRunning());
 }
 
 TEST_F (EngineLifecycle, EngineServicesAnswerWithinTheirRanges)
