@@ -245,6 +245,21 @@ TEST_F (MixExporter, Mp3NeedsTheEncoder)
     EXPECT_FALSE (result.finished);
     EXPECT_FALSE (juce::File (without).exists());
     EXPECT_TRUE (logged (ScopedLogCapture::Kind::error, "Audio Recorder: MP3 encoder not found: "));
+
+    // An encoder that leaves nothing behind makes a failure, not an empty file.
+    const fx::TempFolder assets;
+    const auto encoder = assets.file ("lame/lame");
+    ASSERT_TRUE (encoder.create() && encoder.replaceWithText ("#!/bin/sh\nexit 0\n") && encoder.setExecutePermission (true));
+    const auto shippedAssets = juce::SystemStats::getEnvironmentVariable ("MIXWELL_ASSETS_DIR", {});
+    setenv ("MIXWELL_ASSETS_DIR", assets.path().getFullPathName().toRawUTF8(), 1);
+    const auto empty = begin ("Empty", output.path(), "mp3", 16, 0);
+    const auto failed = waitForEnd();
+    setenv ("MIXWELL_ASSETS_DIR", shippedAssets.toRawUTF8(), 1);
+
+    EXPECT_EQ (failed.progress, -1.0f);
+    EXPECT_FALSE (failed.finished);
+    EXPECT_FALSE (juce::File (empty).exists());
+    EXPECT_TRUE (logged (ScopedLogCapture::Kind::error, "Audio Recorder: The exported file is empty: " + empty));
 }
 
 TEST_F (MixExporter, AbortDeletesOnlyTheFileItWasWriting)
