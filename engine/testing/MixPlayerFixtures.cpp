@@ -191,6 +191,30 @@ juce::AudioBuffer<float> renderPlayer (mix::Player& player, int numBlocks, int b
     return out;
 }
 
+BackgroundRenderer::BackgroundRenderer (mix::Player& player, const mix::Mix& mix, int blockSize, std::chrono::microseconds pause)
+{
+    preparePlayer (player, blockSize);
+    player.assignMix (&mix);
+    player.setAutoStop (false);
+    player.play();
+
+    thread = std::thread ([this, &player, blockSize, pause] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        while (! done.load())
+        {
+            juce::dsp::AudioBlock<float> block (buffer);
+            player.process (block);
+            std::this_thread::sleep_for (pause);
+        }
+    });
+}
+
+BackgroundRenderer::~BackgroundRenderer()
+{
+    done = true;
+    thread.join();
+}
+
 float meanOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
 {
     double sum = 0.0;

@@ -19,9 +19,12 @@
 #include "engine/playback/Player.h"
 #include "engine/testing/TempFolder.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace kelvo::testing
@@ -114,6 +117,22 @@ void preparePlayer (mix::Player& player, int blockSize, int numChannels = 2);
     each block `beforeBlock` receives its index. */
 juce::AudioBuffer<float> renderPlayer (mix::Player& player, int numBlocks, int blockSize, int numChannels = 2,
                                        const std::function<void (int)>& beforeBlock = {});
+
+/** A device player's render thread: plays and renders `player`, automatic stop off, block
+    after block with a short pause, from construction until destruction. */
+class BackgroundRenderer
+{
+public:
+    BackgroundRenderer (mix::Player& player, const mix::Mix& mix, int blockSize, std::chrono::microseconds pause);
+    ~BackgroundRenderer();
+
+    BackgroundRenderer (const BackgroundRenderer&) = delete;
+    BackgroundRenderer& operator= (const BackgroundRenderer&) = delete;
+
+private:
+    std::atomic<bool> done { false };
+    std::thread thread;
+};
 
 /** The mean of a channel over [start, start + length). */
 float meanOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int length);

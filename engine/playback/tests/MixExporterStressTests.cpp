@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 using kelvo::mix::AudioExporter;
@@ -28,21 +27,7 @@ TEST (MixExporterStress, BeginAbortAndClearMeetARunningExportWithoutRaces)
     f.addTransition (fx::beatRange (8.0, 12.0), 1);
 
     Player device { false };
-    fx::preparePlayer (device, 256);
-    device.assignMix (f.mix.get());
-    device.setAutoStop (false);
-    device.play();
-
-    std::atomic<bool> done { false };
-    std::thread render ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        while (! done.load())
-        {
-            juce::dsp::AudioBlock<float> block (buffer);
-            device.process (block);
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+    auto render = std::make_unique<fx::BackgroundRenderer> (device, *f.mix, 256, std::chrono::microseconds (500));
 
     auto exportThread = std::make_unique<ExportThread>();
     exportThread->startThread();
@@ -90,7 +75,6 @@ TEST (MixExporterStress, BeginAbortAndClearMeetARunningExportWithoutRaces)
     EXPECT_LT (f.mix->exporter->progress(), 0.0f);
     f.mix->exporter.reset();
 
-    done = true;
-    render.join();
+    render.reset();
     device.assignMix (nullptr);
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 using kelvo::mix::ClipSequencePlayer;
 using kelvo::mix::Player;
@@ -25,21 +23,7 @@ TEST (MixPlayerStress, RenderingMeetsEditsAndTheLoaderWithoutRaces)
 
     const auto loadsBefore = ClipSequencePlayer::getLoadsOnDeviceRenderThread();
     Player player { false };
-    fx::preparePlayer (player, 128);
-    player.assignMix (f.mix.get());
-    player.setAutoStop (false);
-    player.play();
-
-    std::atomic<bool> done { false };
-    std::thread render ([&] {
-        juce::AudioBuffer<float> buffer (2, 128);
-        while (! done.load())
-        {
-            juce::dsp::AudioBlock<float> block (buffer);
-            player.process (block);
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
+    auto render = std::make_unique<fx::BackgroundRenderer> (player, *f.mix, 128, std::chrono::microseconds (300));
 
     juce::Random random (3);
     for (int step = 0; step < 300; ++step)
@@ -71,8 +55,7 @@ TEST (MixPlayerStress, RenderingMeetsEditsAndTheLoaderWithoutRaces)
         fx::pumpMessages (1);
     }
 
-    done = true;
-    render.join();
+    render.reset();
     player.assignMix (nullptr);
     EXPECT_EQ (ClipSequencePlayer::getLoadsOnDeviceRenderThread(), loadsBefore);
 }
