@@ -1,3 +1,4 @@
+#include "engine/capi/EngineListeners.h"
 #include "engine/capi/UiCallbackBridge.h"
 #include "engine/testing/MessagePump.h"
 
@@ -189,6 +190,32 @@ TEST_F (UiCallbackBridge, RunsInlineOnTheUiThreadAndPostsOtherwise)
     EXPECT_EQ (pending(), 1u);
     EXPECT_EQ (drain(), 1);
     EXPECT_EQ (runs, 2);
+}
+
+namespace
+{
+int deviceChanges = 0;
+void countDeviceChange() { ++deviceChanges; }
+} // namespace
+
+TEST_F (UiCallbackBridge, DeviceChangesReachTheUiCallbackUntilTheListenerGoes)
+{
+    deviceChanges = 0;
+    juce::ChangeBroadcaster device;
+    {
+        const kelvo::capi::DeviceManagerListener listener (device, &countDeviceChange);
+        device.sendSynchronousChangeMessage();
+        EXPECT_EQ (deviceChanges, 1);   // on the UI thread: at once
+
+        runtime.instanceCurrent = false;
+        device.sendSynchronousChangeMessage();
+        runtime.instanceCurrent = true;
+        EXPECT_EQ (deviceChanges, 1);
+        EXPECT_EQ (drain(), 1);
+        EXPECT_EQ (deviceChanges, 2);
+    }
+    device.sendSynchronousChangeMessage();
+    EXPECT_EQ (deviceChanges, 2);
 }
 
 TEST_F (UiCallbackBridge, ACallbackFromAnotherThreadRunsOnceOnTheUiThreadAndIsFreed)
