@@ -208,7 +208,11 @@ void Player::processPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix) 
     if (status != lastPlayStatus)
     {
         lastPlayStatus = status;
-        triggerAsyncUpdate();
+        // An offline player's listeners belong to its render thread. With none there is
+        // nothing to post, and nothing the message thread could still be delivering when
+        // the export thread destroys the player.
+        if (! offline || ! listeners.isEmpty())
+            triggerAsyncUpdate();
     }
 }
 
