@@ -7,7 +7,8 @@ target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror
   $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
 if(MIXWELL_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  # The undefined-behaviour checks make GCC see uninitialised reads in code without them.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 elseif(MIXWELL_SANITIZE STREQUAL "thread")
   # ThreadSanitizer does not model standalone fences; GCC warns where they are used.

@@ -88,10 +88,10 @@ TEST_F (ClipPlayerPreparation, BuildsResamplersStretcherAndBuffersForTheFileAndF
     {
         SCOPED_TRACE (c.name);
         stretcherLog = {};
+        auto clip = testing::ClipPlayerFixture::makeClip (c.cache, { 0.0, 1.0 });
         ClipPlayer player (fakeFactory (stretcherLog, c.inputLatency, c.outputLatency));
         player.resampleToTempo = c.resampleToTempo;
         player.timeStretch = c.timeStretch;
-        auto clip = testing::ClipPlayerFixture::makeClip (c.cache, { 0.0, 1.0 });
         player.assignClip (clip.get());
 
         EXPECT_DOUBLE_EQ (player.getSampleRateRatio(), c.ratio);
@@ -116,8 +116,9 @@ TEST_F (ClipPlayerPreparation, BuildsResamplersStretcherAndBuffersForTheFileAndF
 
 TEST_F (ClipPlayerPreparation, TakesBoundsAndPositionFromTheClip)
 {
-    ClipPlayer player (fakeFactory (stretcherLog, 0, 0));
+    // Clips outlive the players attached to them.
     auto clip = testing::ClipPlayerFixture::makeClip (at48, { 0.25, 0.75 }, units::Tempo { 120.0 });
+    ClipPlayer player (fakeFactory (stretcherLog, 0, 0));
     player.assignClip (clip.get());
 
     EXPECT_EQ (player.getSampleRange(), (juce::Range<int64_t> (12000, 36000)));
@@ -199,8 +200,8 @@ TEST_F (ClipPlayerPreparation, UnopenableFileRendersSilenceWithoutAMessage)
             errors.add (line);
     });
 
-    ClipPlayer player (fakeFactory (stretcherLog, 0, 0));
     auto clip = testing::ClipPlayerFixture::makeClip (cache, { 0.0, 0.1 });
+    ClipPlayer player (fakeFactory (stretcherLog, 0, 0));
     player.assignClip (clip.get());
     EXPECT_TRUE (player.hasView());
 

@@ -84,11 +84,11 @@ TEST_F (ClipPlayerRender, SpeedRatioIsLimitedToOneFifthToFive)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 }, c.beatMap ? std::optional (Tempo { 120.0 }) : std::nullopt);
         ClipPlayer player (nullptr);
         player.resampleToTempo = true;
         player.fixedSpeedRatio = c.fixedSpeedRatio;
         player.syncTempo = c.syncTempo;
-        auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 }, c.beatMap ? std::optional (Tempo { 120.0 }) : std::nullopt);
         player.assignClip (clip.get());
         player.playing = true;
 
@@ -103,8 +103,8 @@ TEST_F (ClipPlayerRender, MonoFileFillsEveryChannel)
 {
     auto mono = fixture.writeWav ("mono.wav", fixtures::noise (7), rate, 1, 10000);
     const auto reference = readWhole (*mono);
-    ClipPlayer player (nullptr);
     auto clip = testing::ClipPlayerFixture::makeClip (mono, { 0.0, 10000 / rate });
+    ClipPlayer player (nullptr);
     player.assignClip (clip.get());
     player.playing = true;
 
@@ -118,8 +118,8 @@ TEST_F (ClipPlayerRender, MonoFileFillsEveryChannel)
 
 TEST_F (ClipPlayerRender, ReadsThroughTheLoopAndOutsideTheFileAsSilence)
 {
-    ClipPlayer player (nullptr);
     auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 });
+    ClipPlayer player (nullptr);
     clip->setLoop (juce::Range<double> (1000 / rate, 1100 / rate), true);
     player.assignClip (clip.get());
     ASSERT_TRUE (player.looping.load());
@@ -167,8 +167,8 @@ TEST_F (ClipPlayerRender, RepositionPutsTheFirstOutputOnTheSeekPosition)
 {
     auto at48 = fixture.writeWav ("ramp48.wav", fixtures::ramp (1 << 21), 48000.0, 2, 100000);
     const auto reference = readWhole (*at48);
-    ClipPlayer player (nullptr);
     auto clip = testing::ClipPlayerFixture::makeClip (at48, { 0.0, 100000 / 48000.0 });
+    ClipPlayer player (nullptr);
     player.assignClip (clip.get());
     ASSERT_GT (player.getNumInterpolators(), 0);
 
@@ -281,8 +281,8 @@ TEST_F (ClipPlayerRender, ABlockLongerThanPreparedRendersInPieces)
 
 TEST_F (ClipPlayerRender, EmptyLoopPlaysThrough)
 {
-    ClipPlayer player (nullptr);
     auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 });
+    ClipPlayer player (nullptr);
     clip->setLoop (juce::Range<double> (0.5, 0.5), true);
     player.assignClip (clip.get());
     player.seekTo (0.5 * rate - 100);
@@ -304,9 +304,9 @@ TEST_F (ClipPlayerRender, OfflinePlayerWaitsForACompressedFileToDecode)
     ASSERT_NE (cache, nullptr);
     const auto reference = readWhole (*cache);
 
+    auto clip = testing::ClipPlayerFixture::makeClip (cache, { 4.0, 5.0 });
     ClipPlayer player (nullptr);
     player.waitForDecodedData = true;
-    auto clip = testing::ClipPlayerFixture::makeClip (cache, { 4.0, 5.0 });
     player.assignClip (clip.get());
     ASSERT_NE (cache->getSharedReader()->cached, nullptr) << "compressed files are read through the memory cache";
     player.playing = true;

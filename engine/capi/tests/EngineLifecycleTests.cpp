@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // A runtime that records the finalizer the engine start attaches to its owner object.
@@ -17,11 +19,13 @@ struct RecordedFinalizer
     UiHandleFinalizer finalizer = nullptr;
 };
 RecordedFinalizer lastFinalizer;
+std::vector<RecordedFinalizer> uncalledFinalizers;
 
 UiFinalizableHandle recordFinalizer (UiObjectHandle, void* peer, intptr_t size, UiHandleFinalizer finalizer)
 {
     EXPECT_EQ (size, 8);
     lastFinalizer = { peer, finalizer };
+    uncalledFinalizers.push_back (lastFinalizer);
     return reinterpret_cast<UiFinalizableHandle> (&lastFinalizer);
 }
 
@@ -49,9 +53,19 @@ protected:
     void TearDown() override
     {
         kelvo_stopAudioEngine();
+        // What the runtime does at its shutdown at the latest.
+        while (! uncalledFinalizers.empty())
+            runFinalizer (uncalledFinalizers.front());
         capture.reset();
         // The stop deletes JUCE's message manager; the other suites expect one on this thread.
         juce::MessageManager::getInstance();
+    }
+
+    /** The runtime collects the owner: its finalizer runs, once. */
+    static void runFinalizer (RecordedFinalizer recorded)
+    {
+        std::erase_if (uncalledFinalizers, [&] (const auto& f) { return f.peer == recorded.peer; });
+        recorded.finalizer (nullptr, recorded.peer);
     }
 
     static UiObjectHandle owner (int n) { return reinterpret_cast<UiObjectHandle> (static_cast<intptr_t> (0x100 + n)); }
@@ -105,11 +119,11 @@ TEST_F (EngineLifecycle, ARestartBuildsANewEngineAndAnOldFinalizerLeavesItAlone)
 
     // The first owner is collected: its finalizer finds a newer engine and leaves it alone,
     // even where the new engine took the old one's address.
-    first.finalizer (nullptr, first.peer);
+    runFinalizer (first);
     EXPECT_EQ (kelvo::capi::currentEngine(), secondEngine);
 
     // The current owner's finalizer tears its engine down.
-    second.finalizer (nullptr, second.peer);
+    runFinalizer (second);
     EXPECT_EQ (kelvo::capi::currentEngine(), nullptr);
 }
 
