@@ -24,27 +24,6 @@ void DeviceManagerListener::changeListenerCallback (juce::ChangeBroadcaster*)
     kelvo_dispatchExecutionToUi ([function = callback] { function(); });
 }
 
-MixPlayerListener::MixPlayerListener (mix::Player& player) : subject (player) { subject.addListener (this); }
-MixPlayerListener::~MixPlayerListener() { subject.removeListener (this); }
-
-AnnotatedAudioFilePlayerListener::AnnotatedAudioFilePlayerListener (musical::AnnotatedAudioFilePlayer& player) : subject (player)
-{
-    subject.addListener (this);
-}
-AnnotatedAudioFilePlayerListener::~AnnotatedAudioFilePlayerListener() { subject.removeListener (this); }
-
-MusicLibraryListener::MusicLibraryListener (musical::AudioFileLibrary& library) : subject (library) { subject.addListener (this); }
-MusicLibraryListener::~MusicLibraryListener() { subject.removeListener (this); }
-
-PlaylistLibraryListener::PlaylistLibraryListener (mix::PlaylistLibrary& library) : subject (library) { subject.addListener (this); }
-PlaylistLibraryListener::~PlaylistLibraryListener() { subject.removeListener (this); }
-
-PlaylistListener::PlaylistListener (mix::Playlist& playlist, juce::String keyText) : key (std::move (keyText)), subject (playlist)
-{
-    subject.addListener (this);
-}
-PlaylistListener::~PlaylistListener() { subject.removeListener (this); }
-
 ListenerSlots& listenerSlots() noexcept
 {
     static ListenerSlots slots;

@@ -28,68 +28,57 @@ private:
     UiUpdateCallback callback;
 };
 
-// The other engine-wide listeners attach to their subject while they live. What they tell
-// the UI comes with the C functions that assign them.
-
-class MixPlayerListener final : public mix::Player::Listener
+/** An engine-wide listener of `Subject`, attached to it while it lives. What the listeners
+    below tell the UI comes with the C functions that assign them. Message thread. */
+template <typename Subject>
+class AttachedListener : public Subject::Listener
 {
 public:
-    explicit MixPlayerListener (mix::Player& subject);
-    ~MixPlayerListener() override;
+    explicit AttachedListener (Subject& s) : subject (s) { subject.addListener (this); }
+    ~AttachedListener() override { subject.removeListener (this); }
 
-private:
-    mix::Player& subject;
+    AttachedListener (const AttachedListener&) = delete;
+    AttachedListener& operator= (const AttachedListener&) = delete;
+
+protected:
+    Subject& subject;
 };
 
-class AnnotatedAudioFilePlayerListener final : public musical::AnnotatedAudioFilePlayer::Listener
+class MixPlayerListener final : public AttachedListener<mix::Player>
 {
 public:
-    explicit AnnotatedAudioFilePlayerListener (musical::AnnotatedAudioFilePlayer& subject);
-    ~AnnotatedAudioFilePlayerListener() override;
+    using AttachedListener::AttachedListener;
+};
 
+class AnnotatedAudioFilePlayerListener final : public AttachedListener<musical::AnnotatedAudioFilePlayer>
+{
+public:
+    using AttachedListener::AttachedListener;
     void assignedAudioFileChanged (musical::AnnotatedAudioFilePlayer&) override {}
     void playStatusChanged (musical::AnnotatedAudioFilePlayer&) override {}
-
-private:
-    musical::AnnotatedAudioFilePlayer& subject;
 };
 
-class MusicLibraryListener final : public musical::AudioFileLibrary::Listener
+class MusicLibraryListener final : public AttachedListener<musical::AudioFileLibrary>
 {
 public:
-    explicit MusicLibraryListener (musical::AudioFileLibrary& subject);
-    ~MusicLibraryListener() override;
-
+    using AttachedListener::AttachedListener;
     void audioFileLibraryUpdated (musical::AudioFileLibrary&) override {}
-
-private:
-    musical::AudioFileLibrary& subject;
 };
 
-class PlaylistLibraryListener final : public mix::PlaylistLibrary::Listener
+class PlaylistLibraryListener final : public AttachedListener<mix::PlaylistLibrary>
 {
 public:
-    explicit PlaylistLibraryListener (mix::PlaylistLibrary& subject);
-    ~PlaylistLibraryListener() override;
-
+    using AttachedListener::AttachedListener;
     void playlistLibraryUpdated (mix::PlaylistLibrary&) override {}
-
-private:
-    mix::PlaylistLibrary& subject;
 };
 
-class PlaylistListener final : public mix::Playlist::Listener
+class PlaylistListener final : public AttachedListener<mix::Playlist>
 {
 public:
-    PlaylistListener (mix::Playlist& subject, juce::String key);
-    ~PlaylistListener() override;
-
+    PlaylistListener (mix::Playlist& playlist, juce::String keyText) : AttachedListener (playlist), key (std::move (keyText)) {}
     void playlistChanged (const mix::Playlist&) override {}
 
     const juce::String key;
-
-private:
-    mix::Playlist& subject;
 };
 
 /** The process-wide slots, at most one listener of each kind. The engine teardown empties
