@@ -1,5 +1,7 @@
 #include "engine/audio/MemoryCachedAudioReader.h"
 
+#include "engine/audio/detail/ReadRange.h"
+
 namespace kelvo::audio
 {
 MemoryCachedAudioReader::MemoryCachedAudioReader (std::unique_ptr<juce::AudioFormatReader> sourceReader,
@@ -121,22 +123,8 @@ void MemoryCachedAudioReader::readCached (float* const* destChannels, int numDes
                                           int numSamples, int timeoutMs)
 {
     const auto startedAt = juce::Time::getMillisecondCounter();
-    auto silence = [&] (int offset, int count) {
-        if (count <= 0)
-            return;
-        for (int channel = 0; channel < numDestChannels; ++channel)
-            if (destChannels[channel] != nullptr)
-                juce::FloatVectorOperations::clear (destChannels[channel] + offset, count);
-    };
-
-    if (startSampleInFile < 0)
-    {
-        const auto before = (int) std::min<juce::int64> (-startSampleInFile, numSamples);
-        silence (startOffsetInDestBuffer, before);
-        startOffsetInDestBuffer += before;
-        numSamples -= before;
-        startSampleInFile += before;
-    }
+    auto silence = [&] (int offset, int count) { detail::clearDestination (destChannels, numDestChannels, offset, count); };
+    detail::silenceBeforeStart (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
 
     const auto available = std::max<juce::int64> (0, lengthInSamples - startSampleInFile);
     if (available < numSamples)

@@ -1,4 +1,5 @@
 #include "engine/audio/detail/FFmpegAudioReader.h"
+#include "engine/audio/detail/ReadRange.h"
 
 extern "C"
 {
@@ -328,21 +329,10 @@ bool FFmpegAudioReader::readSamples (int* const* destChannels, int numDestChanne
                                      juce::int64 startSampleInFile, int numSamples)
 {
     auto& d = *decoder;
-    auto silence = [&] (int offset, int count) {
-        for (int channel = 0; channel < numDestChannels; ++channel)
-            if (destChannels[channel] != nullptr)
-                juce::FloatVectorOperations::clear (reinterpret_cast<float*> (destChannels[channel]) + offset,
-                                                    count);
-    };
-
-    if (startSampleInFile < 0)
-    {
-        const auto before = (int) std::min<juce::int64> (-startSampleInFile, numSamples);
-        silence (startOffsetInDestBuffer, before);
-        startOffsetInDestBuffer += before;
-        numSamples -= before;
-        startSampleInFile += before;
-    }
+    // Float samples travel in JUCE's integer channel pointers.
+    auto* const* floatChannels = reinterpret_cast<float* const*> (destChannels);
+    auto silence = [&] (int offset, int count) { detail::clearDestination (floatChannels, numDestChannels, offset, count); };
+    detail::silenceBeforeStart (floatChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
 
     if (numSamples > 0 && startSampleInFile < d.position() && ! d.open())
         d.finished = true;
