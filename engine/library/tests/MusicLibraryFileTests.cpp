@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/MusicLibraryFile.h"
+#include "engine/testing/FullDiskStream.h"
 #include "engine/testing/SongTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -10,29 +11,6 @@ namespace kelvo::musical
 namespace
 {
     const juce::String saveError = ":: Engine: ERROR: Could not overwrite music_library.json file when saving the library!";
-
-    /** Writes into a real file but fails every write from a given byte on, as a full disk does. */
-    class FailingStream final : public juce::OutputStream
-    {
-    public:
-        FailingStream (const juce::File& file, juce::int64 capacity) : out (file), bytesLeft (capacity) {}
-
-        bool write (const void* data, size_t numBytes) override
-        {
-            const auto accepted = std::min<juce::int64> (bytesLeft, static_cast<juce::int64> (numBytes));
-            out.write (data, static_cast<size_t> (accepted));
-            bytesLeft -= accepted;
-            return accepted == static_cast<juce::int64> (numBytes);
-        }
-
-        void flush() override { out.flush(); }
-        juce::int64 getPosition() override { return out.getPosition(); }
-        bool setPosition (juce::int64 position) override { return out.setPosition (position); }
-
-    private:
-        juce::FileOutputStream out;
-        juce::int64 bytesLeft;
-    };
 
     class MusicLibraryFile : public ::testing::Test
     {
@@ -129,7 +107,7 @@ namespace
         {
             const auto errors = savedWithErrors ([&] {
                 EXPECT_FALSE (writeMusicLibraryFile (target, library.toJSON(), [capacity] (const juce::File& temporary) {
-                    return std::make_unique<FailingStream> (temporary, capacity);
+                    return std::make_unique<testing::FullDiskStream> (temporary, capacity);
                 }));
             });
 

@@ -4,6 +4,7 @@
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/Playlist.h"
 #include "engine/library/PlaylistFile.h"
+#include "engine/testing/FullDiskStream.h"
 #include "engine/testing/SongTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -54,29 +55,6 @@ namespace
                 ids.add (item["id"].toString());
         return ids;
     }
-
-    /** Writes into a real file but fails from a given byte on, as a full disk does. */
-    class FullDiskStream final : public juce::OutputStream
-    {
-    public:
-        FullDiskStream (const juce::File& file, juce::int64 capacity) : out (file), bytesLeft (capacity) {}
-
-        bool write (const void* data, size_t numBytes) override
-        {
-            const auto accepted = std::min<juce::int64> (bytesLeft, static_cast<juce::int64> (numBytes));
-            out.write (data, static_cast<size_t> (accepted));
-            bytesLeft -= accepted;
-            return accepted == static_cast<juce::int64> (numBytes);
-        }
-
-        void flush() override { out.flush(); }
-        juce::int64 getPosition() override { return out.getPosition(); }
-        bool setPosition (juce::int64 position) override { return out.setPosition (position); }
-
-    private:
-        juce::FileOutputStream out;
-        juce::int64 bytesLeft;
-    };
 
     class PlaylistFile : public ::testing::Test
     {
@@ -204,7 +182,7 @@ namespace
             const bool written = writePlaylistFile (target, bigger, [capacity] (const juce::File& temporary) -> std::unique_ptr<juce::OutputStream> {
                 if (capacity == 0)
                     return nullptr;
-                return std::make_unique<FullDiskStream> (temporary, capacity);
+                return std::make_unique<testing::FullDiskStream> (temporary, capacity);
             });
 
             EXPECT_FALSE (written);
