@@ -1,6 +1,7 @@
 #include "engine/testing/ClipPlayerFixtures.h"
 
 #include "engine/library/BeatMap.h"
+#include "engine/testing/BlockRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,6 @@ std::unique_ptr<audio::Clip> ClipPlayerFixture::makeClip (std::shared_ptr<audio:
 juce::AudioBuffer<float> renderBlocks (audio::ClipPlayer& player, int numChannels, int blockSize, int numBlocks,
                                        const std::function<void (int)>& beforeBlock)
 {
-    juce::AudioBuffer<float> out (numChannels, blockSize * numBlocks);
-    out.clear();
-    for (int i = 0; i < numBlocks; ++i)
-    {
-        if (beforeBlock)
-            beforeBlock (i);
-        juce::dsp::AudioBlock<float> block (out.getArrayOfWritePointers(), (size_t) numChannels, (size_t) (i * blockSize),
-                                            (size_t) blockSize);
-        player.process (block);
-    }
-    return out;
+    return renderInBlocks (player, numChannels, blockSize, numBlocks, beforeBlock);
 }
 } // namespace kelvo::testing

@@ -4,6 +4,7 @@
 #include "engine/library/BeatMap.h"
 #include "engine/library/StemType.h"
 #include "engine/testing/AudioFileFixtures.h"
+#include "engine/testing/BlockRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -175,20 +176,7 @@ void preparePlayer (mix::Player& player, int blockSize, int numChannels)
 juce::AudioBuffer<float> renderPlayer (mix::Player& player, int numBlocks, int blockSize, int numChannels,
                                        const std::function<void (int)>& beforeBlock)
 {
-    juce::AudioBuffer<float> out (numChannels, blockSize * numBlocks);
-    out.clear();
-
-    for (int i = 0; i < numBlocks; ++i)
-    {
-        if (beforeBlock)
-            beforeBlock (i);
-
-        juce::dsp::AudioBlock<float> block (out.getArrayOfWritePointers(), static_cast<size_t> (numChannels),
-                                            static_cast<size_t> (i * blockSize), static_cast<size_t> (blockSize));
-        player.process (block);
-    }
-
-    return out;
+    return renderInBlocks (player, numChannels, blockSize, numBlocks, beforeBlock);
 }
 
 BackgroundRenderer::BackgroundRenderer (mix::Player& player, const mix::Mix& mix, int blockSize, std::chrono::microseconds pause)
