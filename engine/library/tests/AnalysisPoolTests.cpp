@@ -73,6 +73,20 @@ namespace
         AnnotationAnalysis::ScopedStageRunner runner;
     };
 
+    /** Songs whose file name starts with "blocker" hold their worker at file loading, counted
+        in `blocking`, until `release` is signalled (at most 10 s). */
+    StageLog::Behaviour holdBlockersUntil (juce::WaitableEvent& release, std::atomic<int>& blocking)
+    {
+        return [&release, &blocking] (AnalysisStage stage, AnnotationAnalysis& analysis, const juce::ThreadPoolJob*) {
+            if (stage == AnalysisStage::fileLoading && analysis.file->getLocalFile().getFileName().startsWith ("blocker"))
+            {
+                ++blocking;
+                release.wait (10000);
+            }
+            return true;
+        };
+    }
+
     bool hasEnded (const AnnotatedAudioFile& song)
     {
         return song.annotationStatus() != AnnotationStatus::queued && song.annotationStatus() != AnnotationStatus::analysing
@@ -269,14 +283,7 @@ namespace
     {
         juce::WaitableEvent release { true };
         std::atomic<int> blocking { 0 };
-        StageLog log ([&] (AnalysisStage stage, AnnotationAnalysis& analysis, const juce::ThreadPoolJob*) {
-            if (stage == AnalysisStage::fileLoading && analysis.file->getLocalFile().getFileName().startsWith ("blocker"))
-            {
-                ++blocking;
-                release.wait (10000);
-            }
-            return true;
-        });
+        StageLog log (holdBlockersUntil (release, blocking));
 
         std::vector<std::shared_ptr<AnnotatedAudioFile>> blockers;
         for (int i = 0; i < 3; ++i)
@@ -400,14 +407,7 @@ namespace
     {
         juce::WaitableEvent release { true };
         std::atomic<int> blocking { 0 };
-        StageLog log ([&] (AnalysisStage stage, AnnotationAnalysis& analysis, const juce::ThreadPoolJob*) {
-            if (stage == AnalysisStage::fileLoading && analysis.file->getLocalFile().getFileName().startsWith ("blocker"))
-            {
-                ++blocking;
-                release.wait (10000);
-            }
-            return true;
-        });
+        StageLog log (holdBlockersUntil (release, blocking));
 
         std::vector<std::shared_ptr<AnnotatedAudioFile>> songs;
         for (const auto* name : { "blocker0.wav", "blocker1.wav", "blocker2.wav", "a.wav", "b.wav", "c.wav" })
