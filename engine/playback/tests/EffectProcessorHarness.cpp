@@ -181,6 +181,17 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
     return true;
 }
 
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    jassert (a.getNumChannels() == b.getNumChannels() && a.getNumSamples() == b.getNumSamples());
+    float worst = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (const auto d = std::abs (a.getSample (ch, i) - b.getSample (ch, i)); ! (d <= worst))
+                worst = d;
+    return worst;
+}
+
 float toDecibels (float gain)
 {
     return 20.0f * std::log10 (gain);

@@ -95,6 +95,9 @@ float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int n
 float peak (const juce::AudioBuffer<float>& buffer);
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+/** The largest difference between two buffers of one shape, sample by sample; NaN when a
+    sample is not a number. */
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 float toDecibels (float gain);
 
 /** The index of the first sample in [from, end) of channel 0 whose magnitude exceeds `threshold`,

@@ -49,9 +49,7 @@ TEST (ColorFilterProcessor, TheCentrePassesTheInput)
     const auto input = makeNoise (2, 8192);
     auto buffer = input;
     fixture.render (buffer);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_NEAR (buffer.getSample (c, i), input.getSample (c, i), 1.0e-6f);
+    EXPECT_LE (maxDifference (buffer, input), 1.0e-6f);
 }
 
 TEST (ColorFilterProcessor, LowAndHighSettingsFilterTheSignal)

@@ -349,9 +349,7 @@ TEST (ReverbProcessor, MixZeroPassesTheInputOnceSettled)
     const auto input = makeNoise (2, 44100);
     auto buffer = input;
     fixture.render (buffer);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 22050; i < 44100; ++i)
-            ASSERT_NEAR (buffer.getSample (c, i), input.getSample (c, i), 1.0e-5f) << c << ", " << i;
+    EXPECT_LE (maxDifference (slice (buffer, 22050, 22050), slice (input, 22050, 22050)), 1.0e-5f);
 }
 
 TEST (ReverbProcessor, AMonoBlockIsProcessedAsMonoAndWiderBlocksKeepTheirFurtherChannels)

@@ -118,9 +118,7 @@ TEST (EQProcessor, AllBandsAtTheCentrePassTheSignal)
     const auto input = makeNoise (2, 8192);
     auto buffer = input;
     fixture.render (buffer);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_NEAR (buffer.getSample (c, i), input.getSample (c, i), 1.0e-6f);
+    EXPECT_LE (maxDifference (buffer, input), 1.0e-6f);
 }
 
 TEST (EQProcessor, MidBoostRaisesTheMiddleBandOnly)
