@@ -293,63 +293,43 @@ ClipSequencePlayer::~ClipSequencePlayer()
     assignClips (nullptr);
 }
 
-void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
+template <typename LayerFunction, typename BusFunction>
+void ClipSequencePlayer::forEveryLayerAndBusLocked (LayerFunction&& onLayer, BusFunction&& onBus)
 {
-    // The loader may be loading a layer right now; so may the clip callbacks and the slot
-    // reactions touch a layer's players or a bus's processors.
-    const std::scoped_lock loaderLock (loaderMutex);
-
-    spec = newSpec;
-
-    for (auto& layer : layers)
-    {
-        if (auto* clip = layer->getClip())
-        {
-            const std::scoped_lock clipLock (clip->playbackLock);
-            layer->prepare (spec);
-        }
-        else
-        {
-            layer->prepare (spec);
-        }
-    }
-
-    for (auto& bus : buses)
-    {
-        if (const auto* transition = bus.getTransition())
-        {
-            const std::scoped_lock effectsLock (detail::effectsMutexOf (*transition));
-            bus.prepare (spec);
-        }
-        else
-        {
-            bus.prepare (spec);
-        }
-    }
-}
-
-void ClipSequencePlayer::reset()
-{
-    const std::scoped_lock loaderLock (loaderMutex);
-
     for (auto& layer : layers)
     {
         std::optional<std::scoped_lock<std::mutex>> clipLock;
         if (auto* clip = layer->getClip())
             clipLock.emplace (clip->playbackLock);
-        layer->forEachPlayer ([] (audio::ClipPlayer& player) { player.reset(); });
+        onLayer (*layer);
     }
 
-    const auto position = sequenceTransport.outer.end;
-    const effect::Progress progress { position, position, units::Tempo { tempo.load() } };
     for (auto& bus : buses)
     {
+        std::optional<std::scoped_lock<std::mutex>> effectsLock;
         if (const auto* transition = bus.getTransition())
-        {
-            const std::scoped_lock effectsLock (detail::effectsMutexOf (*transition));
-            bus.reset (progress);
-        }
+            effectsLock.emplace (detail::effectsMutexOf (*transition));
+        onBus (bus);
     }
+}
+
+void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    // The loader may be loading a layer right now; so may the clip callbacks and the slot
+    // reactions touch a layer's players or a bus's processors.
+    const std::scoped_lock loaderLock (loaderMutex);
+    spec = newSpec;
+    forEveryLayerAndBusLocked ([this] (Layer& layer) { layer.prepare (spec); },
+                               [this] (EffectBlockBusProcessor& bus) { bus.prepare (spec); });
+}
+
+void ClipSequencePlayer::reset()
+{
+    const std::scoped_lock loaderLock (loaderMutex);
+    const auto position = sequenceTransport.outer.end;
+    const effect::Progress progress { position, position, units::Tempo { tempo.load() } };
+    forEveryLayerAndBusLocked ([] (Layer& layer) { layer.forEachPlayer ([] (audio::ClipPlayer& player) { player.reset(); }); },
+                               [&progress] (EffectBlockBusProcessor& bus) { bus.reset (progress); });
 }
 
 //==============================================================================

@@ -354,6 +354,10 @@ private:
     bool loadBus (EffectBlockBusProcessor& bus, const ClipTransition& transition, const effect::Progress* resetAt,
                   Caller caller);
     void applyPendingBusReset (EffectBlockBusProcessor& bus) noexcept;
+    /** Calls `onLayer` for every layer under its clip's lock and `onBus` for every bus under
+        its transition's mutex. The caller holds `loaderMutex`. */
+    template <typename LayerFunction, typename BusFunction>
+    void forEveryLayerAndBusLocked (LayerFunction&& onLayer, BusFunction&& onBus);
     void processBusPiece (EffectBlockBusProcessor& bus, const ClipTransition& transition, size_t start, size_t length,
                           const effect::Progress& progress) noexcept;
     void feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int numSamples) noexcept;
