@@ -67,7 +67,12 @@ public:
             writePending = false;
         }
         if (exportThread != nullptr)
+        {
+            // A step that is ending the last export may be about to take the client off the
+            // thread; taking it off first (which waits for that step) keeps the new export.
+            exportThread->removeTimeSliceClient (this);
             exportThread->addTimeSliceClient (this, firstStepDelayMs);
+        }
     }
 
     /** False when there is no export thread to stop on. */
@@ -117,14 +122,20 @@ public:
         const auto chunkStillPending = writePending;
         lock.unlock();
 
-        const auto next = render (chunkStillPending);
+        const auto step = render (chunkStillPending);
 
         lock.lock();
-        if (next == writerFullMs)
-            writePending = true;
-        else if (next == 0)
-            writePending = false;
-        return next;
+        switch (step)
+        {
+            case RenderStep::handedOver: writePending = false; return 0;
+            case RenderStep::writerFull: writePending = true; return writerFullMs;
+            case RenderStep::notPlaying: return afterLoadMs;
+            case RenderStep::ended: break;
+        }
+
+        writePending = false;
+        // An export begun while this one ended is loaded at the next step.
+        return loadRequested ? 0 : leaveThread;
     }
 
     std::atomic<float> progress { 0.0f };
@@ -182,10 +193,20 @@ private:
         return afterLoadMs;
     }
 
-    int render (bool chunkStillPending)
+    enum class RenderStep
+    {
+        handedOver,   // the chunk went to the writer
+        writerFull,   // the chunk waits for room in the writer
+        notPlaying,   // the player has not started yet
+        ended         // the export completed or failed; the player is gone
+    };
+
+    /** Renders and hands over the next chunk, or ends the export. Touches no request flag:
+        it runs without `stateLock`. */
+    RenderStep render (bool chunkStillPending)
     {
         if (player == nullptr)
-            return leaveThread;
+            return RenderStep::ended;
 
         const auto beatsBefore = player->playheadPositionInBeats().count();
 
@@ -194,15 +215,15 @@ private:
         {
             const auto complete = recorder.finish();
             dropPlayer();
-            endWith (complete);
+            publishEnd (complete);
             if (! complete)
                 core::logError ("Audio Recorder: The exported file is empty: " + recorder.getOutputFile().getFullPathName());
             core::trace (complete ? "::MixAudioExporter: Completed" : "::MixAudioExporter: Failed");
-            return leaveThread;
+            return RenderStep::ended;
         }
 
         if (! player->isPlaying())
-            return afterLoadMs;
+            return RenderStep::notPlaying;
 
         if (! chunkStillPending)
         {
@@ -219,32 +240,36 @@ private:
             // A playhead that no longer moves would fill the disk with chunks for ever.
             if (! (beatsAfter > beatsBefore))
             {
-                stopWithoutFile();
+                recorder.discard();
+                dropPlayer();
+                publishEnd (false);
                 core::logError ("Export stopped: the mix's playhead did not advance at beat " + juce::String (beatsBefore));
                 core::trace ("::MixAudioExporter: Failed");
-                return leaveThread;
+                return RenderStep::ended;
             }
 
             progress = static_cast<float> (beatsAfter / lengthInBeats);
         }
 
-        return recorder.write (renderBuffer, chunkSamples) ? 0 : writerFullMs;
+        return recorder.write (renderBuffer, chunkSamples) ? RenderStep::handedOver : RenderStep::writerFull;
     }
 
-    /** The end of an abort, a failure or a load of a mix without clips: no file is left. */
+    /** The end of an abort, a failure at load or a load of a mix without clips: no file is
+        left. Under `stateLock`. */
     void stopWithoutFile()
     {
         recorder.discard();
         dropPlayer();
-        endWith (false);
+        publishEnd (false);
+        loadRequested = false;
+        writePending = false;
     }
 
-    void endWith (bool complete)
+    /** Finished first: a poller that sees the negative progress reads the final result. */
+    void publishEnd (bool complete)
     {
         finished = complete;
         progress = -1.0f;
-        loadRequested = false;
-        writePending = false;
     }
 
     void dropPlayer()
