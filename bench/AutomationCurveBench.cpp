@@ -1,6 +1,6 @@
 // Evaluating automation curves as the renderer does: one ramp at many positions, and every
 // automation of a fully loaded transition for one block. Run by hand; nothing here asserts a time.
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ClipTransition.h"
 #include "engine/mix/CrossoverRamp.h"
 #include "engine/mix/EchoState.h"

@@ -1,6 +1,6 @@
 // Time per rendered block of the clip player and per capture of the beat transport.
 #include "engine/audio/ClipPlayer.h"
-#include "engine/playback/PlayheadTransport.h"
+#include "engine/core/PlayheadTransport.h"
 #include "engine/testing/ClipPlayerFixtures.h"
 
 #include <benchmark/benchmark.h>

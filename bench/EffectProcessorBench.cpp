@@ -1,7 +1,7 @@
 // Rendering one 512-frame stereo block at 44.1 kHz through each effect processor, with steady
 // parameters and with every automated parameter ramping, and preparing the delay-based ones.
 // Run by hand; nothing here asserts a time.
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ColorFilterState.h"
 #include "engine/mix/CrossoverRamp.h"
 #include "engine/mix/EQState.h"

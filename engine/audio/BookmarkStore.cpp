@@ -1,6 +1,6 @@
 #include "engine/audio/BookmarkStore.h"
 
-#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
 
 #include <atomic>

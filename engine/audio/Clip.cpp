@@ -1,6 +1,6 @@
 #include "engine/audio/Clip.h"
 
-#include "engine/core/Identifiers.h"
+#include "engine/audio/Identifiers.h"
 
 namespace kelvo::audio
 {

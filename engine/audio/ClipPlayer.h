@@ -6,7 +6,7 @@
 #include "engine/audio/LagrangeResampler.h"
 #include "engine/audio/Stretcher.h"
 #include "engine/core/Units.h"
-#include "engine/playback/PlayheadTransport.h"
+#include "engine/core/PlayheadTransport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/AudioEngine.h"
+#include "engine/system/AudioEngine.h"
 
 #include <memory>
 

@@ -4,11 +4,6 @@
 
 namespace kelvo
 {
-juce::File olderUserAssetsRootDirectory()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Mixwell");
-}
-
 bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs)
 {
     if (! file.existsAsFile())

@@ -10,9 +10,6 @@ namespace kelvo
 /** Ordered (old text, new text) pairs for rewriting stored file URLs. */
 using UrlPairs = std::vector<std::pair<juce::String, juce::String>>;
 
-/** The data folder of older installations (~/Documents/Mixwell), moved into the data root once. */
-juce::File olderUserAssetsRootDirectory();
-
 /** Rewrites a text file in place: every pair, in order, replaces each occurrence of its old text
     (case-sensitive) in the text that the earlier pairs left. A file in which no old text occurs
     is not touched. The new text is written as UTF-8 with "\r\n" line endings to a hidden

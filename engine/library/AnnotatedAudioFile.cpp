@@ -1,7 +1,6 @@
 #include "engine/library/AnnotatedAudioFile.h"
 
-#include "engine/audio/UserAssetsRootDirectory.h"
-#include "engine/library/FactoryAssetFolders.h"
+#include "engine/core/DataFolders.h"
 
 #include <juce_events/juce_events.h>
 

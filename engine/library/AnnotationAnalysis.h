@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/library/AnnotatedAudioFile.h"
-#include "engine/library/AnnotationPlan.h"
+#include "engine/library/AnalysisStage.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

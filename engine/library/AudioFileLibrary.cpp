@@ -2,7 +2,7 @@
 
 #include "engine/audio/BookmarkStore.h"
 #include "engine/audio/FormatManager.h"
-#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
 #include "engine/library/MusicLibraryFile.h"
 #include "engine/library/SongSortOrders.h"

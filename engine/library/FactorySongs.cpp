@@ -1,6 +1,6 @@
 // The songs shipped with the program. They arrive analysed: their analysis is this table.
 #include "engine/library/AudioFileLibrary.h"
-#include "engine/library/FactoryAssetFolders.h"
+#include "engine/core/DataFolders.h"
 
 #include <algorithm>
 #include <initializer_list>

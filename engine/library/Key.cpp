@@ -1,6 +1,6 @@
 #include "engine/library/Key.h"
 
-#include "engine/core/KeyMaps.h"
+#include "engine/library/KeyMaps.h"
 
 #include <algorithm>
 #include <optional>

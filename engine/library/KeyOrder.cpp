@@ -1,6 +1,6 @@
 // The order of keys along the alphanumeric wheel: 1A, 1B, 2A, 2B ... 12A, 12B, with keys that
 // could not be read before all others. The key sorts of the library and of playlists use it.
-#include "engine/core/KeyMaps.h"
+#include "engine/library/KeyMaps.h"
 #include "engine/library/Key.h"
 
 namespace kelvo::musical

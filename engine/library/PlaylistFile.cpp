@@ -1,6 +1,6 @@
 #include "engine/library/PlaylistFile.h"
 
-#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/Log.h"
 

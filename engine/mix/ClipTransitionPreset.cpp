@@ -1,8 +1,7 @@
 #include "engine/mix/ClipTransitionPreset.h"
 
-#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
-#include "engine/library/FactoryAssetFolders.h"
 #include "engine/mix/ProjectCompatibility.h"
 #include "engine/mix/ProjectFileNames.h"
 #include "engine/mix/ProjectUpgrade.h"

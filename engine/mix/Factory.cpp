@@ -1,6 +1,6 @@
 #include "engine/mix/Factory.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 
 #include "engine/mix/ClipTransition.h"
 #include "engine/mix/ColorFilterState.h"

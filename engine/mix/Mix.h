@@ -12,7 +12,6 @@
 #include "engine/mix/Lane.h"
 #include "engine/mix/Structure.h"
 #include "engine/mix/Timeline.h"
-#include "engine/playback/AudioExporter.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -34,7 +33,18 @@ class AudioFileLibrary;
 
 namespace kelvo::mix
 {
+class AudioExporter;
 class Clip;
+
+/** Destroys a mix's exporter. Defined beside the exporter in the playback layer, so that the
+    mix model, which owns the exporter but never drives it, needs only its name. Accepts a
+    default deleter, so an exporter made with std::make_unique can be handed to the mix. */
+struct AudioExporterDeleter
+{
+    AudioExporterDeleter() noexcept = default;
+    AudioExporterDeleter (std::default_delete<AudioExporter>) noexcept {}
+    void operator() (AudioExporter* exporter) const noexcept;
+};
 
 /** The document of one mix: the root of its "Mix" state tree and the owner of its four lanes,
     its clips, tempo timeline, structure, effect blocks and the playlist of the songs it uses;
@@ -252,7 +262,7 @@ public:
     EffectBlockSequence effectBlocks;
 
     /** Built by the C interface's export preparation; the mix only owns it. */
-    std::unique_ptr<AudioExporter> exporter;
+    std::unique_ptr<AudioExporter, AudioExporterDeleter> exporter;
 
 private:
     std::vector<std::unique_ptr<Clip>> parkedClips;

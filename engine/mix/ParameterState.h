@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/CachedProperty.h"
-#include "engine/core/EffectSpec.h"
+#include "engine/mix/EffectSpec.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

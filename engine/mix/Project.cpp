@@ -1,7 +1,7 @@
 #include "engine/mix/Project.h"
 
 #include "engine/audio/FileCachePool.h"
-#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/library/AnnotatedAudioFile.h"

@@ -1,6 +1,6 @@
 #include "engine/mix/StemsState.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 
 namespace kelvo::effect
 {

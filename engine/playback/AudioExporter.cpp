@@ -2,7 +2,7 @@
 
 #include "engine/audio/StreamFileRecorder.h"
 #include "engine/core/Log.h"
-#include "engine/library/FactoryAssetFolders.h"
+#include "engine/core/DataFolders.h"
 #include "engine/mix/Mix.h"
 #include "engine/playback/Player.h"
 
@@ -379,5 +379,9 @@ void ExportThread::detach (AudioExporter::RenderThread& client)
 {
     const std::scoped_lock lock (clientsMutex);
     clients.erase (std::remove (clients.begin(), clients.end(), &client), clients.end());
+}
+void AudioExporterDeleter::operator() (AudioExporter* exporter) const noexcept
+{
+    delete exporter;
 }
 } // namespace kelvo::mix

@@ -1,6 +1,6 @@
 #include "engine/playback/AutomationProcessor.h"
 
-#include "engine/core/EffectSpec.h"
+#include "engine/mix/EffectSpec.h"
 #include "engine/mix/AutomationList.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "engine/mix/ClipSequence.h"
 #include "engine/mix/EffectBlockSequence.h"
 #include "engine/playback/EffectBlockBusProcessor.h"
-#include "engine/playback/PlayheadTransport.h"
+#include "engine/core/PlayheadTransport.h"
 #include "engine/playback/Progress.h"
 #include "engine/playback/SingleProducerQueue.h"
 #include "engine/playback/TaskThread.h"

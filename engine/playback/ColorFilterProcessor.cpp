@@ -1,6 +1,6 @@
 #include "engine/playback/ColorFilterProcessor.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EffectState.h"
 #include "engine/playback/Progress.h"
 #include "engine/playback/dsp/CutoffLimit.h"

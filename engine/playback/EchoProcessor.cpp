@@ -1,7 +1,7 @@
 #include "engine/playback/EchoProcessor.h"
 
-#include "engine/core/BarFraction.h"
-#include "engine/core/EffectSpecs.h"
+#include "engine/playback/BarFraction.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EffectState.h"
 #include "engine/playback/Progress.h"
 

@@ -5,7 +5,7 @@
 #include "engine/mix/AssignedMixPlayer.h"
 #include "engine/playback/ClipSequencePlayer.h"
 #include "engine/playback/MasterLimiter.h"
-#include "engine/playback/PlayheadTransport.h"
+#include "engine/core/PlayheadTransport.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "engine/playback/StemsProcessor.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EffectState.h"
 #include "engine/playback/Progress.h"
 

@@ -1,6 +1,6 @@
 // The UI library's entry point, called by the toolkit once the main window exists.
 
-#include "engine/capi/kelvo_value_records.h"
+#include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "toolkit/ViewController.h"
 
 #include <cstdio>

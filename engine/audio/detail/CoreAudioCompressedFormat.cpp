@@ -1,7 +1,7 @@
 #include "engine/audio/detail/CoreAudioCompressedFormat.h"
 
 #include "engine/audio/detail/FFmpegAudioReader.h"
-#include "engine/audio/detail/Mp3StreamCheck.h"
+#include "engine/audio/detail/CheckedMP3AudioFormat.h"
 
 namespace kelvo::audio::detail
 {

@@ -1,7 +1,7 @@
 #include "LibraryTestSupport.h"
 
 #include "engine/library/AudioFileLibrary.h"
-#include "engine/library/FactoryAssetFolders.h"
+#include "engine/core/DataFolders.h"
 #include "engine/library/MusicLibraryFile.h"
 #include "engine/testing/SongTestFolders.h"
 

@@ -1,6 +1,6 @@
 #include "EffectTestSupport.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ConstantValue.h"
 #include "engine/mix/CrossoverRamp.h"
 #include "engine/mix/EchoState.h"

@@ -1,7 +1,7 @@
 #include "engine/playback/AutomationProcessor.h"
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EchoState.h"
 #include "engine/mix/VolumeState.h"
 

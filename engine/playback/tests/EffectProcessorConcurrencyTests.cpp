@@ -3,7 +3,7 @@
 // under ThreadSanitizer.
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ClipTransition.h"
 #include "engine/mix/CrossoverRamp.h"
 #include "engine/mix/EchoState.h"

@@ -1,6 +1,6 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ColorFilterState.h"
 #include "engine/mix/FilterState.h"
 #include "engine/playback/ColorFilterProcessor.h"

@@ -2,7 +2,7 @@
 // rendering, and finite output at any device rate, channel count or tempo.
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ColorFilterState.h"
 #include "engine/mix/EQState.h"
 #include "engine/mix/EchoState.h"

@@ -1,6 +1,6 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EchoState.h"
 #include "engine/mix/NoiseState.h"
 #include "engine/mix/ReverbState.h"

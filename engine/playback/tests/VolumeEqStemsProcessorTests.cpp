@@ -1,6 +1,6 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EQState.h"
 #include "engine/mix/StemsState.h"
 #include "engine/mix/VolumeState.h"

@@ -1,4 +1,4 @@
-#include "engine/playback/PlayheadTransport.h"
+#include "engine/core/PlayheadTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SongPlayer.h"
+#include "engine/playback/AnnotatedAudioFilePlayer.h"
 #include "engine/core/Log.h"
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/testing/ClipPlayerFixtures.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/detail/Mp3StreamCheck.h"
+#include "engine/audio/detail/CheckedMP3AudioFormat.h"
 
 #include "engine/audio/detail/FFmpegAudioReader.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/EffectSpecs.h"
+#include "engine/mix/EffectSpecs.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/core/KeyMaps.h"
+#include "engine/library/KeyMaps.h"
 
 namespace kelvo::musical
 {

@@ -1,4 +1,4 @@
-#include "engine/core/AudioEngine.h"
+#include "engine/system/AudioEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/BarFraction.h"
+#include "engine/playback/BarFraction.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/core/Identifiers.h"
+#include "engine/audio/Identifiers.h"
 
 namespace kelvo::core::ids
 {

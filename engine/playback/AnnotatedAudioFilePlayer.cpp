@@ -1,4 +1,4 @@
-#include "engine/audio/SongPlayer.h"
+#include "engine/playback/AnnotatedAudioFilePlayer.h"
 
 #include "engine/audio/FileCachePool.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/FileCachePool.h"
 #include "engine/audio/FormatManager.h"
-#include "engine/audio/SongPlayer.h"
+#include "engine/playback/AnnotatedAudioFilePlayer.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/PlaylistLibrary.h"
 #include "engine/mix/ClipTransitionPresetLibrary.h"

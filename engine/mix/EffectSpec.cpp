@@ -1,4 +1,4 @@
-#include "engine/core/EffectSpec.h"
+#include "engine/mix/EffectSpec.h"
 
 #include <cmath>
 

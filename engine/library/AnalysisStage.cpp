@@ -1,4 +1,4 @@
-#include "engine/library/AnnotationPlan.h"
+#include "engine/library/AnalysisStage.h"
 
 namespace kelvo::musical
 {

@@ -1,6 +1,4 @@
-#include "engine/core/BarFraction.h"
-#include "engine/core/Identifiers.h"
-#include "engine/core/KeyMaps.h"
+#include "engine/playback/BarFraction.h"
 
 #include <gtest/gtest.h>
 
@@ -79,32 +77,4 @@ TEST (MusicalUnits, FreeRateIsLinearFromATenthToAHundredHertz)
     EXPECT_FLOAT_EQ (rate::frequencyHzFromNormalised (1.0f), 100.0f);
     EXPECT_FLOAT_EQ (rate::frequencyHzFromNormalised (3.0f), 100.0f);
     EXPECT_TRUE (std::isfinite (rate::frequencyHzFromNormalised (std::numeric_limits<float>::quiet_NaN())));
-}
-
-TEST (MusicalUnits, KeyNumbersMapToTheTonicsPitchClass)
-{
-    const int minor[] = { 8, 3, 10, 5, 0, 7, 2, 9, 4, 11, 6, 1 };
-    const int major[] = { 11, 6, 1, 8, 3, 10, 5, 0, 7, 2, 9, 4 };
-
-    const auto& minorMap = kelvo::musical::alphaNumericToChromaticIndexMinorMap();
-    const auto& majorMap = kelvo::musical::alphaNumericToChromaticIndexMajorMap();
-    ASSERT_EQ (minorMap.size(), 12u);
-    ASSERT_EQ (majorMap.size(), 12u);
-
-    for (int8_t number = 1; number <= 12; ++number)
-    {
-        SCOPED_TRACE (static_cast<int> (number));
-        EXPECT_EQ (minorMap.at (number), minor[number - 1]);
-        EXPECT_EQ (majorMap.at (number), major[number - 1]);
-        // The major key of a number is the relative major of its minor key.
-        EXPECT_EQ (majorMap.at (number), (minorMap.at (number) + 3) % 12);
-    }
-
-    EXPECT_EQ (minorMap.at (8), 9);
-    EXPECT_EQ (majorMap.at (8), 0);
-}
-
-TEST (MusicalUnits, AudioClipTreeType)
-{
-    EXPECT_EQ (kelvo::core::ids::audioClip().toString(), "AudioClip");
 }

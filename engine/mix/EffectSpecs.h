@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/EffectSpec.h"
+#include "engine/mix/EffectSpec.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,10 +1,9 @@
-#include "engine/core/AudioEngine.h"
+#include "engine/system/AudioEngine.h"
 
-#include "engine/audio/UserAssetsRootDirectory.h"
+#include "engine/core/DataFolders.h"
 #include "engine/core/EngineDataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/library/Playlist.h"
-#include "engine/library/FactoryAssetFolders.h"
 #include "engine/library/PlaylistFile.h"
 #include "engine/mix/Mix.h"
 #include "engine/mix/Project.h"

@@ -1,6 +1,6 @@
 // Runs under ThreadSanitizer (SongPlayer.tsan): the audio thread renders the song player while
 // the message thread assigns songs, seeks, plays, stops and reads the playhead.
-#include "engine/audio/SongPlayer.h"
+#include "engine/playback/AnnotatedAudioFilePlayer.h"
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/testing/ClipPlayerFixtures.h"
 #include "engine/testing/MessagePump.h"

@@ -1,0 +1,8 @@
+#include "engine/audio/Identifiers.h"
+
+#include <gtest/gtest.h>
+
+TEST (MusicalUnits, AudioClipTreeType)
+{
+    EXPECT_EQ (kelvo::core::ids::audioClip().toString(), "AudioClip");
+}

@@ -1,0 +1,56 @@
+#include "engine/core/DataFolders.h"
+
+#include <cstdlib>
+
+namespace kelvo
+{
+namespace
+{
+    juce::String environmentValue (const char* name)
+    {
+        const char* value = std::getenv (name);
+        return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+    }
+
+    bool isAbsolute (const juce::String& path) { return path.startsWithChar ('/'); }
+} // namespace
+
+juce::File userAssetsRootDirectory()
+{
+    if (const auto override = environmentValue ("MIXWELL_DATA_DIR"); isAbsolute (override))
+        return juce::File (override);
+
+    // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
+    if (const auto dataHome = environmentValue ("XDG_DATA_HOME"); isAbsolute (dataHome))
+        return juce::File (dataHome).getChildFile ("Mixwell");
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".local/share/Mixwell");
+}
+
+juce::File olderUserAssetsRootDirectory()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Mixwell");
+}
+
+juce::File factoryAssetsRootDirectory()
+{
+    const auto overridden = juce::SystemStats::getEnvironmentVariable ("MIXWELL_ASSETS_DIR", {});
+    if (overridden.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (overridden);
+
+    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getChildFile ("../share/mixwell/assets");
+    if (installed.isDirectory())
+        return installed;
+
+    // This file lies in engine/core of the source tree.
+    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("assets");
+}
+
+juce::File factoryClearedMusicDirectory()
+{
+    return factoryAssetsRootDirectory().getChildFile ("factory_music").getChildFile ("cleared_music");
+}
+} // namespace kelvo
