@@ -6,10 +6,17 @@ target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror
   # the list only while it iterates, as a dangling pointer.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
+set(MIXWELL_SANITIZER_TEST_ENVIRONMENT "")
 if(MIXWELL_SANITIZE STREQUAL "address")
   # The undefined-behaviour checks make GCC see uninitialised reads in code without them.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
+  # What every test of this build runs with (cmake/MixwellTesting.cmake). Undefined behaviour
+  # is only reported by default: halting makes it fail the test. The death test that crashes
+  # the audio thread needs its SIGSEGV to reach GoogleTest, not AddressSanitizer.
+  set(MIXWELL_SANITIZER_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=handle_segv=0 detect_stack_use_after_return=1"
+    "UBSAN_OPTIONS=halt_on_error=1 print_stacktrace=1 suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan-suppressions.txt")
 elseif(MIXWELL_SANITIZE STREQUAL "thread")
   # ThreadSanitizer does not model standalone fences; GCC warns where they are used.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)

@@ -2,7 +2,8 @@
 # folder may hold files named *.tsan beside its tests, one GoogleTest filter per line
 # (lines starting with # are comments). The runs are registered only in a build with
 # MIXWELL_SANITIZE=thread, under the label "tsan"; the target tsan_tests builds exactly the
-# binaries they need.
+# binaries they need. A filter that matches no test fails its run: GoogleTest would pass it, and
+# a renamed or moved suite would leave ThreadSanitizer unnoticed.
 function(mixwell_register_tsan_tests)
   if(NOT MIXWELL_SANITIZE STREQUAL "thread")
     return()
@@ -31,6 +32,7 @@ function(mixwell_register_tsan_tests)
       set_tests_properties(${test_name} PROPERTIES
         LABELS tsan
         TIMEOUT 900
+        FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from"
         ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt;QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home/${name};MIXWELL_DATA_DIR=${CMAKE_BINARY_DIR}/test-home/${name}/data;MIXWELL_ASSETS_DIR=${MIXWELL_SOURCE_ASSETS_DIR};MIXWELL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
     endforeach()
   endforeach()

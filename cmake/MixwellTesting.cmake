@@ -14,8 +14,10 @@ function(mixwell_add_folder_tests FOLDER)
   set(home ${CMAKE_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home})
   add_test(NAME ${FOLDER} COMMAND ${target})
+  set(environment "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/.local/share;MIXWELL_DATA_DIR=${home}/data;MIXWELL_ASSETS_DIR=${MIXWELL_SOURCE_ASSETS_DIR};MIXWELL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+  list(APPEND environment ${MIXWELL_SANITIZER_TEST_ENVIRONMENT})
   set_tests_properties(${FOLDER} PROPERTIES
     LABELS ${FOLDER}
     TIMEOUT 900
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_DATA_HOME=${home}/.local/share;MIXWELL_DATA_DIR=${home}/data;MIXWELL_ASSETS_DIR=${MIXWELL_SOURCE_ASSETS_DIR};MIXWELL_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+    ENVIRONMENT "${environment}")
 endfunction()

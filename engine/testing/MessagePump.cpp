@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
+
 namespace kelvo::testing
 {
 void pumpMessages (int milliseconds)
@@ -19,5 +22,13 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
         pumpMessages (2);
     }
     return true;
+}
+
+bool pumpPendingMessages (int timeoutMilliseconds)
+{
+    // Shared, so that a marker still queued when the wait times out has something to set.
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([arrived] { arrived->store (true); });
+    return pumpUntil ([&arrived] { return arrived->load(); }, timeoutMilliseconds);
 }
 } // namespace kelvo::testing

@@ -317,7 +317,9 @@ TEST_F (UiCallbackBridge, MockCallbackFiresAfterAtLeastOneMillisecondWithItsValu
 
     kelvo_registerMockUiCallback (nullptr);
     kelvo_triggerMockCallbackIn (0);
-    kelvo::testing::pumpMessages (20);
+    // Nothing is registered, so there is no state to wait for: the loop runs well past the
+    // 1 ms delay, by when a callback that wrongly fired would have been delivered.
+    kelvo::testing::pumpMessages (100);
     EXPECT_EQ (mockValues.size(), 2u);
 }
 

@@ -115,7 +115,8 @@ namespace
         worker.join();
         audioStop.store (true);
         audioThread.join();
-        kelvo::testing::pumpMessages (50);
+        // The threads are joined: all they posted is queued.
+        kelvo::testing::pumpPendingMessages();
 
         EXPECT_EQ (tornLoudnessReads.load(), 0);
         EXPECT_GT (listener.calls, 0);

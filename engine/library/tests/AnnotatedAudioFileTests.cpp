@@ -184,7 +184,9 @@ namespace
         EXPECT_TRUE (stems[1]->takeExistsOnDiskDirty());
         EXPECT_FALSE (stems[1]->takeExistsOnDiskDirty());
 
-        kelvo::testing::pumpMessages (50);
+        // Waits for the call, then delivers what is still queued: a wrong second one would be counted.
+        ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return ! log.empty(); }));
+        kelvo::testing::pumpPendingMessages();
         EXPECT_EQ (log, std::vector<juce::String> { "parent:disk" });
         EXPECT_FALSE (parent->stemsAvailable());
         EXPECT_TRUE (parent->hasMissingStems());
@@ -197,11 +199,12 @@ namespace
         writeWav (stems[1]->getLocalFile(), 0.1);
         stems[1]->refreshExistsOnDisk();
         stems[1]->triggerExistsOnDiskUpdate();
-        kelvo::testing::pumpMessages (50);
+        kelvo::testing::pumpPendingMessages();
         EXPECT_EQ (log.size(), 1u);
 
         stems[0]->triggerExistsOnDiskUpdate();
-        kelvo::testing::pumpMessages (50);
+        ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return log.size() >= 2; }));
+        kelvo::testing::pumpPendingMessages();
         EXPECT_EQ (log.size(), 2u);
     }
 
@@ -224,14 +227,17 @@ namespace
 
         song->triggerAnnotationStatusUpdate();
         song->triggerAnnotationStatusUpdate();
-        kelvo::testing::pumpMessages (50);
+        // Waits for the calls, then delivers what is still queued: wrong further ones would be counted.
+        ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return log.size() >= 2; }));
+        kelvo::testing::pumpPendingMessages();
         EXPECT_EQ (log, (std::vector<juce::String> { "first:status", "second:status" }));
 
         log.clear();
         song->triggerAnnotationStageUpdate();
         song->triggerAnnotationProgressUpdate();
         song->triggerExistsOnDiskUpdate();
-        kelvo::testing::pumpMessages (50);
+        ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return log.size() >= 3; }));
+        kelvo::testing::pumpPendingMessages();
         EXPECT_EQ (log, (std::vector<juce::String> { "first:stage", "first:progress", "first:disk" }));
 
         log.clear();
@@ -256,7 +262,8 @@ namespace
             worker.join();
         }
 
-        kelvo::testing::pumpMessages (100);
+        // The deliveries were queued before the songs went: none may arrive.
+        kelvo::testing::pumpPendingMessages();
         EXPECT_TRUE (log.empty());
     }
 
@@ -280,7 +287,8 @@ namespace
         ASSERT_TRUE (file.createDirectory());
         EXPECT_TRUE (song->refreshExistsOnDisk());
         EXPECT_FALSE (song->existsOnDisk()) << "a folder is not the song";
-        kelvo::testing::pumpMessages (50);
+        ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return ! log.empty(); }));
+        kelvo::testing::pumpPendingMessages();
         EXPECT_EQ (log, std::vector<juce::String> { "l:disk" });
     }
 

@@ -125,7 +125,7 @@ namespace
         }
 
         pool.stopAllJobs();
-        testing::pumpMessages (20);
+        testing::pumpUntil ([&] { return pool.runningStemSeparations.load() == 0 && pool.getThreadPool()->getNumJobs() == 0; });
         EXPECT_EQ (pool.runningStemSeparations.load(), 0);
         EXPECT_EQ (pool.getThreadPool()->getNumJobs(), 0);
     }

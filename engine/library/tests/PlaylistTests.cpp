@@ -124,7 +124,8 @@ namespace
         playlist.remove (0);
         playlist.changeName ("After");
         ASSERT_TRUE (testing::pumpUntil ([&] { return lines.tracesContaining ("Saved playlist at:") > 0; }));
-        testing::pumpMessages (50);
+        // Delivers what is still queued: a wrong second write would be counted.
+        testing::pumpPendingMessages();
 
         EXPECT_EQ (lines.tracesContaining ("Saved playlist at:"), 1);
         EXPECT_EQ (playlist.getFile(), file);
@@ -152,7 +153,8 @@ namespace
         const auto removedFile = playlist.getFile();
         playlist.add (b(), false);
         ASSERT_TRUE (library.removePlaylist (0));
-        testing::pumpMessages (50);
+        // The cancelled save would have been queued by now.
+        testing::pumpPendingMessages();
         EXPECT_FALSE (removedFile.exists());
         EXPECT_FALSE (library.removePlaylist (0));
     }
@@ -165,24 +167,26 @@ namespace
         Playlist stillListening ("Control");
         stillListening.add (a(), false);
         stillListening.saveToFile (true);
-        testing::pumpMessages (50); // the deferred saves
+        testing::pumpPendingMessages(); // the deferred saves
 
         const auto sameFile = songAt (a()->getLocalFile());
         playlist->removeAllInstancesOf (*sameFile);
         EXPECT_EQ (playlist->size(), 0);
-        testing::pumpMessages (50);
+        testing::pumpPendingMessages();
 
         // The song's status changes: only the playlist still holding it writes its file.
         LogLines lines;
         a()->triggerAnnotationStatusUpdate();
-        testing::pumpMessages (50);
+        // Waits for the write, then delivers what is still queued: a wrong second one would be counted.
+        ASSERT_TRUE (testing::pumpUntil ([&] { return lines.tracesContaining ("Saved playlist at:") > 0; }));
+        testing::pumpPendingMessages();
         EXPECT_EQ (lines.tracesContaining ("Saved playlist at:"), 1);
         EXPECT_EQ (lines.tracesContaining ("Control.kvp"), 1);
 
         // A delivery after the playlist went must not reach it.
         playlist.reset();
         a()->triggerAnnotationStatusUpdate();
-        testing::pumpMessages (50);
+        testing::pumpPendingMessages();
     }
 
     TEST_F (PlaylistTest, ACopyTakesNameAndEntriesButNotTheFile)
@@ -190,7 +194,7 @@ namespace
         Playlist source ("Source");
         fill (source);
         source.saveToFile (true);
-        testing::pumpMessages (50); // the deferred save
+        testing::pumpPendingMessages(); // the deferred save
 
         Playlist copy;
         ChangeCounter counter;
@@ -209,7 +213,9 @@ namespace
         // A copy is never stored, and does not hear of its songs.
         copy.add (a(), false);
         a()->triggerAnnotationStatusUpdate();
-        testing::pumpMessages (50);
+        // Waits for the source's write; a copy's write would have come with it.
+        ASSERT_TRUE (testing::pumpUntil ([&] { return lines.tracesContaining (source.getFile().getFullPathName()) > 0; }));
+        testing::pumpPendingMessages();
         EXPECT_EQ (lines.tracesContaining (source.getFile().getFullPathName()), 1); // the source's own
         copy.removeListener (&counter);
     }

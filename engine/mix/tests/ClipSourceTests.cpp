@@ -215,8 +215,9 @@ TEST (ClipSourceTests, StemSeparationLeavesTheStemsAloneButStillTellsTheListener
     song->setAnnotationStage (musical::AnnotationStage::stemSeparation);
     song->triggerExistsOnDiskUpdate();
     song->triggerAnnotationStageUpdate();
-    ASSERT_TRUE (pumpUntil ([&] { return ! log.empty(); }, 2000));
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return ! log.empty(); }));
+    // Delivers what is still queued: a wrong stems call would be counted.
+    pumpPendingMessages();
     EXPECT_EQ (log, (std::vector<std::string> { "clip changed" }));
 
     log.clear();

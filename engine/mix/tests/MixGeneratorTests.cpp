@@ -54,7 +54,7 @@ TEST (MixGenerator, GenerationsReplaceTheProjectMixAndRetireTheOldOne)
     // Edits of a generated mix are saved like any other.
     const auto bytes = project->getMixFile().loadFileAsString();
     generator.latestMix()->state.setProperty ("gaindB", 4, nullptr);
-    kelvo::testing::pumpMessages (2300);
+    kelvo::testing::pumpUntil ([&] { return project->getMixFile().loadFileAsString() != bytes; });
     EXPECT_NE (project->getMixFile().loadFileAsString(), bytes);
 
     // Without a live project nothing happens.

@@ -44,6 +44,19 @@ struct WriteCounter
         return writes;
     }
 
+    /** Pumps until the file has changed `expected` times in all (a timer that fires late on a
+        loaded machine only makes it wait longer), then a little more: a wrong second write of
+        the same save would follow at once. */
+    int pumpUntilWrites (int expected, int timeoutMilliseconds = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+
+        while (writes < expected && juce::Time::getMillisecondCounter() < end)
+            pumpAndCount (20);
+
+        return pumpAndCount (100);
+    }
+
     juce::File file;
     juce::String last;
     int writes = 0;
@@ -101,7 +114,7 @@ TEST (ProjectFile, AutosaveWritesOnce2000MsAfterTheLastEdit)
 
     edit (*mix, 1);
     EXPECT_EQ (counter.pumpAndCount (1800), 0);
-    EXPECT_EQ (counter.pumpAndCount (400), 1);
+    EXPECT_EQ (counter.pumpUntilWrites (1), 1);
 
     for (int i = 0; i < 10; ++i)
     {
@@ -110,7 +123,7 @@ TEST (ProjectFile, AutosaveWritesOnce2000MsAfterTheLastEdit)
     }
 
     EXPECT_EQ (counter.pumpAndCount (1700), 1) << "no save while edits keep coming";
-    EXPECT_EQ (counter.pumpAndCount (500), 2);
+    EXPECT_EQ (counter.pumpUntilWrites (2), 2);
 }
 
 TEST (ProjectFile, UnloadAndDestructionWriteOnlyAPendingSave)
@@ -146,7 +159,7 @@ TEST (ProjectFile, RenameMovesFileAndFolderAndRewritesTheName)
     EXPECT_EQ (project.getMixFile(), env.library ("B (2)/B.kel"));
     EXPECT_FALSE (env.library ("A").exists());
 
-    kelvo::testing::pumpMessages (700);
+    kelvo::testing::pumpUntil ([&] { return parse (project.getMixFile())["name"].toString() == "B"; });
     const auto root = parse (project.getMixFile());
     EXPECT_EQ (root["name"].toString(), "B");
     EXPECT_EQ (root["format_version"].toString(), "4");
@@ -154,6 +167,7 @@ TEST (ProjectFile, RenameMovesFileAndFolderAndRewritesTheName)
     // Loading within 500 ms cancels the rewrite; the file keeps its old name meanwhile.
     project.renameTo ("C");
     ASSERT_NE (project.loadMix (env.songs), nullptr);
+    // Nothing to wait for: the loop runs past the rewrite's 500 ms, when it would have come.
     kelvo::testing::pumpMessages (700);
     EXPECT_EQ (parse (project.getMixFile())["name"].toString(), "B");
 
@@ -193,6 +207,7 @@ TEST (ProjectFile, BadFilesKeepTheirBytesAndNeverLoad)
 
         auto copy = mix::Project::duplicate (*project, env.songs);
         project->renameTo (project->getName() + " renamed");
+        // Nothing to wait for: the loop runs past the rewrite's 500 ms, when it would have come.
         kelvo::testing::pumpMessages (700);
         EXPECT_EQ (project->getMixFile().loadFileAsString(), bytes);
 

@@ -126,7 +126,7 @@ TEST_F (SongPlayerTest, SongEndStopsAndTellsOnce)
 {
     player.assignAudioFile (writeSong ("short.wav", 0.05), fixture.pool); // 2205 samples
     player.play();
-    testing::pumpMessages (20);
+    ASSERT_TRUE (testing::pumpUntil ([&] { return listener.playStatus > 0; }));
     listener.playStatus = 0;
 
     for (int i = 0; i < 8; ++i)
@@ -134,8 +134,9 @@ TEST_F (SongPlayerTest, SongEndStopsAndTellsOnce)
     EXPECT_FALSE (player.isPlaying());
     EXPECT_EQ (listener.playStatus, 0) << "told on the message thread, not from the audio thread";
 
-    EXPECT_TRUE (testing::pumpUntil ([&] { return listener.playStatus > 0; }, 2000));
-    testing::pumpMessages (20);
+    EXPECT_TRUE (testing::pumpUntil ([&] { return listener.playStatus > 0; }));
+    // Delivers what is still queued: a wrong second call would be counted.
+    testing::pumpPendingMessages();
     EXPECT_EQ (listener.playStatus, 1);
 }
 
@@ -179,8 +180,9 @@ TEST_F (SongPlayerTest, PlayAndStopNeedASongAndTellTheirListeners)
     player.stop();
     player.play();
     EXPECT_TRUE (player.isPlaying());
-    EXPECT_TRUE (testing::pumpUntil ([&] { return listener.playStatus > 0; }, 2000));
-    testing::pumpMessages (20);
+    EXPECT_TRUE (testing::pumpUntil ([&] { return listener.playStatus > 0; }));
+    // Delivers what is still queued: a wrong second call would be counted.
+    testing::pumpPendingMessages();
     EXPECT_EQ (listener.playStatus, 1) << "several changes before the message thread runs give one call";
 }
 } // namespace kelvo::musical

@@ -167,7 +167,9 @@ TEST (MixPlayerStatus, PlayTellsOnceAndTheAutomaticStopOnceMoreAtTheLaterEnd)
         p.player.play();
         EXPECT_TRUE (p.player.isPlaying());
         p.render (1);
-        fx::pumpMessages (20);
+        // Waits for the first call, then delivers what is still queued: a wrong second one would be counted.
+        ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 1; }));
+        fx::pumpPendingMessages();
         EXPECT_EQ (p.status.calls, 1);
 
         int blocks = 1;
@@ -185,7 +187,8 @@ TEST (MixPlayerStatus, PlayTellsOnceAndTheAutomaticStopOnceMoreAtTheLaterEnd)
         EXPECT_EQ (p.player.getSequencePlayer().sequenceTransport.outer.end.count(), end);
 
         p.render (3);
-        fx::pumpMessages (20);
+        ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 2; }));
+        fx::pumpPendingMessages();
         EXPECT_EQ (p.status.calls, 2);
         EXPECT_FALSE (p.player.isPlaying());
     }
@@ -206,12 +209,14 @@ TEST (MixPlayerStatus, AnEmptyMixPlaysOneSilentBlockAndStops)
     auto second = whole.getSubBlock (blockSize, blockSize);
     p.player.process (first);
     EXPECT_FALSE (p.player.isPlaying());
-    fx::pumpMessages (20);
+    ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 1; }));
     p.player.process (second);
 
     EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
     EXPECT_EQ (buffer.getSample (0, blockSize), 0.5f) << "a stopped player does not write";
-    fx::pumpMessages (20);
+    // Waits for the second call, then delivers what is still queued: a wrong third one would be counted.
+    ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 2; }));
+    fx::pumpPendingMessages();
     EXPECT_EQ (p.status.calls, 2);
 }
 
@@ -224,7 +229,7 @@ TEST (MixPlayerStatus, StopEndsPlaybackWithTheNextBlock)
     OfflinePlayer p { f };
     p.player.play();
     p.render (10);
-    fx::pumpMessages (20);
+    ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 1; }));
     p.player.stop();
     EXPECT_FALSE (p.player.isPlaying());
     const auto stoppedAt = p.player.playheadPositionInBeats();
@@ -232,13 +237,15 @@ TEST (MixPlayerStatus, StopEndsPlaybackWithTheNextBlock)
     const auto after = p.render (5);
     EXPECT_EQ (after.getMagnitude (0, 0, after.getNumSamples()), 0.0f);
     EXPECT_EQ (p.player.playheadPositionInBeats(), stoppedAt);
-    fx::pumpMessages (20);
+    ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 2; }));
 
     // Playing again continues from the same place.
     p.player.play();
     const auto resumed = p.render (1);
     EXPECT_NEAR (resumed.getSample (0, 0), 0.25f, 1e-6f);
-    fx::pumpMessages (20);
+    // Waits for the third call, then delivers what is still queued: a wrong fourth one would be counted.
+    ASSERT_TRUE (fx::pumpUntil ([&] { return p.status.calls >= 3; }));
+    fx::pumpPendingMessages();
     EXPECT_EQ (p.status.calls, 3);
 }
 

@@ -99,7 +99,7 @@ TEST (AudioEngine, ASongReplacesTheMixUntilItEndsAndItsHeldLockSkipsIt)
     PlayStatusCounter counter;
     engine.songPlayer.addListener (&counter);
     engine.songPlayer.play();
-    kelvo::testing::pumpMessages (5);
+    ASSERT_TRUE (kelvo::testing::pumpUntil ([&] { return counter.changes > 0; }));
     counter.changes = 0;
 
     juce::AudioBuffer<float> buffer (2, 512);
@@ -118,7 +118,9 @@ TEST (AudioEngine, ASongReplacesTheMixUntilItEndsAndItsHeldLockSkipsIt)
         EXPECT_NE (block(), 0.125f);
 
     EXPECT_FALSE (engine.songPlayer.isPlaying());
-    kelvo::testing::pumpMessages (5);
+    // Waits for the change, then delivers what is still queued: a wrong second one would be counted.
+    EXPECT_TRUE (kelvo::testing::pumpUntil ([&] { return counter.changes > 0; }));
+    kelvo::testing::pumpPendingMessages();
     EXPECT_EQ (counter.changes, 1);
     EXPECT_EQ (block(), 0.125f);   // stopped: the mix's samples stay
     engine.songPlayer.removeListener (&counter);
