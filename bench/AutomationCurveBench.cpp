@@ -3,9 +3,7 @@
 #include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ClipTransition.h"
 #include "engine/mix/CrossoverRamp.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/NoiseState.h"
+#include "engine/mix/KindState.h"
 
 #include <benchmark/benchmark.h>
 

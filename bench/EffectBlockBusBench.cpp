@@ -1,10 +1,7 @@
 // Moving an effect-block bus between transitions, as the player does when a block comes into
 // range: kept processors (same kinds) against rebuilt ones, and the reset of an active bus.
 // Run by hand; nothing here asserts a time.
-#include "engine/mix/EchoState.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/StemsState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/EffectBlockBusProcessor.h"
 
 #include <benchmark/benchmark.h>

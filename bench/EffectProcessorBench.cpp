@@ -2,16 +2,8 @@
 // parameters and with every automated parameter ramping, and preparing the delay-based ones.
 // Run by hand; nothing here asserts a time.
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/ColorFilterState.h"
 #include "engine/mix/CrossoverRamp.h"
-#include "engine/mix/EQState.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/NoiseState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/StemsState.h"
-#include "engine/mix/TapeStopState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/Processor.h"
 #include "engine/playback/Progress.h"
 

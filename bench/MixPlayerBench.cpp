@@ -2,12 +2,14 @@
 // switch of a bus between transitions whose slots hold different kinds (processors built on
 // the render thread).
 
-#include "engine/mix/FilterState.h"
-#include "engine/mix/ReverbState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/Player.h"
 #include "engine/testing/MixPlayerFixtures.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace fx = kelvo::testing;
 
@@ -52,6 +54,55 @@ void processBlock (benchmark::State& state)
     }
 }
 
+// A device player walking through adjacent transitions of different slot kinds, block by
+// block: the cost of the blocks where buses take their next transition. The loader runs
+// before every block, as its look-ahead would on the device.
+void blocksAcrossSlotKindSwitches (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    const int blocksToEnd = static_cast<int> (9.0 * 22050.0) / blockSize;
+
+    fx::MixPlayerFixture f;
+    fx::addSlotKindsMix (f);
+    kelvo::mix::Player player { false };
+    fx::preparePlayer (player, blockSize);
+    player.assignMix (f.mix.get());
+    player.setAutoStop (false);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    int64_t blocks = 0;
+    double worstBlockSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        player.stop();
+        player.seekToBeat (kelvo::units::Beats { 1.5 });
+        player.play();
+        state.ResumeTiming();
+
+        for (int i = 0; i < blocksToEnd; ++i)
+        {
+            state.PauseTiming();
+            player.getSequencePlayer().loaderPass();
+            state.ResumeTiming();
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            const auto started = std::chrono::steady_clock::now();
+            player.process (block);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+            worstBlockSeconds = std::max (worstBlockSeconds, took.count());
+        }
+
+        blocks += blocksToEnd;
+    }
+
+    // The mean hides what the device notices: the block where a bus takes its transition.
+    state.counters["block_us"] = benchmark::Counter (static_cast<double> (blocks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["worst_block_us"] = worstBlockSeconds * 1.0e6;
+    player.assignMix (nullptr);
+}
+
 void busSwitchBetweenSlotKinds (benchmark::State& state)
 {
     fx::MixPlayerFixture f;
@@ -74,6 +125,7 @@ void busSwitchBetweenSlotKinds (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processBlock)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (blocksAcrossSlotKindSwitches)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (busSwitchBetweenSlotKinds)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -34,11 +34,13 @@ set(free_function_headers
   core/Units.h
   core/VarConverter.h
   library/KeyMaps.h
+  library/LibraryIdentifiers.h
   library/MusicLibraryFile.h
   library/PlaylistFile.h
   library/SongSortOrders.h
   library/UnreadableFileCopy.h
   mix/EffectSpecs.h
+  mix/MixIdentifiers.h
   mix/ProjectFileNames.h
   mix/ProjectUpgrade.h
   playback/ClipSequencePlayerLocks.h
@@ -137,31 +139,29 @@ foreach(file IN LISTS engine_sources)
   endforeach()
 endforeach()
 
-# What the toolkit and the UI may see of the engine.
-file(GLOB_RECURSE toolkit_sources "${SOURCE_DIR}/toolkit/*.h" "${SOURCE_DIR}/toolkit/*.cpp")
-foreach(file IN LISTS toolkit_sources)
-  read_includes("${file}")
-  foreach(entry IN LISTS includes)
-    string(REGEX REPLACE "^([0-9]+)\\|.*" "\\1" line "${entry}")
-    string(REGEX REPLACE "^[0-9]+\\|" "" target "${entry}")
-    included_engine_folder("${file}" "${target}" folder)
-    if(NOT folder STREQUAL "")
-      report("${file}" ${line} "the toolkit includes an engine header (${target})")
-    endif()
+# What the toolkit and the UI may see of the engine: the files of FOLDER may include no engine
+# header but ALLOWED (empty for none); DESCRIPTION names the folder in the message.
+function(check_engine_view folder allowed description)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file IN LISTS sources)
+    read_includes("${file}")
+    foreach(entry IN LISTS includes)
+      string(REGEX REPLACE "^([0-9]+)\\|.*" "\\1" line "${entry}")
+      string(REGEX REPLACE "^[0-9]+\\|" "" target "${entry}")
+      included_engine_folder("${file}" "${target}" engine_folder)
+      if(NOT engine_folder STREQUAL "" AND NOT target STREQUAL "${allowed}")
+        if(allowed STREQUAL "")
+          report("${file}" ${line} "${description} includes an engine header (${target})")
+        else()
+          report("${file}" ${line} "${description} includes ${target}; it may include only ${allowed}")
+        endif()
+      endif()
+    endforeach()
   endforeach()
-endforeach()
-file(GLOB_RECURSE ui_sources "${SOURCE_DIR}/ui/*.h" "${SOURCE_DIR}/ui/*.cpp")
-foreach(file IN LISTS ui_sources)
-  read_includes("${file}")
-  foreach(entry IN LISTS includes)
-    string(REGEX REPLACE "^([0-9]+)\\|.*" "\\1" line "${entry}")
-    string(REGEX REPLACE "^[0-9]+\\|" "" target "${entry}")
-    included_engine_folder("${file}" "${target}" folder)
-    if(NOT folder STREQUAL "" AND NOT target STREQUAL "engine/capi/kelvo_audio_engine_c_api.h")
-      report("${file}" ${line} "the UI includes ${target}; it may include only engine/capi/kelvo_audio_engine_c_api.h")
-    endif()
-  endforeach()
-endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+check_engine_view(toolkit "" "the toolkit")
+check_engine_view(ui "engine/capi/kelvo_audio_engine_c_api.h" "the UI")
 
 # Headers named after what they declare.
 file(GLOB_RECURSE engine_headers RELATIVE "${SOURCE_DIR}/engine" "${SOURCE_DIR}/engine/*.h")
@@ -177,7 +177,9 @@ foreach(relative IN LISTS engine_headers)
   string(TOLOWER "${base}" base)
   file(READ "${SOURCE_DIR}/engine/${relative}" text)
   # Declarations (not forward declarations) of types, and aliases.
-  string(REGEX MATCHALL "(class|struct|union|enum)[ \t]+(class[ \t]+|struct[ \t]+)?(alignas[ \t]*\\([^)]*\\)[ \t]+)?[A-Za-z_][A-Za-z0-9_]*[ \t\r\n]*(final[ \t\r\n]*)?[:{]" types "${text}")
+  # A class nested in another counts under both names joined: ClipSequencePlayer::Layer in
+  # ClipSequencePlayerLayer.h.
+  string(REGEX MATCHALL "(class|struct|union|enum)[ \t]+(class[ \t]+|struct[ \t]+)?(alignas[ \t]*\\([^)]*\\)[ \t]+)?[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*[ \t\r\n]*(final[ \t\r\n]*)?[:{]" types "${text}")
   string(REGEX MATCHALL "using[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*=" aliases "${text}")
   string(REGEX MATCHALL "namespace[ \t]+[A-Za-z_:]+" namespaces "${text}")
   set(prefixes "")
@@ -193,6 +195,7 @@ foreach(relative IN LISTS engine_headers)
   foreach(declaration IN LISTS types aliases)
     string(REGEX REPLACE "[ \t\r\n]*(final[ \t\r\n]*)?[:{=]$" "" declaration "${declaration}")
     string(REGEX REPLACE "^.*[ \t]" "" name "${declaration}")
+    string(REPLACE "::" "" name "${name}")
     string(TOLOWER "${name}" name)
     if(base STREQUAL name)
       set(named TRUE)

@@ -1,6 +1,7 @@
 #include "engine/core/EngineDataFolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFileWriter.h"
 
 namespace kelvo
 {
@@ -22,20 +23,10 @@ bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs)
     if (! anyReplaced)
         return false;
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-        // Normalise to one line-ending style first, so "\r\n" in the source is not doubled.
-        const auto lines = text.replace ("\r\n", "\n");
-        if (! out.writeText (lines, false, false, "\r\n"))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    // Normalise to one line-ending style first, so "\r\n" in the source is not doubled.
+    const auto lines = text.replace ("\r\n", "\n");
+    const auto writeLines = [&lines] (juce::OutputStream& out) { out.writeText (lines, false, false, "\r\n"); };
+    return core::writeFileSafely (file, writeLines, {}, true) == core::SafeWriteResult::written;
 }
 
 namespace

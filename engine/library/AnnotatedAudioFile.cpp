@@ -1,6 +1,7 @@
 #include "engine/library/AnnotatedAudioFile.h"
 
 #include "engine/core/DataFolders.h"
+#include "engine/library/AnnotatedAudioFileListeners.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,21 +16,11 @@
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
-#include <array>
 
 namespace kelvo::musical
 {
 namespace
 {
-    enum UpdaterKind
-    {
-        statusUpdate,
-        stageUpdate,
-        progressUpdate,
-        existsOnDiskUpdate,
-        numUpdaterKinds
-    };
-
     bool isExistingFile (const juce::URL& url)
     {
         if (! url.isLocalFile())
@@ -164,125 +155,6 @@ namespace
 } // namespace
 
 //==============================================================================
-/** A listener list that calls in the order of adding, under a recursive lock, and lets a
-    listener remove itself or others while it is called. Other threads that add or remove wait
-    for a running call to finish, so a removed listener is never called afterwards. */
-class AnnotatedAudioFile::ListenerArray
-{
-public:
-    void add (Listener* listener)
-    {
-        const juce::ScopedLock lock (mutex);
-        if (std::find (items.begin(), items.end(), listener) == items.end())
-            items.push_back (listener);
-    }
-
-    void remove (Listener* listener)
-    {
-        const juce::ScopedLock lock (mutex);
-        const auto found = std::find (items.begin(), items.end(), listener);
-        if (found == items.end())
-            return;
-
-        const auto index = static_cast<size_t> (found - items.begin());
-        items.erase (found);
-
-        for (auto* cursor : cursors)
-            if (index < *cursor)
-                --*cursor;
-    }
-
-    bool isEmpty() const
-    {
-        const juce::ScopedLock lock (mutex);
-        return items.empty();
-    }
-
-    template <typename Callback>
-    void call (Callback&& callback)
-    {
-        const juce::ScopedLock lock (mutex);
-
-        size_t next = 0;
-        cursors.push_back (&next);
-        struct CursorRelease
-        {
-            std::vector<size_t*>& cursors;
-            ~CursorRelease() { cursors.pop_back(); }
-        } release { cursors };
-
-        while (next < items.size())
-            callback (*items[next++]);
-    }
-
-private:
-    juce::CriticalSection mutex;
-    std::vector<Listener*> items;
-    std::vector<size_t*> cursors; // positions of the calls running on the locking thread
-};
-
-//==============================================================================
-/** The four asynchronous updaters and the link back to their song.
-
-    The song's destructor detaches the link and hands the notifier to the message thread to be
-    destroyed there, so that no updater dies while its delivery runs. A delivery holds a shared
-    pointer to the song while it calls the listeners, so the song cannot be destroyed under it
-    either: when that pointer is the last one, the song dies on the message thread afterwards. */
-class AnnotatedAudioFile::Notifier
-{
-public:
-    explicit Notifier (AnnotatedAudioFile& owner) : song (&owner)
-    {
-        for (size_t kind = 0; kind < updaters.size(); ++kind)
-        {
-            updaters[kind].notifier = this;
-            updaters[kind].kind = static_cast<int> (kind);
-        }
-    }
-
-    void trigger (int kind) { updaters[static_cast<size_t> (kind)].triggerAsyncUpdate(); }
-
-    void detach()
-    {
-        const std::scoped_lock lock (songMutex);
-        song = nullptr;
-        for (auto& updater : updaters)
-            updater.cancelPendingUpdate();
-    }
-
-private:
-    struct Updater : juce::AsyncUpdater
-    {
-        Notifier* notifier = nullptr;
-        int kind = 0;
-        void handleAsyncUpdate() override { notifier->deliver (kind); }
-    };
-
-    void deliver (int kind)
-    {
-        std::shared_ptr<AnnotatedAudioFile> keepAlive;
-        {
-            const std::scoped_lock lock (songMutex);
-            if (song == nullptr)
-                return;
-            // Empty when the song is being destroyed right now (its detach waits for this lock),
-            // or when no shared pointer ever owned it.
-            keepAlive = song->weak_from_this().lock();
-        }
-
-        if (keepAlive != nullptr)
-            keepAlive->deliver (kind);
-    }
-
-    std::mutex songMutex;
-    AnnotatedAudioFile* song;
-
-    // AnnotationStatusAsyncUpdater, AnnotationStageAsyncUpdater,
-    // AnnotationProgressAsyncUpdater and ExistsOnDiskAsyncUpdater, by UpdaterKind.
-    std::array<Updater, numUpdaterKinds> updaters;
-};
-
-//==============================================================================
 /** Registered with each stem: a stem's exists-on-disk change becomes one of its parent. */
 class AnnotatedAudioFile::StemDiskStateForwarder : public Listener
 {
@@ -303,8 +175,8 @@ AnnotatedAudioFile::AnnotatedAudioFile (const audio::File& file) : AnnotatedAudi
 
 AnnotatedAudioFile::AnnotatedAudioFile (const juce::URL& url)
     : audio::File (url),
-      listeners (std::make_unique<ListenerArray>()),
-      notifier (std::make_shared<Notifier> (*this)),
+      listeners (std::make_unique<AnnotatedAudioFileListeners>()),
+      notifier (std::make_shared<AnnotatedAudioFileNotifier> (*this)),
       stemDiskStateForwarder (std::make_unique<StemDiskStateForwarder> (*this))
 {
     onDisk.store (isExistingFile (url));
@@ -650,20 +522,20 @@ void AnnotatedAudioFile::removeListener (Listener* listener)
     listeners->remove (listener);
 }
 
-void AnnotatedAudioFile::triggerAnnotationStatusUpdate() { notifier->trigger (statusUpdate); }
-void AnnotatedAudioFile::triggerAnnotationStageUpdate() { notifier->trigger (stageUpdate); }
-void AnnotatedAudioFile::triggerAnnotationProgressUpdate() { notifier->trigger (progressUpdate); }
-void AnnotatedAudioFile::triggerExistsOnDiskUpdate() { notifier->trigger (existsOnDiskUpdate); }
+void AnnotatedAudioFile::triggerAnnotationStatusUpdate() { notifier->trigger (AnnotatedAudioFileNotifier::statusUpdate); }
+void AnnotatedAudioFile::triggerAnnotationStageUpdate() { notifier->trigger (AnnotatedAudioFileNotifier::stageUpdate); }
+void AnnotatedAudioFile::triggerAnnotationProgressUpdate() { notifier->trigger (AnnotatedAudioFileNotifier::progressUpdate); }
+void AnnotatedAudioFile::triggerExistsOnDiskUpdate() { notifier->trigger (AnnotatedAudioFileNotifier::existsOnDiskUpdate); }
 
 void AnnotatedAudioFile::deliver (int kind)
 {
     listeners->call ([kind] (Listener& listener) {
         switch (kind)
         {
-            case statusUpdate: listener.annotationStatusChanged(); break;
-            case stageUpdate: listener.annotationStageChanged(); break;
-            case progressUpdate: listener.annotationProgressChanged(); break;
-            case existsOnDiskUpdate: listener.existsOnDiskChanged(); break;
+            case AnnotatedAudioFileNotifier::statusUpdate: listener.annotationStatusChanged(); break;
+            case AnnotatedAudioFileNotifier::stageUpdate: listener.annotationStageChanged(); break;
+            case AnnotatedAudioFileNotifier::progressUpdate: listener.annotationProgressChanged(); break;
+            case AnnotatedAudioFileNotifier::existsOnDiskUpdate: listener.existsOnDiskChanged(); break;
             default: break;
         }
     });

@@ -17,6 +17,9 @@
 
 namespace kelvo::musical
 {
+class AnnotatedAudioFileListeners;
+class AnnotatedAudioFileNotifier;
+
 /** How loud a song gets: the highest short-term and momentary loudness (LUFS) and the highest
     sample peak (dB). */
 struct LoudnessSummary
@@ -260,8 +263,8 @@ public:
     static std::unique_ptr<AnnotatedAudioFile> fromLightValueTree (const juce::ValueTree& sourceFile);
 
 private:
-    class ListenerArray;
-    class Notifier;
+    // Delivers the updaters' callbacks through deliver().
+    friend class AnnotatedAudioFileNotifier;
     class StemDiskStateForwarder;
 
     bool isAnalysingLocked() const noexcept;
@@ -300,8 +303,8 @@ private:
     std::atomic<float> progress { 0.0f };
     std::atomic<bool> onDisk { false }, onDiskDirty { false };
 
-    std::unique_ptr<ListenerArray> listeners;
-    std::shared_ptr<Notifier> notifier;
+    std::unique_ptr<AnnotatedAudioFileListeners> listeners;
+    std::shared_ptr<AnnotatedAudioFileNotifier> notifier;
     std::unique_ptr<StemDiskStateForwarder> stemDiskStateForwarder;
     std::mutex stemsEditMutex; // serialises setStems' listener registrations
 };

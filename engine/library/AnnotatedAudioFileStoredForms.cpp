@@ -3,6 +3,7 @@
 // the files; readers take every member by key with a default, so a missing or mistyped member
 // never fails a read.
 #include "engine/library/AnnotatedAudioFile.h"
+#include "engine/library/LibraryIdentifiers.h"
 
 #include <cmath>
 #include <limits>
@@ -273,18 +274,18 @@ std::unique_ptr<AnnotatedAudioFile> AnnotatedAudioFile::fromLightJSON (const juc
 
 std::unique_ptr<AnnotatedAudioFile> AnnotatedAudioFile::fromLightValueTree (const juce::ValueTree& sourceFile)
 {
-    auto song = std::make_unique<AnnotatedAudioFile> (urlFromIdentifier (sourceFile.getProperty ("id", juce::String()).toString()));
+    auto song = std::make_unique<AnnotatedAudioFile> (urlFromIdentifier (sourceFile.getProperty (ids::id, juce::String()).toString()));
 
     // Present at all means light, whatever the stored value says.
-    if (sourceFile.hasProperty ("light"))
+    if (sourceFile.hasProperty (ids::light))
         song->setLight (true);
 
-    song->setArtistAndTitle (sourceFile.getProperty ("artist", "unknown artist").toString(),
-                             sourceFile.getProperty ("title", "unknown title").toString());
-    song->setLastDuration (units::Seconds { static_cast<double> (sourceFile.getProperty ("lastDuration", 0.0)) });
+    song->setArtistAndTitle (sourceFile.getProperty (ids::artist, "unknown artist").toString(),
+                             sourceFile.getProperty (ids::title, "unknown title").toString());
+    song->setLastDuration (units::Seconds { static_cast<double> (sourceFile.getProperty (ids::lastDuration, 0.0)) });
 
-    if (sourceFile.hasProperty ("lastBpm"))
-        song->setLastBpm (units::Tempo { static_cast<double> (sourceFile.getProperty ("lastBpm")) });
+    if (sourceFile.hasProperty (ids::lastBpm))
+        song->setLastBpm (units::Tempo { static_cast<double> (sourceFile.getProperty (ids::lastBpm)) });
 
     return song;
 }

@@ -1,5 +1,7 @@
 #include "engine/library/BeatMap.h"
 
+#include "engine/library/LibraryIdentifiers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,10 +11,6 @@ namespace
 {
     // Every rounding of the grid goes to the nearest integer, halves away from zero.
     double roundHalfAwayFromZero (double x) noexcept { return std::round (x); }
-
-    const juce::Identifier tempoId { "tempo" };
-    const juce::Identifier originSecsId { "originSecs" };
-    const juce::Identifier totalDurationSecsId { "totalDurationSecs" };
 } // namespace
 
 BeatMap::BeatMap (units::Tempo tempo, units::Seconds originSecs, units::Seconds totalDuration)
@@ -134,9 +132,9 @@ units::Beats BeatMap::nearestDownbeatTo (units::Seconds secs) const
 juce::ValueTree BeatMap::toValueTree (const juce::Identifier& type) const
 {
     juce::ValueTree tree (type);
-    tree.setProperty (tempoId, tempoIfConstant().beatsPerMinute(), nullptr);
-    tree.setProperty (originSecsId, regions.front().originSecs.count(), nullptr);
-    tree.setProperty (totalDurationSecsId, totalDurationSecs.count(), nullptr);
+    tree.setProperty (ids::tempo, tempoIfConstant().beatsPerMinute(), nullptr);
+    tree.setProperty (ids::originSecs, regions.front().originSecs.count(), nullptr);
+    tree.setProperty (ids::totalDurationSecs, totalDurationSecs.count(), nullptr);
     return tree;
 }
 

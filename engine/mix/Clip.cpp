@@ -2,6 +2,7 @@
 
 #include "engine/audio/WaveformThumbnail.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <cmath>
 
@@ -17,21 +18,21 @@ Clip::Clip (const juce::ValueTree& node, Mix& owningMix)
       state (node),
       undoContext (&owningMix.undoContext),
       uniqueId (owningMix.clipCounter++),
-      rangeOnMix (state, "rangeOnMix", undoContext, {}, false),
-      gain (state, "gain", nullptr, 0.0f, false),
-      muted (state, "muted", nullptr, false, false),
-      autoGain (state, "autoGain", nullptr, -1, false),
-      lane (state, "lane", undoContext, 0, false),
-      groupId (state, "groupId", undoContext, 0, true),
-      masterTempoOn (state, "masterTempoOn", nullptr, true, false),
-      pitchOffset (state, "pitchOffset", nullptr, 0.0f, false),
-      playAtOriginalSpeed (state, "playAtOriginalSpeed", nullptr, false, false),
-      stemModeEnabled (state, "stemModeEnabled", nullptr, false, false)
+      rangeOnMix (state, ids::rangeOnMix, undoContext, {}, false),
+      gain (state, ids::gain, nullptr, 0.0f, false),
+      muted (state, ids::muted, nullptr, false, false),
+      autoGain (state, ids::autoGain, nullptr, -1, false),
+      lane (state, ids::lane, undoContext, 0, false),
+      groupId (state, ids::groupId, undoContext, 0, true),
+      masterTempoOn (state, ids::masterTempoOn, nullptr, true, false),
+      pitchOffset (state, ids::pitchOffset, nullptr, 0.0f, false),
+      playAtOriginalSpeed (state, ids::playAtOriginalSpeed, nullptr, false, false),
+      stemModeEnabled (state, ids::stemModeEnabled, nullptr, false, false)
 {
     if (const auto audioClipNode = state.getChildWithName (audio::Clip::ID); audioClipNode.isValid())
     {
         // No player knows the clip yet: nothing here needs the playback lock.
-        source = buildSourceFromState (audioClipNode.getChildWithName ("SourceFile"));
+        source = buildSourceFromState (audioClipNode.getChildWithName (ids::sourceFile));
         sourceForRendering.store (source.get());
 
         if (source != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Units.h"
+#include "engine/mix/SortedSequence.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -60,27 +61,30 @@ public:
     Removal removeClip (size_t position);
 
     /** Where a clip starting at `start` would be inserted. */
-    size_t upperBoundFor (units::Beats start) const noexcept;
+    size_t upperBoundFor (units::Beats start) const noexcept { return clips.upperBoundFor (start); }
 
     size_t size() const noexcept { return clips.size(); }
-    bool isEmpty() const noexcept { return clips.empty(); }
+    bool isEmpty() const noexcept { return clips.isEmpty(); }
 
     /** The clip at a position; the sequence owns it. Message thread, or under the read lock. */
-    Clip& getClip (size_t position) const { return *clips.at (position); }
-    const std::vector<std::unique_ptr<Clip>>& getClips() const noexcept { return clips; }
+    Clip& getClip (size_t position) const { return clips.get (position); }
+    const std::vector<std::unique_ptr<Clip>>& getClips() const noexcept { return clips.getItems(); }
 
     /** The position of a clip, or -1 when the sequence does not hold it. */
-    int indexOf (const Clip* clip) const noexcept;
+    int indexOf (const Clip* clip) const noexcept { return clips.indexOf (clip); }
 
     /** The position of the clip built on `node`, or -1. */
     int indexOfNode (const juce::ValueTree& node) const noexcept;
 
     Mix& getMix() const noexcept { return mix; }
 
+    /** The start of the clip's "rangeOnMix", which orders the list. */
+    static units::Beats startOf (const Clip& clip) noexcept;
+
     juce::ListenerList<PlayerListener> playerListeners;
 
 private:
     Mix& mix;
-    std::vector<std::unique_ptr<Clip>> clips;
+    SortedSequence<Clip, &ClipSequence::startOf> clips;
 };
 } // namespace kelvo::mix

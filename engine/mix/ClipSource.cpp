@@ -6,6 +6,7 @@
 #include "engine/library/BeatMap.h"
 #include "engine/mix/Clip.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <algorithm>
 
@@ -13,9 +14,6 @@ namespace kelvo::mix
 {
 namespace
 {
-    const juce::Identifier sourceFileType { "SourceFile" };
-    const juce::Identifier localBeatMapType { "LocalBeatMap" };
-
     using FlagScope = juce::ScopedValueSetter<bool>;
 
     /** A one-region grid from a "LocalBeatMap" node. A missing tempo reads 120 BPM; so does a
@@ -23,21 +21,21 @@ namespace
         every conversion divide by it. */
     std::unique_ptr<audio::BeatMapInterface> localBeatMapFrom (const juce::ValueTree& node)
     {
-        auto tempo = units::Tempo { static_cast<double> (node.getProperty ("tempo", 120.0)) };
+        auto tempo = units::Tempo { static_cast<double> (node.getProperty (ids::tempo, 120.0)) };
 
         if (! musical::BeatMap::isUsableTempo (tempo))
             tempo = units::Tempo { 120.0 };
 
         return std::make_unique<musical::BeatMap> (
-            tempo, units::Seconds { static_cast<double> (node.getProperty ("originSecs", 0.0)) },
-            units::Seconds { static_cast<double> (node.getProperty ("totalDurationSecs", 0.0)) });
+            tempo, units::Seconds { static_cast<double> (node.getProperty (ids::originSecs, 0.0)) },
+            units::Seconds { static_cast<double> (node.getProperty (ids::totalDurationSecs, 0.0)) });
     }
 
     /** The "LocalBeatMap" node of a grid; every grid this clip builds is a song beat map. */
     juce::ValueTree localBeatMapNode (const audio::BeatMapInterface& grid)
     {
         if (const auto* beatMap = dynamic_cast<const musical::BeatMap*> (&grid))
-            return beatMap->toValueTree (localBeatMapType);
+            return beatMap->toValueTree (ids::localBeatMap);
 
         return {};
     }
@@ -82,7 +80,7 @@ std::unique_ptr<audio::Clip> Clip::buildAudioClipFromState (const juce::ValueTre
 
     std::unique_ptr<audio::BeatMapInterface> grid;
 
-    if (const auto localNode = audioClipNode.getChildWithName (localBeatMapType); localNode.isValid())
+    if (const auto localNode = audioClipNode.getChildWithName (ids::localBeatMap); localNode.isValid())
         grid = localBeatMapFrom (localNode);
     else if (source != nullptr)
         if (const auto songGrid = source->beatMap())
@@ -145,25 +143,25 @@ void Clip::swapAudioClip (std::unique_ptr<audio::Clip>& newAudioClip)
 juce::ValueTree Clip::makeSourceFileNode() const
 {
     const auto song = source->snapshot();
-    juce::ValueTree node { sourceFileType };
+    juce::ValueTree node { ids::sourceFile };
 
-    node.setProperty ("id", musical::AnnotatedAudioFile::identifierFromURL (source->getURL()), nullptr);
-    node.setProperty ("light", true, nullptr);
-    node.setProperty ("artist", song.artist, nullptr);
-    node.setProperty ("title", song.title, nullptr);
+    node.setProperty (ids::id, musical::AnnotatedAudioFile::identifierFromURL (source->getURL()), nullptr);
+    node.setProperty (ids::light, true, nullptr);
+    node.setProperty (ids::artist, song.artist, nullptr);
+    node.setProperty (ids::title, song.title, nullptr);
 
     const auto duration = song.lengthSecs.count() > 0.0 ? song.lengthSecs.count()
                                                         : song.lastDuration.value_or (units::Seconds { 0.0 }).count();
 
     if (duration > 0.0)
-        node.setProperty ("lastDuration", duration, nullptr);
+        node.setProperty (ids::lastDuration, duration, nullptr);
 
     // The grid of a song whose musical analysis is still running is not yet the final one.
     const auto inMusicalAnalysis = song.annotationStage.has_value()
                                    && *song.annotationStage != musical::AnnotationStage::stemSeparation;
 
     if (song.beatMap.has_value() && ! inMusicalAnalysis)
-        node.setProperty ("lastBpm", song.beatMap->tempoIfConstant().beatsPerMinute(), nullptr);
+        node.setProperty (ids::lastBpm, song.beatMap->tempoIfConstant().beatsPerMinute(), nullptr);
 
     return node;
 }
@@ -172,13 +170,13 @@ void Clip::initialiseAudioClipValueTreeAndLocalProperties (audio::Clip& clipToIn
 {
     auto node = clipToInitialise.getState();
 
-    if (const auto old = node.getChildWithName (sourceFileType); old.isValid())
+    if (const auto old = node.getChildWithName (ids::sourceFile); old.isValid())
         node.removeChild (old, nullptr);
 
     if (source != nullptr)
         node.appendChild (makeSourceFileNode(), nullptr);
 
-    if (const auto old = node.getChildWithName (localBeatMapType); old.isValid())
+    if (const auto old = node.getChildWithName (ids::localBeatMap); old.isValid())
         node.removeChild (old, nullptr);
 
     if (const auto* currentGrid = audioClip != nullptr ? audioClip->getBeatMap() : nullptr)
@@ -190,7 +188,7 @@ void Clip::initialiseAudioClipValueTreeAndLocalProperties (audio::Clip& clipToIn
     {
         if (const auto songGrid = source->beatMap())
         {
-            node.appendChild (songGrid->toValueTree (localBeatMapType), nullptr);
+            node.appendChild (songGrid->toValueTree (ids::localBeatMap), nullptr);
 
             if (audioClip != nullptr)
             {
@@ -222,7 +220,7 @@ void Clip::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
     if (previous != nullptr)
         previous->removeListener (this);
 
-    auto newSource = buildSourceFromState (child.getChildWithName (sourceFileType));
+    auto newSource = buildSourceFromState (child.getChildWithName (ids::sourceFile));
     std::vector<std::shared_ptr<audio::FileCache>> newStems;
 
     if (newSource != nullptr)

@@ -1,6 +1,7 @@
 #include "engine/mix/ClipTransition.h"
 
 #include "engine/mix/Factory.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,12 +11,6 @@ namespace kelvo::mix
 {
 namespace
 {
-    const juce::Identifier activeProperty { "active" };
-    const juce::Identifier laneProperty { "lane" };
-    const juce::Identifier groupIdProperty { "groupId" };
-    const juce::Identifier rangeOnMixProperty { "rangeOnMix" };
-    const juce::Identifier editedAutomationIdProperty { "editedAutomationId" };
-    const juce::Identifier stemsType { "Stems" };
     const juce::String slotTypePrefix { "SlotEffect" };
 
     juce::Identifier slotNodeType (size_t slotIndex)
@@ -35,20 +30,21 @@ ClipTransition::ClipTransition (const juce::ValueTree& transitionNode, core::Und
     : state (transitionNode),
       undoContext (context),
       mix (owningMix),
-      active (state, activeProperty, undoContext, true, false),
-      lane (state, laneProperty, undoContext, static_cast<int> (initialLane), true),
-      groupId (state, groupIdProperty, undoContext, static_cast<int> (initialGroupId), true),
-      rangeOnMix (state, rangeOnMixProperty, undoContext, initialRange, true),
+      active (state, ids::active, undoContext, true, false),
+      lane (state, ids::lane, undoContext, static_cast<int> (initialLane), true),
+      groupId (state, ids::groupId, undoContext, static_cast<int> (initialGroupId), true),
+      rangeOnMix (state, ids::rangeOnMix, undoContext, initialRange, true),
       volumeEffect (fixedEffectNode (state, effect::VolumeState::nodeType), undoContext),
       eqEffect (fixedEffectNode (state, effect::EQState::nodeType), undoContext),
       colorFilterEffect (fixedEffectNode (state, effect::ColorFilterState::nodeType), undoContext),
-      editedAutomationId (state, editedAutomationIdProperty, nullptr, {}, false)
+      editedAutomationId (state, ids::editedAutomationId, nullptr, {}, false)
 {
+    reserveProcessorListeners();
     volumeEffect.setParentTransition (this);
     eqEffect.setParentTransition (this);
     colorFilterEffect.setParentTransition (this);
 
-    if (const auto stemsNode = state.getChildWithName (stemsType); stemsNode.isValid())
+    if (const auto stemsNode = state.getChildWithName (effect::StemsState::nodeType); stemsNode.isValid())
     {
         stemEffect = std::make_unique<effect::StemsState> (stemsNode, undoContext);
         stemEffect->setParentTransition (this);
@@ -305,8 +301,9 @@ void ClipTransition::removeStemEffect()
     swapStemEffect (previous);
 
     const auto wasSuspended = std::exchange (treeSyncSuspended, true);
-    auto stemsNode = previous != nullptr && previous->getState().getParent() == state ? previous->getState()
-                                                                                       : state.getChildWithName (stemsType);
+    auto stemsNode = previous != nullptr && previous->getState().getParent() == state
+                         ? previous->getState()
+                         : state.getChildWithName (effect::StemsState::nodeType);
     if (stemsNode.isValid())
         state.removeChild (stemsNode, undoManager());
 
@@ -414,7 +411,7 @@ void ClipTransition::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTr
     // also sit in a slot, and is then the slot's business.
     if (parent == state)
     {
-        if (child.hasType (stemsType))
+        if (child.hasType (effect::StemsState::nodeType))
         {
             auto built = std::make_unique<effect::StemsState> (child, undoContext);
             built->setParentTransition (this);
@@ -465,7 +462,7 @@ void ClipTransition::valueTreeChildRemoved (juce::ValueTree& parent, juce::Value
 
     if (parent == state)
     {
-        if (child.hasType (stemsType))
+        if (child.hasType (effect::StemsState::nodeType))
         {
             if (stemEffect != nullptr && stemEffect->getState() == child)
             {

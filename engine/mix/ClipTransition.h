@@ -4,10 +4,7 @@
 #include "engine/core/OwnedListenerList.h"
 #include "engine/core/UndoContext.h"
 #include "engine/core/VarConverter.h"
-#include "engine/mix/ColorFilterState.h"
-#include "engine/mix/EQState.h"
-#include "engine/mix/StemsState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -172,6 +169,11 @@ public:
     void addProcessorListener (Listener* listener) { processorListeners.add (listener); }
     void removeProcessorListener (Listener* listener) { processorListeners.remove (listener); }
 
+    /** Room for this many processor listeners (every bus of two players, the device's and an
+        export's) is made when the transition is built, and the list never shrinks below it:
+        buses join and leave it on the render thread without allocating. */
+    static constexpr int reservedProcessorListeners = 16;
+
     juce::ValueTree getState() const { return state; }
     core::UndoContext* getUndoContext() const noexcept { return undoContext; }
 
@@ -220,7 +222,14 @@ public:
     bool dirtyMarkingSuspended = false;
 
 private:
-    juce::ListenerList<Listener> processorListeners;
+    using ProcessorListenerArray = juce::Array<Listener*, juce::DummyCriticalSection, reservedProcessorListeners>;
+    juce::ListenerList<Listener, ProcessorListenerArray> processorListeners;
+
+    void reserveProcessorListeners()
+    {
+        // The list offers no reservation of its own; its array is ours to size.
+        const_cast<ProcessorListenerArray&> (processorListeners.getListeners()).ensureStorageAllocated (reservedProcessorListeners);
+    }
 
 public:
     /** While set, effect nodes added or removed below the node are not turned into effect

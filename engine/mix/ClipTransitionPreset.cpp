@@ -2,6 +2,7 @@
 
 #include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
+#include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ProjectCompatibility.h"
 #include "engine/mix/ProjectFileNames.h"
 #include "engine/mix/ProjectUpgrade.h"
@@ -56,13 +57,13 @@ void ClipTransitionPreset::parseTagsAndLength()
     if (root == nullptr)
         return;
 
-    if (const auto tagText = root->getStringAttribute ("tags"); tagText.isNotEmpty())
+    if (const auto tagText = root->getStringAttribute (ids::tags); tagText.isNotEmpty())
     {
         tags.clear();
         tags.addTokens (tagText, ", ", "");
     }
 
-    if (const auto lengthText = root->getStringAttribute ("length"); lengthText.isNotEmpty())
+    if (const auto lengthText = root->getStringAttribute (ids::length); lengthText.isNotEmpty())
         length = lengthText.getDoubleValue();
 }
 
@@ -82,10 +83,10 @@ juce::String ClipTransitionPreset::stateXml() const
     // preset holds, so a version-3 preset is only re-stamped.
     if (ProjectCompatibility::formatVersion (tree) <= 2)
     {
-        if (auto intro = tree.getChildWithName ("Intro"); intro.isValid())
+        if (auto intro = tree.getChildWithName (ids::intro); intro.isValid())
             upgrade::internal2to3::upgradeTransitionProps (intro, true);
 
-        if (auto outro = tree.getChildWithName ("Outro"); outro.isValid())
+        if (auto outro = tree.getChildWithName (ids::outro); outro.isValid())
             upgrade::internal2to3::upgradeTransitionProps (outro, false);
 
         ProjectCompatibility::stampFormatVersion (tree, 3);

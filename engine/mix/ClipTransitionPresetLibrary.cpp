@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trash.h"
+#include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ProjectCompatibility.h"
 #include "engine/mix/ProjectFileNames.h"
 
@@ -53,12 +54,12 @@ ClipTransitionPreset& ClipTransitionPresetLibrary::createPreset (const juce::Str
 
     const auto file = nonexistentNumberedSibling (folder.getChildFile (base + ClipTransitionPreset::fileExtension));
 
-    juce::ValueTree tree ("TransitionPreset");
+    juce::ValueTree tree (ids::transitionPreset);
     juce::StringArray tags;
 
     if (intro.isValid())
     {
-        juce::ValueTree side ("Intro");
+        juce::ValueTree side (ids::intro);
         side.appendChild (intro, nullptr);
         tree.appendChild (side, nullptr);
         tags.add ("intro");
@@ -66,18 +67,18 @@ ClipTransitionPreset& ClipTransitionPresetLibrary::createPreset (const juce::Str
 
     if (outro.isValid())
     {
-        juce::ValueTree side ("Outro");
+        juce::ValueTree side (ids::outro);
         side.appendChild (outro, nullptr);
         tree.appendChild (side, nullptr);
         tags.add ("outro");
     }
 
-    tree.setProperty ("length", length, nullptr);
+    tree.setProperty (ids::length, length, nullptr);
 
     if (withoutTags)
         tags.clear();
 
-    tree.setProperty ("tags", tags.joinIntoString (", "), nullptr);
+    tree.setProperty (ids::tags, tags.joinIntoString (", "), nullptr);
     ProjectCompatibility::stampFormatVersion (tree, ProjectCompatibility::currentVersion);
 
     bool written = false;

@@ -1,5 +1,6 @@
 #include "engine/mix/CrossoverRamp.h"
 
+#include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ParameterState.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace kelvo::effect
 {
 namespace
 {
-    const juce::Identifier pointType { "Point" };
-    const juce::Identifier positionProperty { "position" };
-    const juce::Identifier valueProperty { "value" };
-
     // Positions this close count as one, so that a vertical step never divides by ~0.
     bool approximatelyEqual (double a, double b) noexcept
     {
@@ -25,7 +22,7 @@ namespace
 
     double readPosition (const juce::ValueTree& point)
     {
-        return static_cast<double> (point.getProperty (positionProperty));
+        return static_cast<double> (point.getProperty (mix::ids::position));
     }
 } // namespace
 
@@ -102,11 +99,11 @@ std::vector<CurvePoint> CrossoverRamp::buildPointsFromState() const
 
     for (const auto& child : state)
     {
-        if (! child.hasType (pointType))
+        if (! child.hasType (mix::ids::point))
             continue;
 
         const auto position = readPosition (child);
-        const auto value = static_cast<float> (static_cast<double> (child.getProperty (valueProperty)));
+        const auto value = static_cast<float> (static_cast<double> (child.getProperty (mix::ids::value)));
 
         // A damaged file may hold anything here; such a point cannot be placed or read.
         if (! std::isfinite (position) || std::isnan (value))
@@ -127,9 +124,9 @@ int CrossoverRamp::addPoint (CurvePoint point)
     if (! state.isValid() || ! std::isfinite (position) || ! std::isfinite (point.value))
         return -1;
 
-    juce::ValueTree node { pointType };
-    node.setProperty (positionProperty, position, nullptr);
-    node.setProperty (valueProperty, static_cast<double> (juce::jlimit (0.0f, 1.0f, point.value)), nullptr);
+    juce::ValueTree node { mix::ids::point };
+    node.setProperty (mix::ids::position, position, nullptr);
+    node.setProperty (mix::ids::value, static_cast<double> (juce::jlimit (0.0f, 1.0f, point.value)), nullptr);
 
     auto childIndex = state.getNumChildren();
     auto pointIndex = 0;
@@ -138,7 +135,7 @@ int CrossoverRamp::addPoint (CurvePoint point)
     {
         const auto child = state.getChild (i);
 
-        if (! child.hasType (pointType))
+        if (! child.hasType (mix::ids::point))
             continue;
 
         if (readPosition (child) > position)
@@ -161,19 +158,19 @@ void CrossoverRamp::republishPoints()
 
 void CrossoverRamp::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
-    if (! suppressStateCallbacks && tree.hasType (pointType))
+    if (! suppressStateCallbacks && tree.hasType (mix::ids::point))
         rebuildAndNotify();
 }
 
 void CrossoverRamp::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
-    if (! suppressStateCallbacks && parent == state && child.hasType (pointType))
+    if (! suppressStateCallbacks && parent == state && child.hasType (mix::ids::point))
         rebuildAndNotify();
 }
 
 void CrossoverRamp::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
-    if (! suppressStateCallbacks && parent == state && child.hasType (pointType))
+    if (! suppressStateCallbacks && parent == state && child.hasType (mix::ids::point))
         rebuildAndNotify();
 }
 

@@ -1,24 +1,17 @@
 #include "engine/mix/EffectBlockSequence.h"
 
 #include "engine/mix/Mix.h"
-
-#include <algorithm>
+#include "engine/mix/MixIdentifiers.h"
 
 namespace kelvo::mix
 {
-namespace
+units::Beats EffectBlockSequence::startOf (const ClipTransition& block) noexcept
 {
-    const juce::Identifier effectBlocksType { "EffectBlocks" };
-    const juce::Identifier transitionType { "Transition" };
-
-    units::Beats startOf (const std::unique_ptr<ClipTransition>& block) noexcept
-    {
-        return block->getRangeOnMix().getStart();
-    }
-} // namespace
+    return block.getRangeOnMix().getStart();
+}
 
 EffectBlockSequence::EffectBlockSequence (const juce::ValueTree& node, core::UndoContext* context, Mix& owningMix)
-    : state (node), undoContext (context), mix (owningMix)
+    : state (node), undoContext (context), mix (owningMix), blocks (owningMix.lock)
 {
     buildFromValueTree();
     state.addListener (this);
@@ -29,9 +22,6 @@ EffectBlockSequence::~EffectBlockSequence()
     state.removeListener (this);
     playerListeners.clear();
     parkedBlocks.clear();
-
-    while (! blocks.empty())
-        blocks.pop_back();
 }
 
 std::unique_ptr<ClipTransition> EffectBlockSequence::buildBlock (const juce::ValueTree& node)
@@ -44,41 +34,15 @@ void EffectBlockSequence::buildFromValueTree()
     // Only transition nodes make blocks: a block built on a node of another kind would write
     // a transition's properties and effect children into it.
     for (const auto& child : state)
-        if (child.hasType (transitionType))
-            blocks.push_back (buildBlock (child));
+        if (child.hasType (ids::transition))
+            blocks.append (buildBlock (child));
 
     sort();
 }
 
 void EffectBlockSequence::sort()
 {
-    const juce::ScopedWriteLock writeLock (mix.lock);
-    std::stable_sort (blocks.begin(), blocks.end(),
-                      [] (const auto& a, const auto& b) { return startOf (a) < startOf (b); });
-}
-
-size_t EffectBlockSequence::upperBoundFor (units::Beats start) const noexcept
-{
-    const auto it = std::upper_bound (blocks.begin(), blocks.end(), start,
-                                      [] (units::Beats value, const auto& block) { return value < startOf (block); });
-    return static_cast<size_t> (std::distance (blocks.begin(), it));
-}
-
-size_t EffectBlockSequence::insertBlock (std::unique_ptr<ClipTransition> transition)
-{
-    const juce::ScopedWriteLock writeLock (mix.lock);
-    const auto position = upperBoundFor (startOf (transition));
-    blocks.insert (blocks.begin() + static_cast<std::ptrdiff_t> (position), std::move (transition));
-    return position;
-}
-
-int EffectBlockSequence::indexOf (const ClipTransition* transition) const noexcept
-{
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (blocks[i].get() == transition)
-            return static_cast<int> (i);
-
-    return -1;
+    blocks.sort();
 }
 
 //==============================================================================
@@ -93,7 +57,7 @@ bool EffectBlockSequence::addBlock (std::unique_ptr<ClipTransition> transition)
         return false;
 
     auto node = transition->getState();
-    const auto position = insertBlock (std::move (transition));
+    const auto position = blocks.insert (std::move (transition));
 
     {
         const juce::ScopedValueSetter<bool> suspend (treeSyncSuspended, true);
@@ -122,19 +86,15 @@ void EffectBlockSequence::removeBlock (const ClipTransition& transition)
 
 void EffectBlockSequence::removeInternal (size_t position)
 {
-    std::unique_ptr<ClipTransition> removed;
-
+    const auto tellPlayers = [this] (const ClipTransition& block)
     {
-        const juce::ScopedWriteLock writeLock (mix.lock);
+        playerListeners.call ([this, &block] (PlayerListener& l) { l.blockRemovedFromSequence (*this, block); });
+    };
 
-        if (position >= blocks.size())
-            return;
+    auto removed = blocks.takeOut (position, tellPlayers);
 
-        removed = std::move (blocks[position]);
-        blocks.erase (blocks.begin() + static_cast<std::ptrdiff_t> (position));
-
-        playerListeners.call ([this, &removed] (PlayerListener& l) { l.blockRemovedFromSequence (*this, *removed); });
-    }
+    if (removed == nullptr)
+        return;
 
     // The user interface may still hold a handle to a block it observes.
     if (! removed->ownedListeners.isEmpty())
@@ -144,7 +104,7 @@ void EffectBlockSequence::removeInternal (size_t position)
 //==============================================================================
 bool EffectBlockSequence::isBlockNode (const juce::ValueTree& parent, const juce::ValueTree& child) const
 {
-    return ! treeSyncSuspended && parent == state && parent.hasType (effectBlocksType) && child.hasType (transitionType);
+    return ! treeSyncSuspended && parent == state && parent.hasType (ids::effectBlocks) && child.hasType (ids::transition);
 }
 
 void EffectBlockSequence::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
@@ -152,7 +112,7 @@ void EffectBlockSequence::valueTreeChildAdded (juce::ValueTree& parent, juce::Va
     if (! isBlockNode (parent, child))
         return;
 
-    insertBlock (buildBlock (child));
+    blocks.insert (buildBlock (child));
     mix.notifyClipsAddedOrRemoved();
 }
 
@@ -162,14 +122,10 @@ void EffectBlockSequence::valueTreeChildRemoved (juce::ValueTree& parent, juce::
         return;
 
     // Only the block built on this very node: a node that no block holds touches no block.
-    for (size_t i = 0; i < blocks.size(); ++i)
+    if (const auto position = blocks.indexOfNode (child); position >= 0)
     {
-        if (blocks[i]->getState() == child)
-        {
-            removeInternal (i);
-            mix.notifyClipsAddedOrRemoved();
-            return;
-        }
+        removeInternal (static_cast<size_t> (position));
+        mix.notifyClipsAddedOrRemoved();
     }
 }
 } // namespace kelvo::mix

@@ -3,6 +3,7 @@
 #include "engine/core/UndoContext.h"
 #include "engine/core/Units.h"
 #include "engine/mix/ClipTransition.h"
+#include "engine/mix/SortedSequence.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -71,14 +72,14 @@ public:
     size_t size() const noexcept { return blocks.size(); }
 
     /** The block at a position; the sequence owns it. Message thread, or under the read lock. */
-    ClipTransition& getBlock (size_t position) const { return *blocks.at (position); }
-    const std::vector<std::unique_ptr<ClipTransition>>& getBlocks() const noexcept { return blocks; }
+    ClipTransition& getBlock (size_t position) const { return blocks.get (position); }
+    const std::vector<std::unique_ptr<ClipTransition>>& getBlocks() const noexcept { return blocks.getItems(); }
 
     /** The position of a block, or -1. */
-    int indexOf (const ClipTransition* transition) const noexcept;
+    int indexOf (const ClipTransition* transition) const noexcept { return blocks.indexOf (transition); }
 
     /** Where a block starting at `start` would be inserted. */
-    size_t upperBoundFor (units::Beats start) const noexcept;
+    size_t upperBoundFor (units::Beats start) const noexcept { return blocks.upperBoundFor (start); }
 
     /** Removed blocks kept alive for the forwarders the user interface still holds on them. */
     const std::vector<std::unique_ptr<ClipTransition>>& getParkedBlocks() const noexcept { return parkedBlocks; }
@@ -87,18 +88,20 @@ public:
     core::UndoContext* getUndoContext() const noexcept { return undoContext; }
     Mix& getMix() const noexcept { return mix; }
 
+    /** The start of the block's "rangeOnMix", which orders the list. */
+    static units::Beats startOf (const ClipTransition& block) noexcept;
+
 private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
     bool isBlockNode (const juce::ValueTree& parent, const juce::ValueTree& child) const;
     std::unique_ptr<ClipTransition> buildBlock (const juce::ValueTree& node);
-    size_t insertBlock (std::unique_ptr<ClipTransition> transition);
 
     juce::ValueTree state;
     core::UndoContext* undoContext;
     Mix& mix;
-    std::vector<std::unique_ptr<ClipTransition>> blocks;
+    SortedSequence<ClipTransition, &EffectBlockSequence::startOf> blocks;
     std::vector<std::unique_ptr<ClipTransition>> parkedBlocks;
 
 public:

@@ -23,20 +23,25 @@ namespace
                  0.0f, 1.0f, lookupTablePoints };
     }
 
-    float logPosition (float start, float end, float value)
-    {
-        // 0.30103 turns the decimal logarithm of the ratio into octaves.
-        const float r = std::log2 (value / start) / (std::log10 (end / start) / 0.30103f);
-
-        // NaN (from a value at or below 0) fails both comparisons and lands at the bottom.
-        if (! (r > 0.0f))
-            return 0.0f;
-
-        return std::min (r, 1.0f);
-    }
-
     float finiteProportion (float normalised) { return std::isnan (normalised) ? 0.0f : normalised; }
 } // namespace
+
+float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz)
+{
+    // 0.30103 turns the decimal logarithm of the ratio into octaves.
+    const float r = std::log2 (valueHz / rangeStart) / (std::log10 (rangeEnd / rangeStart) / 0.30103f);
+
+    // NaN (from a value at or below 0) fails both comparisons and lands at the bottom.
+    if (! (r > 0.0f))
+        return 0.0f;
+
+    return std::min (r, 1.0f);
+}
+
+float frequencyFromTable (const juce::dsp::LookupTableTransform<float>& table, float normalised)
+{
+    return table (finiteProportion (normalised));
+}
 
 namespace volume
 {
@@ -56,14 +61,9 @@ namespace filter
         return table;
     }
 
-    float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz)
-    {
-        return logPosition (rangeStart, rangeEnd, valueHz);
-    }
-
     float mapNormalisedToFreq (float, float, float normalised)
     {
-        return normalisedToHzLUT() (finiteProportion (normalised));
+        return frequencyFromTable (normalisedToHzLUT(), normalised);
     }
 
     const Spec& spec()
@@ -116,14 +116,9 @@ namespace noise
         return table;
     }
 
-    float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz)
-    {
-        return logPosition (rangeStart, rangeEnd, valueHz);
-    }
-
     float mapNormalisedToFreq (float, float, float normalised)
     {
-        return normalisedToHzLUT() (finiteProportion (normalised));
+        return frequencyFromTable (normalisedToHzLUT(), normalised);
     }
 
     const Spec& spec()

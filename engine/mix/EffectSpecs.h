@@ -14,6 +14,15 @@
 */
 namespace kelvo::effect
 {
+/** Position of a frequency on a logarithmic scale from start to end, in [0, 1]. A value at or
+    below 0, or NaN, gives 0 (the scale's bottom) instead of a non-finite result. The mapping
+    of every frequency parameter to the normalised scale. */
+float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz);
+
+/** The frequency a lookup table gives for a normalised value; NaN reads as 0. The mapping of
+    every frequency parameter from the normalised scale. */
+float frequencyFromTable (const juce::dsp::LookupTableTransform<float>& table, float normalised);
+
 namespace volume
 {
     const Spec& spec();
@@ -30,9 +39,8 @@ namespace filter
     /** 15 · 2^(10.3808212 x) Hz over x in [0, 1], 512 points. Give it finite inputs. */
     const juce::dsp::LookupTableTransform<float>& normalisedToHzLUT();
 
-    /** Position of a frequency on a logarithmic scale from start to end, in [0, 1]. A value at
-        or below 0, or NaN, gives 0 (the scale's bottom) instead of a non-finite result. */
-    float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz);
+    /** The logarithmic mapping every frequency parameter shares (above). */
+    using effect::mapFreqToNormalised;
 
     /** The table lookup of a normalised value (NaN reads as 0); start and end are not used. */
     float mapNormalisedToFreq (float rangeStart, float rangeEnd, float normalised);
@@ -66,8 +74,9 @@ namespace noise
     /** 150 · 2^(6.32192802 x) Hz over x in [0, 1], 512 points. Give it finite inputs. */
     const juce::dsp::LookupTableTransform<float>& normalisedToHzLUT();
 
-    /** As filter::mapFreqToNormalised. */
-    float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz);
+    /** The logarithmic mapping every frequency parameter shares (above). */
+    using effect::mapFreqToNormalised;
+
     /** The noise table's lookup of a normalised value (NaN reads as 0). */
     float mapNormalisedToFreq (float rangeStart, float rangeEnd, float normalised);
 } // namespace noise

@@ -1,18 +1,13 @@
 #include "engine/mix/EffectState.h"
 
 #include "engine/mix/ClipTransition.h"
+#include "engine/mix/MixIdentifiers.h"
 
 namespace kelvo::effect
 {
 namespace
 {
-    const juce::Identifier idProperty { "id" };
-    const juce::Identifier bypassProperty { "bypass" };
-    const juce::Identifier parametersType { "Parameters" };
-    const juce::Identifier effectParameterType { "EffectParameter" };
-    const juce::Identifier automationListType { "EffectAutomationList" };
-    const juce::Identifier automationType { "EffectParameterAutomation" };
-    const juce::Identifier targetIdProperty { "targetId" };
+    namespace ids = mix::ids;
 
     juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
     {
@@ -44,23 +39,23 @@ namespace
 State::State (const Spec& effectSpec, const juce::ValueTree& node, core::UndoContext* context)
     : state (node),
       undoContext (context),
-      bypass (state, bypassProperty, nullptr, false, false),
-      uniqueId (state, idProperty, nullptr, effectSpec.uniqueId, true)
+      bypass (state, ids::bypass, nullptr, false, false),
+      uniqueId (state, ids::id, nullptr, effectSpec.uniqueId, true)
 {
-    auto parametersNode = getOrAppendChild (state, parametersType);
+    auto parametersNode = getOrAppendChild (state, ids::parameters);
     const auto matchStoredParameters = parametersNode.isValid() && parametersNode.getNumChildren() > 0;
 
     parameters.reserve (effectSpec.parameters.size());
 
     for (const auto& parameterSpec : effectSpec.parameters)
     {
-        auto parameterNode = matchStoredParameters ? firstChildWith (parametersNode, idProperty, parameterSpec.uniqueId)
+        auto parameterNode = matchStoredParameters ? firstChildWith (parametersNode, ids::id, parameterSpec.uniqueId)
                                                    : juce::ValueTree {};
 
         // A parameter the stored effect lacks is added to it, so that later edits are saved.
         if (! parameterNode.isValid())
         {
-            parameterNode = juce::ValueTree { effectParameterType };
+            parameterNode = juce::ValueTree { ids::effectParameter };
 
             if (parametersNode.isValid())
                 parametersNode.appendChild (parameterNode, nullptr);
@@ -69,7 +64,7 @@ State::State (const Spec& effectSpec, const juce::ValueTree& node, core::UndoCon
         parameters.push_back (std::make_unique<ParameterState> (parameterSpec, parameterNode));
     }
 
-    auto listNode = getOrAppendChild (state, automationListType);
+    auto listNode = getOrAppendChild (state, ids::effectAutomationList);
     automationList = std::make_unique<AutomationList> (listNode);
 
     for (auto& parameter : parameters)
@@ -77,14 +72,14 @@ State::State (const Spec& effectSpec, const juce::ValueTree& node, core::UndoCon
         if (! parameter->spec.isAutomatable)
             continue;
 
-        if (auto automationNode = firstChildWith (listNode, targetIdProperty, parameter->spec.uniqueId);
+        if (auto automationNode = firstChildWith (listNode, ids::targetId, parameter->spec.uniqueId);
             automationNode.isValid())
         {
             automationList->append (std::make_unique<ParameterAutomation> (automationNode, *this, *parameter));
         }
         else
         {
-            juce::ValueTree freshNode { automationType };
+            juce::ValueTree freshNode { ids::effectParameterAutomation };
             auto automation = std::make_unique<ParameterAutomation> (freshNode, *this, *parameter);
 
             if (listNode.isValid())

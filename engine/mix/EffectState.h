@@ -24,10 +24,10 @@ class Processor;
     automation over the mix timeline. A typed view over the effect's node, which it completes
     (without undo) when parts are missing.
 
-    One subclass per kind; each adds only `effectSpec` and `buildProcessor`. Built, edited and
-    destroyed on the message thread. The renderer reads `bypass`, the parameters' current values
-    and the automations' curves (see ParameterAutomation) while it holds the owning transition's
-    effects mutex.
+    One subclass per kind, each a KindState that adds only `effectSpec` and `buildProcessor`.
+    Built, edited and destroyed on the message thread. The renderer reads `bypass`, the
+    parameters' current values and the automations' curves (see ParameterAutomation) while it
+    holds the owning transition's effects mutex.
 */
 class State
 {

@@ -3,15 +3,8 @@
 #include "engine/mix/EffectSpecs.h"
 
 #include "engine/mix/ClipTransition.h"
-#include "engine/mix/ColorFilterState.h"
-#include "engine/mix/EQState.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/NoiseState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/StemsState.h"
-#include "engine/mix/TapeStopState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
+#include "engine/mix/MixIdentifiers.h"
 
 namespace kelvo::effect
 {
@@ -42,7 +35,7 @@ std::unique_ptr<State> Factory::buildFromState (const juce::ValueTree& node, mix
         { reverb::spec(), make<ReverbState> },
     };
 
-    const auto id = node.getProperty ("id").toString();
+    const auto id = node.getProperty (mix::ids::id).toString();
 
     for (const auto& kind : kinds)
     {

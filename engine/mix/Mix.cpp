@@ -1,6 +1,7 @@
 #include "engine/mix/Mix.h"
 
 #include "engine/mix/Clip.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <cmath>
 
@@ -8,12 +9,6 @@ namespace kelvo::mix
 {
 namespace
 {
-    const juce::Identifier mixType { "Mix" };
-    const juce::Identifier mixClipsType { "MixClips" };
-    const juce::Identifier timelineType { "Timeline" };
-    const juce::Identifier structureType { "Structure" };
-    const juce::Identifier effectBlocksType { "EffectBlocks" };
-
     /** A stored tempo of 0, below 0 or not a number (a bare "TempoTarget" reads 0) would make
         the length infinite; such a target plays at the timeline's default of 120 BPM. */
     double usableBeatsPerMinute (const TempoTarget& target) noexcept
@@ -58,7 +53,7 @@ Mix::ScopedBatchEditToken::~ScopedBatchEditToken()
 
 //==============================================================================
 Mix::Mix (const musical::AudioFileLibrary& libraryToUse, audio::FileCachePool& pool)
-    : Mix (libraryToUse, pool, juce::ValueTree { mixType }, true)
+    : Mix (libraryToUse, pool, juce::ValueTree { ids::mix }, true)
 {
 }
 
@@ -72,24 +67,24 @@ Mix::Mix (const musical::AudioFileLibrary& libraryToUse, audio::FileCachePool& p
     : library (libraryToUse),
       fileCachePool (pool),
       state (mixState),
-      gaindB (state, "gaindB", nullptr, 0.0f, false),
-      targetLufs (state, "targetLufs", nullptr, -14.0f, false),
-      autoGain (state, "autoGain", nullptr, true, false),
-      limiterEnabled (state, "limiterEnabled", nullptr, true, false),
-      intervalsEnabled (state, "intervalsEnabled", nullptr, true, false),
-      deckPairEnabled (state, "deckPairEnabled", nullptr, true, false),
-      numLanes (state, "numLanes", &undoContext, 3, false),
-      defaultTransitionLength (state, "defaultTransitionLength", &undoContext, 16, false),
-      defaultTransitionPresetId (state, "defaultTransitionPresetId", &undoContext, "X%20Fade.mtp", false),
+      gaindB (state, ids::gaindB, nullptr, 0.0f, false),
+      targetLufs (state, ids::targetLufs, nullptr, -14.0f, false),
+      autoGain (state, ids::autoGain, nullptr, true, false),
+      limiterEnabled (state, ids::limiterEnabled, nullptr, true, false),
+      intervalsEnabled (state, ids::intervalsEnabled, nullptr, true, false),
+      deckPairEnabled (state, ids::deckPairEnabled, nullptr, true, false),
+      numLanes (state, ids::numLanes, &undoContext, 3, false),
+      defaultTransitionLength (state, ids::defaultTransitionLength, &undoContext, 16, false),
+      defaultTransitionPresetId (state, ids::defaultTransitionPresetId, &undoContext, "X%20Fade.mtp", false),
       lanes { Lane { 0, *this }, Lane { 1, *this }, Lane { 2, *this }, Lane { 3, *this } },
       playlist ("Empty Playlist"),
-      timeline (childFor (state, timelineType, freshTree), &undoContext),
+      timeline (childFor (state, ids::timeline, freshTree), &undoContext),
       structure (freshTree ? Structure (std::string ("Structure"), &undoContext)
-                           : Structure (childFor (state, structureType, false), &undoContext)),
+                           : Structure (childFor (state, ids::structure, false), &undoContext)),
       clipSequence (*this),
-      effectBlocks (childFor (state, effectBlocksType, freshTree), &undoContext, *this)
+      effectBlocks (childFor (state, ids::effectBlocks, freshTree), &undoContext, *this)
 {
-    clipSync = std::make_unique<ClipSequenceValueTreeSync> (*this, state.getOrCreateChildWithName (mixClipsType, nullptr));
+    clipSync = std::make_unique<ClipSequenceValueTreeSync> (*this, state.getOrCreateChildWithName (ids::mixClips, nullptr));
     clipSync->updateAll();
 
     if (freshTree)

@@ -2,6 +2,7 @@
 // and de-overlapping clips.
 #include "engine/mix/Clip.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,9 +10,6 @@ namespace kelvo::mix
 {
 namespace
 {
-    const juce::Identifier mixClipsType { "MixClips" };
-    const juce::Identifier mixClipType { "MixClip" };
-
     /** Sets a flag for the scope and restores its previous value, also when the edit throws. */
     using FlagScope = juce::ScopedValueSetter<bool>;
 
@@ -51,7 +49,7 @@ Mix::ClipSequenceValueTreeSync::~ClipSequenceValueTreeSync()
 
 bool Mix::ClipSequenceValueTreeSync::isClipNode (const juce::ValueTree& parent, const juce::ValueTree& child) const
 {
-    return parent == tree && child.hasType (mixClipType);
+    return parent == tree && child.hasType (ids::mixClip);
 }
 
 void Mix::ClipSequenceValueTreeSync::updateAll()
@@ -60,7 +58,7 @@ void Mix::ClipSequenceValueTreeSync::updateAll()
     // properties into it.
     for (auto child : tree)
     {
-        if (! child.hasType (mixClipType))
+        if (! child.hasType (ids::mixClip))
             continue;
 
         auto clip = std::make_unique<Clip> (child, mix);
@@ -133,7 +131,7 @@ void Mix::addClip (std::unique_ptr<Clip> clip)
 
     {
         const FlagScope suspend (clipSync->suspended, true);
-        auto mixClips = state.getChildWithName (mixClipsType);
+        auto mixClips = state.getChildWithName (ids::mixClips);
 
         if (mixClips.isValid())
             mixClips.addChild (node, static_cast<int> (position), undoContext.effectiveUndoManager());
@@ -153,7 +151,7 @@ void Mix::removeClip (size_t index, bool closeGap, bool notify)
 
     {
         const FlagScope suspend (clipSync->suspended, true);
-        auto mixClips = state.getChildWithName (mixClipsType);
+        auto mixClips = state.getChildWithName (ids::mixClips);
 
         if (mixClips.isValid())
             mixClips.removeChild (removal.clip->getState(), undoContext.effectiveUndoManager());

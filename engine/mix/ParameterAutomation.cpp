@@ -4,38 +4,31 @@
 #include "engine/mix/ConstantValue.h"
 #include "engine/mix/CrossoverRamp.h"
 #include "engine/mix/EffectState.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <mutex>
 
 namespace kelvo::effect
 {
-namespace
-{
-    const juce::Identifier crossoverRampType { "CrossoverRamp" };
-    const juce::Identifier mirrorProperty { "mirror" };
-    const juce::Identifier targetIdProperty { "targetId" };
-    const juce::Identifier nonDefaultProperty { "NonDefault" };
-} // namespace
-
 ParameterAutomation::ParameterAutomation (const juce::ValueTree& node, State& owningEffect,
                                           ParameterState& automatedParameter)
     : state (node),
-      mirror (state, mirrorProperty, nullptr, false, false),
+      mirror (state, mix::ids::mirror, nullptr, false, false),
       effect (owningEffect),
       parameter (automatedParameter),
-      targetId (state, targetIdProperty, nullptr, parameter.spec.uniqueId, true)
+      targetId (state, mix::ids::targetId, nullptr, parameter.spec.uniqueId, true)
 {
-    if (const auto rampNode = state.getChildWithName (crossoverRampType); rampNode.isValid())
+    if (const auto rampNode = state.getChildWithName (mix::ids::crossoverRamp); rampNode.isValid())
     {
         curve = makeRamp (rampNode);
     }
-    else if (state.hasProperty (nonDefaultProperty))
+    else if (state.hasProperty (mix::ids::nonDefault))
     {
         curve = std::make_unique<ConstantValue> (parameter);
     }
     else if (parameter.spec.usesCrossoverRamp)
     {
-        juce::ValueTree emptyRamp { crossoverRampType };
+        juce::ValueTree emptyRamp { mix::ids::crossoverRamp };
 
         if (state.isValid())
             state.appendChild (emptyRamp, nullptr);
@@ -65,7 +58,7 @@ CrossoverRamp* ParameterAutomation::getRamp() const noexcept
 
 void ParameterAutomation::assign()
 {
-    juce::ValueTree rampNode { crossoverRampType };
+    juce::ValueTree rampNode { mix::ids::crossoverRamp };
     auto ramp = makeRamp (rampNode);
 
     const auto wasIgnoring = std::exchange (ignoreTreeChanges, true);
@@ -92,7 +85,7 @@ void ParameterAutomation::unassign()
 
 void ParameterAutomation::markAsNonDefault()
 {
-    state.setProperty (nonDefaultProperty, "Yes", undoManager());
+    state.setProperty (mix::ids::nonDefault, "Yes", undoManager());
 }
 
 void ParameterAutomation::notifyAutomationAssignmentChanged()
@@ -108,7 +101,7 @@ void ParameterAutomation::notifyAutomationCurveChanged()
 void ParameterAutomation::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
     // Only a ramp decides the assignment; anything else under the node is left alone.
-    if (ignoreTreeChanges || parent != state || ! child.hasType (crossoverRampType))
+    if (ignoreTreeChanges || parent != state || ! child.hasType (mix::ids::crossoverRamp))
         return;
 
     installCurve (makeRamp (child));
@@ -117,12 +110,12 @@ void ParameterAutomation::valueTreeChildAdded (juce::ValueTree& parent, juce::Va
 
 void ParameterAutomation::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
-    if (ignoreTreeChanges || parent != state || ! child.hasType (crossoverRampType))
+    if (ignoreTreeChanges || parent != state || ! child.hasType (mix::ids::crossoverRamp))
         return;
 
     // The automation stays assigned while the node still holds a ramp, so that the file and
     // the playback agree.
-    if (const auto remaining = state.getChildWithName (crossoverRampType); remaining.isValid())
+    if (const auto remaining = state.getChildWithName (mix::ids::crossoverRamp); remaining.isValid())
     {
         if (const auto* ramp = getRamp(); ramp != nullptr && ramp->getState() != child)
             return;

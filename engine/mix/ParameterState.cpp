@@ -1,24 +1,19 @@
 #include "engine/mix/ParameterState.h"
 
+#include "engine/mix/MixIdentifiers.h"
+
 namespace kelvo::effect
 {
-namespace
-{
-    const juce::Identifier effectParameterType { "EffectParameter" };
-    const juce::Identifier idProperty { "id" };
-    const juce::Identifier currentValueProperty { "currentValue" };
-} // namespace
-
 ParameterState::ParameterState (const ParameterSpec& effectSpec)
-    : ParameterState (effectSpec, juce::ValueTree { effectParameterType })
+    : ParameterState (effectSpec, juce::ValueTree { mix::ids::effectParameter })
 {
 }
 
 ParameterState::ParameterState (const ParameterSpec& effectSpec, const juce::ValueTree& node)
     : spec (effectSpec),
       state (node),
-      uniqueId (state, idProperty, nullptr, spec.uniqueId, true),
-      currentValue (state, currentValueProperty, nullptr, spec.defaultValue, true)
+      uniqueId (state, mix::ids::id, nullptr, spec.uniqueId, true),
+      currentValue (state, mix::ids::currentValue, nullptr, spec.defaultValue, true)
 {
     currentValue.onChange = [this] { listeners.call ([this] (Listener& l) { l.parameterValueChanged (*this); }); };
 }

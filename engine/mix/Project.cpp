@@ -8,6 +8,7 @@
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/mix/Clip.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ProjectCompatibility.h"
 #include "engine/mix/ProjectFileNames.h"
 #include "engine/mix/ProjectUpgrade.h"
@@ -16,18 +17,6 @@ namespace kelvo::mix
 {
 namespace
 {
-    namespace ids
-    {
-        const juce::Identifier mixProject { "MixProject" };
-        const juce::Identifier mix { "Mix" };
-        const juce::Identifier mixClips { "MixClips" };
-        const juce::Identifier audioClip { "AudioClip" };
-        const juce::Identifier sourceFile { "SourceFile" };
-        const juce::Identifier id { "id" };
-        const juce::Identifier name { "name" };
-        const juce::Identifier durationSecs { "durationSecs" };
-    } // namespace ids
-
     /** Whether a song's file is missing, so that a relocation may apply to it. */
     bool isMissing (const juce::URL& url)
     {

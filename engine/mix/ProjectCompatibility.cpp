@@ -1,19 +1,19 @@
 #include "engine/mix/ProjectCompatibility.h"
 
+#include "engine/mix/MixIdentifiers.h"
+
 namespace kelvo::mix
 {
-const juce::Identifier ProjectCompatibility::formatVersionId { "format_version" };
-
 int ProjectCompatibility::formatVersion (const juce::ValueTree& tree)
 {
-    if (! tree.hasProperty (formatVersionId))
+    if (! tree.hasProperty (ids::formatVersion))
         return 1;
 
-    return static_cast<int> (tree.getProperty (formatVersionId));
+    return static_cast<int> (tree.getProperty (ids::formatVersion));
 }
 
 void ProjectCompatibility::stampFormatVersion (juce::ValueTree& tree, int version)
 {
-    tree.setProperty (formatVersionId, version, nullptr);
+    tree.setProperty (ids::formatVersion, version, nullptr);
 }
 } // namespace kelvo::mix

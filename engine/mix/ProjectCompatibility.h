@@ -17,7 +17,5 @@ public:
 
     /** Sets "format_version", without undo. */
     static void stampFormatVersion (juce::ValueTree& tree, int version);
-
-    static const juce::Identifier formatVersionId; // "format_version"
 };
 } // namespace kelvo::mix

@@ -1,6 +1,7 @@
 #include "engine/mix/ProjectUpgrade.h"
 
 #include "engine/core/VarConverter.h"
+#include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ProjectCompatibility.h"
 
 #include <algorithm>
@@ -11,40 +12,6 @@ namespace kelvo::mix::upgrade
 {
 namespace
 {
-    namespace ids
-    {
-        const juce::Identifier mix { "Mix" };
-        const juce::Identifier mixClips { "MixClips" };
-        const juce::Identifier structure { "Structure" };
-        const juce::Identifier interval { "Interval" };
-        const juce::Identifier beatSpan { "beatSpan" };
-        const juce::Identifier rangeOnMix { "rangeOnMix" };
-        const juce::Identifier start { "Start" };
-        const juce::Identifier end { "End" };
-        const juce::Identifier playCue { "playCue" };
-        const juce::Identifier playDuration { "playDuration" };
-        const juce::Identifier sourceFile { "SourceFile" };
-        const juce::Identifier audioClip { "AudioClip" };
-        const juce::Identifier bounds { "bounds" };
-        const juce::Identifier transition { "Transition" };
-        const juce::Identifier crossover { "crossover" };
-        const juce::Identifier crossoverValue { "crossoverValue" };
-        const juce::Identifier duration { "duration" };
-        const juce::Identifier length { "length" };
-        const juce::Identifier crossoverPosition { "crossoverPosition" };
-        const juce::Identifier automationList { "EffectAutomationList" };
-        const juce::Identifier crossoverRamp { "CrossoverRamp" };
-        const juce::Identifier point { "Point" };
-        const juce::Identifier position { "position" };
-        const juce::Identifier value { "value" };
-        const juce::Identifier rampStart { "start" };
-        const juce::Identifier rampEnd { "end" };
-        const juce::Identifier id { "id" };
-        const juce::Identifier targetId { "targetId" };
-        const juce::Identifier lane { "lane" };
-        const juce::Identifier effectBlocks { "EffectBlocks" };
-    } // namespace ids
-
     // Old files store everything as attribute text; a missing property reads as 0.
     double readDouble (const juce::ValueTree& node, const juce::Identifier& property)
     {
@@ -97,7 +64,7 @@ namespace
             if (! effect.isValid())
                 continue;
 
-            for (const auto& automation : effect.getChildWithName (ids::automationList))
+            for (const auto& automation : effect.getChildWithName (ids::effectAutomationList))
             {
                 auto ramp = automation.getChildWithName (ids::crossoverRamp);
 
@@ -179,8 +146,8 @@ void from1To2 (juce::ValueTree& mixProject)
 
     for (auto& clip : clipsOf (mix))
     {
-        auto startSide = clip.getChildWithName (ids::start);
-        auto endSide = clip.getChildWithName (ids::end);
+        auto startSide = clip.getChildWithName (ids::startNode);
+        auto endSide = clip.getChildWithName (ids::endNode);
         const auto [startBefore, startAfter] = splitTransitionDuration (startSide);
         const auto [endBefore, endAfter] = splitTransitionDuration (endSide);
         juce::ignoreUnused (startAfter, endBefore);
@@ -262,11 +229,11 @@ void normaliseCrossoverRamp (juce::ValueTree& ramp, bool isStartSide, float neut
 
     // A negative end stood for the parameter's default; where a clip begins the ramp rises
     // from silence to it, where it ends it falls from it.
-    if (readFloat (ramp, ids::rampStart) < 0.0f)
-        ramp.setProperty (ids::rampStart, single (isStartSide ? 0.0f : neutralValue), nullptr);
+    if (readFloat (ramp, ids::start) < 0.0f)
+        ramp.setProperty (ids::start, single (isStartSide ? 0.0f : neutralValue), nullptr);
 
-    if (readFloat (ramp, ids::rampEnd) < 0.0f)
-        ramp.setProperty (ids::rampEnd, single (isStartSide ? neutralValue : 0.0f), nullptr);
+    if (readFloat (ramp, ids::end) < 0.0f)
+        ramp.setProperty (ids::end, single (isStartSide ? neutralValue : 0.0f), nullptr);
 }
 
 void internal2to3::upgradeTransitionProps (juce::ValueTree& side, bool isStartSide)
@@ -287,10 +254,10 @@ void from2To3 (juce::ValueTree& mixProject)
 {
     for (auto& clip : clipsOf (mixProject.getChildWithName (ids::mix)))
     {
-        if (auto startSide = clip.getChildWithName (ids::start); startSide.isValid())
+        if (auto startSide = clip.getChildWithName (ids::startNode); startSide.isValid())
             internal2to3::upgradeTransitionProps (startSide, true);
 
-        if (auto endSide = clip.getChildWithName (ids::end); endSide.isValid())
+        if (auto endSide = clip.getChildWithName (ids::endNode); endSide.isValid())
             internal2to3::upgradeTransitionProps (endSide, false);
     }
 }
@@ -300,15 +267,15 @@ void rampToPoints (juce::ValueTree& ramp, double start, double end)
 {
     juce::ValueTree first (ids::point);
     first.setProperty (ids::position, 0.0, nullptr);
-    first.setProperty (ids::value, single (readFloat (ramp, ids::rampStart)), nullptr);
+    first.setProperty (ids::value, single (readFloat (ramp, ids::start)), nullptr);
     ramp.addChild (first, 0, nullptr);
-    ramp.removeProperty (ids::rampStart, nullptr);
+    ramp.removeProperty (ids::start, nullptr);
 
     juce::ValueTree last (ids::point);
     last.setProperty (ids::position, 1.0, nullptr);
-    last.setProperty (ids::value, single (readFloat (ramp, ids::rampEnd)), nullptr);
+    last.setProperty (ids::value, single (readFloat (ramp, ids::end)), nullptr);
     ramp.appendChild (last, nullptr);
-    ramp.removeProperty (ids::rampEnd, nullptr);
+    ramp.removeProperty (ids::end, nullptr);
 
     for (auto point : ramp)
         point.setProperty (ids::position, readDouble (point, ids::position) * (end - start) + start, nullptr);
@@ -338,7 +305,7 @@ void from3To4 (juce::ValueTree& mixProject)
         const auto range = core::VarConverter<juce::Range<double>>::fromVar (clip.getProperty (ids::rangeOnMix));
         const auto lane = static_cast<int> (clip.getProperty (ids::lane));
 
-        for (const auto& [sideType, isStartSide] : { std::pair { ids::start, true }, std::pair { ids::end, false } })
+        for (const auto& [sideType, isStartSide] : { std::pair { ids::startNode, true }, std::pair { ids::endNode, false } })
         {
             auto side = clip.getChildWithName (sideType);
             auto transition = side.getChildWithName (ids::transition);

@@ -1,12 +1,13 @@
 #include "engine/mix/Structure.h"
 
+#include "engine/mix/MixIdentifiers.h"
+
 #include <algorithm>
 
 namespace kelvo::mix
 {
 namespace
 {
-    const juce::Identifier nameId { "name" };
     const char* const defaultName = "Structure";
 
     juce::ValueTree makeStructureNode()
@@ -17,14 +18,13 @@ namespace
 
 const juce::Identifier& Structure::typeId()
 {
-    static const juce::Identifier id { "Structure" };
-    return id;
+    return ids::structure;
 }
 
 Structure::Structure (const std::string& structureName, core::UndoContext* context)
     : state (makeStructureNode()),
       undoContext (context),
-      name (state, nameId, undoContext, juce::String (structureName), true)
+      name (state, ids::name, undoContext, juce::String (structureName), true)
 {
     state.addListener (this);
 }
@@ -32,7 +32,7 @@ Structure::Structure (const std::string& structureName, core::UndoContext* conte
 Structure::Structure (const juce::ValueTree& node, core::UndoContext* context)
     : state (node),
       undoContext (context),
-      name (state, nameId, undoContext, defaultName, false)
+      name (state, ids::name, undoContext, defaultName, false)
 {
     for (const auto& child : state)
     {

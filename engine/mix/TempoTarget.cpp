@@ -1,35 +1,32 @@
 #include "engine/mix/TempoTarget.h"
 
+#include "engine/mix/MixIdentifiers.h"
+
 namespace kelvo::mix
 {
 namespace
 {
-    const juce::Identifier positionId { "position" };
-    const juce::Identifier tempoId { "tempo" };
-    const juce::Identifier rampId { "ramp" };
-
     juce::ValueTree makeNode (units::Beats position, units::Tempo tempo, bool ramp)
     {
         juce::ValueTree node { TempoTarget::typeId() };
-        node.setProperty (positionId, core::VarConverter<units::Beats>::toVar (position), nullptr);
-        node.setProperty (tempoId, core::VarConverter<units::Tempo>::toVar (tempo), nullptr);
-        node.setProperty (rampId, ramp, nullptr);
+        node.setProperty (ids::position, core::VarConverter<units::Beats>::toVar (position), nullptr);
+        node.setProperty (ids::tempo, core::VarConverter<units::Tempo>::toVar (tempo), nullptr);
+        node.setProperty (ids::ramp, ramp, nullptr);
         return node;
     }
 } // namespace
 
 const juce::Identifier& TempoTarget::typeId()
 {
-    static const juce::Identifier id { "TempoTarget" };
-    return id;
+    return ids::tempoTarget;
 }
 
 TempoTarget::TempoTarget (const juce::ValueTree& node, core::UndoContext* context)
     : state (node),
       undoContext (context),
-      position (state, positionId, undoContext, units::Beats {}, false),
-      tempo (state, tempoId, undoContext, units::Tempo {}, false),
-      ramp (state, rampId, undoContext, false, false)
+      position (state, ids::position, undoContext, units::Beats {}, false),
+      tempo (state, ids::tempo, undoContext, units::Tempo {}, false),
+      ramp (state, ids::ramp, undoContext, false, false)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "engine/mix/Timeline.h"
 
 #include "engine/core/Log.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,8 +85,7 @@ void Timeline::TargetsValueTreeSync::valueTreeChildRemoved (juce::ValueTree& par
 //==============================================================================
 const juce::Identifier& Timeline::typeId()
 {
-    static const juce::Identifier id { "Timeline" };
-    return id;
+    return ids::timeline;
 }
 
 Timeline::Timeline (const juce::ValueTree& timelineNode, core::UndoContext* context)

@@ -13,26 +13,24 @@ namespace
 {
     using units::Beats;
 
-    constexpr double leadInSeconds = 0.01;
-
     thread_local bool renderingDevicePlayer = false;
     std::atomic<int> loadsOnDeviceRenderThread { 0 };
-
-    Beats secondsToBeats (double seconds, double beatsPerMinute) noexcept
-    {
-        return Beats { seconds * beatsPerMinute / 60.0 };
-    }
-
-    void noteLoadOrUnload() noexcept
-    {
-        // Loading reads files and allocates: the device thread must leave it to the loader.
-        if (ClipSequencePlayer::isDeviceRenderThread())
-        {
-            loadsOnDeviceRenderThread.fetch_add (1);
-            jassertfalse;
-        }
-    }
 } // namespace
+
+Beats ClipSequencePlayer::secondsToBeats (double seconds, double beatsPerMinute) noexcept
+{
+    return Beats { seconds * beatsPerMinute / 60.0 };
+}
+
+void ClipSequencePlayer::noteLoadOrUnload() noexcept
+{
+    // Loading reads files and allocates: the device thread must leave it to the loader.
+    if (isDeviceRenderThread())
+    {
+        loadsOnDeviceRenderThread.fetch_add (1);
+        jassertfalse;
+    }
+}
 
 //==============================================================================
 ClipSequencePlayer::DeviceRenderScope::DeviceRenderScope() noexcept
@@ -56,215 +54,6 @@ int ClipSequencePlayer::getLoadsOnDeviceRenderThread() noexcept
 }
 
 //==============================================================================
-ClipSequencePlayer::Layer::Layer (size_t layerIndex, const playhead::Interval<Beats>* layerSyncSource, bool isOffline)
-    : index (layerIndex), syncSource (layerSyncSource), offline (isOffline)
-{
-    configure (clipPlayer);
-    clipPlayer.setSyncSource (syncSource);
-}
-
-ClipSequencePlayer::Layer::~Layer()
-{
-    if (clip != nullptr)
-        clip->removePlayerListener (this);
-}
-
-void ClipSequencePlayer::Layer::configure (audio::ClipPlayer& player) const
-{
-    player.fadeEdges = true;
-    player.reportPlayhead = true;
-    player.resampleToTempo = true;
-    player.preloadWholeFile = true;
-    // An export must never read silence where the file is still being decoded.
-    player.waitForDecodedData = offline;
-}
-
-void ClipSequencePlayer::Layer::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    const auto channels = static_cast<int> (5 * spec.numChannels);
-    const auto samples = static_cast<int> (spec.maximumBlockSize);
-
-    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
-        buffer.setSize (channels, samples);
-
-    forEachPlayer ([&spec] (audio::ClipPlayer& player) {
-        player.spec = spec;
-        player.buildInterpolatorsIfNecessary();
-        player.buildStretcherIfNecessary();
-        player.updateInternalBufferSizes();
-    });
-}
-
-bool ClipSequencePlayer::Layer::stemsPlayable (const Clip& clipToCheck)
-{
-    if (! clipToCheck.stemModeEnabled.get() || clipToCheck.getStemCaches().size() != 4)
-        return false;
-
-    const auto* song = clipToCheck.getSourceForRendering();
-
-    if (song == nullptr || ! song->existsOnDisk())
-        return false;
-
-    const auto stems = song->stems();
-
-    return stems.size() == 4
-           && std::all_of (stems.begin(), stems.end(), [] (const auto& stem) { return stem != nullptr && stem->existsOnDisk(); });
-}
-
-void ClipSequencePlayer::Layer::setCues (audio::ClipPlayer& player, BeatRange range, bool resync) const
-{
-    player.playCue = range.getStart();
-    player.stopCue = range.getEnd();
-    player.fadeInLength = player.fadeEdges && player.syncTempo
-                              ? secondsToBeats (leadInSeconds, player.syncTempo->beatsPerMinute())
-                              : Beats {};
-
-    if (auto* transport = player.getTransport())
-    {
-        // Cleared first, so that moving the range past its old cues keeps both.
-        transport->clearPlayCue();
-        transport->clearStopCue();
-        transport->setPlayCue (range.getStart() - player.fadeInLength);
-        transport->setStopCue (range.getEnd());
-        transport->resyncOnce = true;
-    }
-
-    if (resync)
-    {
-        player.needsTransportRestart = true;
-        player.needsPhaseSync = true;
-    }
-}
-
-void ClipSequencePlayer::Layer::updatePlayAndStopCues (bool resync)
-{
-    if (clip == nullptr)
-        return;
-
-    const auto range = clip->getRangeOnMixForRendering();
-    forEachPlayer ([&] (audio::ClipPlayer& player) { setCues (player, range, resync); });
-}
-
-void ClipSequencePlayer::Layer::setSyncTempo (units::Tempo tempo)
-{
-    forEachPlayer ([tempo] (audio::ClipPlayer& player) { player.syncTempo = tempo; });
-}
-
-void ClipSequencePlayer::Layer::removeCues()
-{
-    forEachPlayer ([] (audio::ClipPlayer& player) {
-        player.playCue.reset();
-        player.stopCue.reset();
-
-        if (auto* transport = player.getTransport())
-        {
-            transport->clearPlayCue();
-            transport->clearStopCue();
-        }
-    });
-}
-
-void ClipSequencePlayer::Layer::rebuildStemPlayers()
-{
-    std::vector<std::unique_ptr<audio::ClipPlayer>> fresh;
-
-    if (clip != nullptr && stemsPlayable (*clip))
-    {
-        const auto range = clip->getRangeOnMixForRendering();
-        auto* audioClip = clip->getAudioClip();
-
-        for (const auto& stemCache : clip->getStemCaches())
-        {
-            auto player = std::make_unique<audio::ClipPlayer>();
-            configure (*player);
-            player->spec = clipPlayer.spec;
-            player->syncTempo = clipPlayer.syncTempo;
-            player->timeStretch = clip->masterTempoOn.get();
-            player->setSyncSource (syncSource);
-            player->assignClip (audioClip, stemCache);
-            setCues (*player, range, true);
-            player->needsReposition = true;
-            fresh.push_back (std::move (player));
-        }
-    }
-
-    stemPlayers.swap (fresh);
-    stemMode = ! stemPlayers.empty();
-}
-
-void ClipSequencePlayer::Layer::load (Clip& clipToLoad)
-{
-    noteLoadOrUnload();
-
-    if (clip != nullptr && clip != &clipToLoad)
-        unload();
-
-    const std::scoped_lock lock (clipToLoad.playbackLock);
-    clip = &clipToLoad;
-
-    // The stretcher is built once, by the assignment, with the clip's setting already in place.
-    clipPlayer.timeStretch = clipToLoad.masterTempoOn.get();
-    clipPlayer.assignClip (clipToLoad.getAudioClip());
-
-    rebuildStemPlayers();
-    clipToLoad.addPlayerListener (this);
-}
-
-void ClipSequencePlayer::Layer::unload()
-{
-    if (clip == nullptr)
-        return;
-
-    noteLoadOrUnload();
-
-    const std::scoped_lock lock (clip->playbackLock);
-
-    clip->removePlayerListener (this);
-    bus = nullptr;
-    clip = nullptr;
-
-    removeCues();
-    clipPlayer.assignClip (nullptr);
-    stemMode = false;
-    stemPlayers.clear();
-}
-
-void ClipSequencePlayer::Layer::mixClipRangeOnMixChanged (const Clip&, bool resetPlayers)
-{
-    updatePlayAndStopCues (resetPlayers);
-}
-
-void ClipSequencePlayer::Layer::mixClipMasterTempoChanged (const Clip& changed)
-{
-    const auto stretch = changed.masterTempoOn.get();
-
-    forEachPlayer ([stretch] (audio::ClipPlayer& player) {
-        player.timeStretch = stretch;
-        player.buildStretcherIfNecessary();
-        player.updateInternalBufferSizes();
-        player.needsReposition = true;
-
-        if (player.getTransport() != nullptr)
-            player.needsPhaseSync = true;
-    });
-}
-
-void ClipSequencePlayer::Layer::mixClipAudioClipChanged (const Clip& changed)
-{
-    clipPlayer.assignClip (changed.getAudioClip());
-
-    if (auto* transport = clipPlayer.getTransport())
-        transport->resyncOnce = true;
-
-    rebuildStemPlayers();
-}
-
-void ClipSequencePlayer::Layer::mixClipStemPlaybackChanged (const Clip&)
-{
-    rebuildStemPlayers();
-}
-
-//==============================================================================
 ClipSequencePlayer::ClipSequencePlayer (bool isOffline, const playhead::Interval<Beats>& input)
     : offline (isOffline), syncInput (input)
 {
@@ -276,12 +65,21 @@ ClipSequencePlayer::ClipSequencePlayer (bool isOffline, const playhead::Interval
         layers[i] = std::make_unique<Layer> (i, &sequenceTransport.outer, offline);
 
     for (size_t i = 0; i < numBuses; ++i)
+    {
         buses[i].index = i;
+        bypassTraceLines[i] = "Bus: " + juce::String (i) + " renders bypassed: its effects are not prepared yet";
+    }
 
-    // Reserved once: the render thread only ever moves pointers between these lists.
+    // Reserved once: the render thread only ever moves pointers between these lists, and the
+    // loader's lists never hold more than there are sets.
     freeLayers.reserve (numLayers);
     loadedLayers.reserve (numLayers);
     activeLayers.reserve (numLayers);
+    spareEffectSets.reserve (numEffectSets);
+    effectsHandedOver.reserve (numEffectSets);
+
+    for (auto& set : effectSets)
+        spareEffectSets.push_back (&set);
 
     prepare (spec);
 }
@@ -321,6 +119,11 @@ void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
     spec = newSpec;
     forEveryLayerAndBusLocked ([this] (Layer& layer) { layer.prepare (spec); },
                                [this] (EffectBlockBusProcessor& bus) { bus.prepare (spec); });
+
+    // Wherever a set is now (spare, queued, ready, retired), no other thread touches it while
+    // the guard and loaderMutex are held.
+    for (auto& set : effectSets)
+        set.prepare (spec);
 }
 
 void ClipSequencePlayer::reset()
@@ -614,40 +417,105 @@ void ClipSequencePlayer::loaderPass()
         return;
 
     auto& mix = sequence->getMix();
-    const juce::ScopedReadLock readLock (mix.lock);
     const std::scoped_lock loaderLock (loaderMutex);
 
-    moveUnloadQueueToFree();
+    std::vector<std::pair<Layer*, Clip*>> toLoad;
+    std::vector<std::shared_ptr<musical::AnnotatedAudioFile>> songs;
+    {
+        const juce::ScopedReadLock readLock (mix.lock);
+        moveUnloadQueueToFree();
 
-    if (freeLayers.empty())
-        return;
+        if (const auto* effects = effectBlockSequence)
+            prepareEffectSets (*effects);
 
-    for (const auto& song : mix.playlist.getSongs())
+        if (freeLayers.empty())
+            return;
+
+        songs = mix.playlist.getSongs();
+
+        const auto from = Beats { rendering.load() ? publishedPlayhead.load() : nextPlayheadPositionHint.load() };
+        const auto length = Beats { rendering.load() ? 4.0 : 0.25 };
+        const auto clips = playableClips ({ from, std::max (from + length, from) }, Caller::mayWait);
+
+        for (size_t i = 0; i < clips.size() && ! freeLayers.empty(); ++i)
+        {
+            auto* clip = clips[i];
+            const auto held = std::any_of (layers.begin(), layers.end(),
+                                           [clip] (const auto& layer) { return layer->getClip() == clip; });
+            if (held)
+                continue;
+
+            toLoad.emplace_back (freeLayers.back(), clip);
+            freeLayers.pop_back();
+        }
+    }
+
+    // Checking a file's presence is file work too: outside the lock.
+    for (const auto& song : songs)
         if (song != nullptr)
             song->refreshExistsOnDisk();
 
-    const auto from = Beats { rendering.load() ? publishedPlayhead.load() : nextPlayheadPositionHint.load() };
-    const auto length = Beats { rendering.load() ? 4.0 : 0.25 };
-    const auto clips = playableClips ({ from, std::max (from + length, from) }, Caller::mayWait);
+    for (auto& [layer, clip] : toLoad)
+        loadOneClipOutsideTheLock (*layer, *clip, mix);
+}
 
-    for (size_t i = 0; i < clips.size() && ! freeLayers.empty(); ++i)
+bool ClipSequencePlayer::clipIsInSequence (const Clip& clip) const noexcept
+{
+    const auto* sequence = clipSequence.load();
+
+    if (sequence == nullptr)
+        return false;
+
+    const auto& clips = sequence->getClips();
+    return std::any_of (clips.begin(), clips.end(), [&clip] (const auto& each) { return each.get() == &clip; });
+}
+
+void ClipSequencePlayer::loadOneClipOutsideTheLock (Layer& layer, Clip& clip, const Mix& mix)
+{
     {
-        auto* clip = clips[i];
-        const auto held = std::any_of (layers.begin(), layers.end(),
-                                       [clip] (const auto& layer) { return layer->getClip() == clip; });
-        if (held)
-            continue;
+        // The clip may have gone while earlier clips loaded.
+        const juce::ScopedReadLock readLock (mix.lock);
 
-        auto* layer = freeLayers.back();
-        layer->load (*clip);
-
-        if (! loadedQueue.try_enqueue (layer))
+        if (! clipIsInSequence (clip))
         {
-            layer->unload();
-            continue;
+            freeLayers.push_back (&layer);
+            return;
         }
 
-        freeLayers.pop_back();
+        const std::scoped_lock lock (inFlightMutex);
+        inFlight = { &clip, &layer, false, false };
+    }
+
+    if (beforeLoaderLoadsClip)
+        beforeLoaderLoadsClip (clip);
+
+    layer.load (clip);
+
+    {
+        const std::scoped_lock lock (inFlightMutex);
+        inFlight.loaded = true;
+    }
+    inFlightLoaded.notify_all();
+
+    const juce::ScopedReadLock readLock (mix.lock);
+    bool removed = false;
+    {
+        const std::scoped_lock lock (inFlightMutex);
+        removed = inFlight.removed;
+        inFlight = {};
+    }
+
+    // A clip removed during its load had its layer unloaded by the removal.
+    if (removed)
+    {
+        freeLayers.push_back (&layer);
+        return;
+    }
+
+    if (! loadedQueue.try_enqueue (&layer))
+    {
+        layer.unload();
+        freeLayers.push_back (&layer);
     }
 }
 
@@ -695,8 +563,23 @@ bool ClipSequencePlayer::unloadLayerInQueue (moodycamel::ReaderWriterQueue<Layer
 
 void ClipSequencePlayer::clipRemovedFromSequence (const ClipSequence&, const Clip& clip)
 {
-    // The mix's write lock is held: no block renders and no loader pass runs, so this thread
-    // may take both queues' ends for a moment.
+    {
+        // A clip that the loader is loading outside the mix's lock outlives this call only
+        // until it returns: its load is waited for (it needs no lock this thread holds) and
+        // its layer unloaded here.
+        std::unique_lock lock (inFlightMutex);
+
+        if (inFlight.clip == &clip)
+        {
+            inFlightLoaded.wait (lock, [this] { return inFlight.loaded; });
+            inFlight.layer->unload();
+            inFlight.removed = true;
+            return;
+        }
+    }
+
+    // The mix's write lock is held: no block renders and no loader pass is inside its read
+    // lock, so this thread may take both queues' ends for a moment.
     if (unloadLayersIf (activeLayers, clip))
         return;
     if (unloadLayersIf (loadedLayers, clip))

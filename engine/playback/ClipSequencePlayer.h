@@ -17,6 +17,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,18 +35,27 @@ class Mix;
     thread, so a loader thread prepares the clips just ahead of the playhead every 250 ms and
     hands ready layers over through a lock-free queue; the render thread activates them when
     their clip comes into range and retires them through a second queue when it has ended.
+    The buses' effect processors travel the same way: the loader builds and prepares a
+    `BusEffectSet` for each transition ahead, the render thread installs it in the bus that
+    takes the transition and sends it back with the bus's former processors to be freed. A
+    bus whose set is not there in time renders bypassed (and says so in the trace) until it is.
 
-    Threads and locks, always taken in this order: the mix's lock, `loaderMutex`, a clip's
-    `playbackLock`, a transition's `effectsMutex`.
-    - The device player's render thread never loads or unloads a layer, never waits for
-      `loaderMutex` and only tries the other locks: a layer whose clip is busy, or a bus whose
-      transition is busy, sits the block out; a bus switch that finds a transition busy waits
-      a block. Where a layer must be loaded it wakes the loader for an immediate pass.
-    - The offline player (export) has no loader thread: its render thread loads, unloads and
-      waits for every lock, so an export has no gaps.
-    - The loader thread runs each pass under the mix's read lock and `loaderMutex`; loading and
-      unloading a layer hold the clip's `playbackLock`, so the clip's callbacks (message thread,
-      under the same lock) never meet a half-loaded layer.
+    Threads and locks. `loaderMutex` is taken before the mix's lock by the loader and by
+    nothing that holds the mix's lock while a loader runs; after the mix's lock come a clip's
+    `playbackLock`, then a transition's `effectsMutex`.
+    - The device player's render thread never loads or unloads a layer, never builds or frees
+      a processor, never waits for `loaderMutex` and only tries the other locks: a layer whose
+      clip is busy, or a bus whose transition is busy, sits the block out; a bus switch that
+      finds a transition busy waits a block. Where a layer must be loaded it wakes the loader
+      for an immediate pass.
+    - The offline player (export) has no loader thread: its render thread loads, unloads,
+      builds and waits for every lock, so an export has no gaps.
+    - The loader thread holds `loaderMutex` for a pass and the mix's read lock only to decide
+      and to hand over: each clip is loaded outside it, so that an edit waiting for the write
+      lock never makes the device skip blocks while a file is read. A clip removed meanwhile
+      waits for its load to end and unloads the layer itself. Loading and unloading a layer
+      hold the clip's `playbackLock`, so the clip's callbacks (message thread, under the same
+      lock) never meet a half-loaded layer.
     - The message thread assigns sequences (with the mix player's processing guard held and the
       loader stopped) and is told of removed clips and blocks with the mix's write lock held.
 */
@@ -60,108 +71,26 @@ public:
     using BeatRange = juce::Range<units::Beats>;
 
     //==============================================================================
-    /** One clip player (plus four stem players when the clip plays its stems) rendering one
-        clip into its own buffer: 5 groups of the channel count, group 0 the clip and groups 1
-        to 4 the stems.
-
-        A layer is free, loaded, active, or travelling in one of the two queues; its clip's
-        callbacks reach it on the message thread with the clip's `playbackLock` held, which the
-        renderer holds too while it renders the layer. */
-    class Layer : private Clip::PlayerListener
-    {
-    public:
-        Layer (size_t layerIndex, const playhead::Interval<units::Beats>* syncSource, bool offline);
-        ~Layer() override;
-
-        Layer (const Layer&) = delete;
-        Layer& operator= (const Layer&) = delete;
-
-        /** Sizes the buffer and re-prepares the players. Caller holds the clip's lock when the
-            layer has a clip. */
-        void prepare (const juce::dsp::ProcessSpec& spec);
-
-        /** Takes `clipToLoad` (its audio clip, stem players, stem mode) and joins its player
-            listeners, holding its `playbackLock`. Never on the device render thread. */
-        void load (Clip& clipToLoad);
-
-        /** Leaves the clip, drops the bus, releases the audio and the stem players, holding the
-            clip's `playbackLock`. Nothing without a clip. Never on the device render thread. */
-        void unload();
-
-        /** The clip's range on the mix becomes the play and stop cues of every player; with
-            `resync` the players restart their transports and realign their phase. Caller holds
-            the clip's lock. */
-        void updatePlayAndStopCues (bool resync);
-
-        /** Every player follows this tempo. Caller holds the clip's lock. */
-        void setSyncTempo (units::Tempo tempo);
-
-        /** Removes every player's cues, so that it renders nothing. Caller holds the lock. */
-        void removeCues();
-
-        /** Players in render order: the clip player, then the stem players. */
-        template <typename Function>
-        void forEachPlayer (Function&& function)
-        {
-            function (clipPlayer);
-            for (auto& stemPlayer : stemPlayers)
-                function (*stemPlayer);
-        }
-
-        const size_t index;
-
-        /** The effect bus this layer feeds, or null for its lane. Render thread (or the threads
-            that exclude it). */
-        EffectBlockBusProcessor* bus = nullptr;
-
-        /** The loaded clip, or null. Written by whoever loads or unloads the layer. */
-        Clip* getClip() const noexcept { return clip; }
-
-        juce::AudioBuffer<float> buffer;
-        audio::ClipPlayer clipPlayer;
-        std::vector<std::unique_ptr<audio::ClipPlayer>> stemPlayers;
-        std::atomic<bool> stemMode { false };
-
-        /** Per-block notes of the renderer (render thread only): the layer's stop cue lies
-            within the block; the layer must not be heard this block. */
-        bool stopCueReached = false;
-        bool sitsOut = false;
-
-    private:
-        void mixClipRangeOnMixChanged (const Clip& changed, bool resetPlayers) override;
-        void mixClipMasterTempoChanged (const Clip& changed) override;
-        void mixClipAudioClipChanged (const Clip& changed) override;
-        void mixClipStemPlaybackChanged (const Clip& changed) override;
-
-        void configure (audio::ClipPlayer& player) const;
-        void setCues (audio::ClipPlayer& player, BeatRange range, bool resync) const;
-        void rebuildStemPlayers();
-        static bool stemsPlayable (const Clip& clip);
-
-        Clip* clip = nullptr;
-        const playhead::Interval<units::Beats>* const syncSource;
-        const bool offline;
-    };
+    /** One clip (or its four stems) rendered into a buffer of its own; see
+        ClipSequencePlayerLayer.h. */
+    class Layer;
 
     //==============================================================================
-    /** A list of pointers with 16 places inline: it allocates only when it grows beyond. */
-    template <typename T>
+    /** A list of up to `capacity` pointers in place, so that the render thread never
+        allocates for it: an item beyond is dropped, and add() says so. */
+    template <typename T, size_t capacity = numLayers>
     class SmallPointerList
     {
     public:
-        void add (T* item)
+        static constexpr size_t maximumSize = capacity;
+
+        bool add (T* item) noexcept
         {
-            if (count < inlineItems.size())
-            {
-                inlineItems[count++] = item;
-                return;
-            }
+            if (count == items.size())
+                return false;
 
-            if (count == inlineItems.size())
-                overflow.assign (inlineItems.begin(), inlineItems.end());
-
-            overflow.push_back (item);
-            ++count;
+            items[count++] = item;
+            return true;
         }
 
         bool contains (const T* item) const noexcept
@@ -175,15 +104,23 @@ public:
 
         size_t size() const noexcept { return count; }
         bool empty() const noexcept { return count == 0; }
-        T* operator[] (size_t i) const noexcept { return count <= inlineItems.size() ? inlineItems[i] : overflow[i]; }
+        T* operator[] (size_t i) const noexcept { return items[i]; }
 
     private:
-        std::array<T*, 16> inlineItems {};
-        std::vector<T*> overflow;
+        std::array<T*, capacity> items {};
         size_t count = 0;
     };
 
-    using ClipList = SmallPointerList<Clip>;
+    /** Room for four times as many clips as layers: a range that holds more than 16 playable
+        clips is refused whole (and logged with its count), so the count stays exact far
+        beyond that. */
+    using ClipList = SmallPointerList<Clip, 4 * numLayers>;
+
+    /** The transitions that concern a block: twice as many as there are buses, so that every
+        bus's transition and the ones about to start fit. */
+    using TransitionList = SmallPointerList<const ClipTransition, 2 * numBuses>;
+    static_assert (ClipList::maximumSize > numLayers && TransitionList::maximumSize > numBuses,
+                   "a block's lists hold more than the layers and buses that can play it");
 
     //==============================================================================
     /** `syncInput` is the mix player's beat interval, the sequence transport's input; it must
@@ -220,8 +157,8 @@ public:
         for it on the device). Render thread, under the mix's read lock. */
     void activateLayersAt (BeatRange range, bool jumped);
 
-    /** Decides which transition each bus serves and which layers feed it. Render thread,
-        under the mix's read lock. */
+    /** Decides which transition each bus serves and which layers feed it, installing the
+        effect sets the loader prepared. Render thread, under the mix's read lock. */
     void activateBusesAt (BeatRange range, bool jumped);
 
     /** Unloads the bus and detaches its layers. Returns false, changing nothing, when the
@@ -238,9 +175,14 @@ public:
     Layer* activateNewLoadedLayer (Clip& clip);
 
     /** One pass of the loader: unloads retired layers, refreshes the used songs' presence on
-        disk and loads the clips just ahead of the playhead. The loader thread runs it every
+        disk, loads the clips just ahead of the playhead and builds the effect sets of the
+        transitions ahead (and of any bus that waits for one). The loader thread runs it every
         250 ms; tests may call it on any thread but the render thread. */
     void loaderPass();
+
+    /** Test seam: called by a loader pass just before it loads a clip, outside the mix's lock.
+        Set while no loader runs. */
+    std::function<void (const Clip&)> beforeLoaderLoadsClip;
 
     //==============================================================================
     // Rendering (render thread, under the mix's read lock).
@@ -263,8 +205,9 @@ public:
     /** Mixes one active layer (gain, auto gain, muted clip, lane or bus). */
     void mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& output, const BlockContext& context);
 
-    /** Applies a bus's transition in pieces that follow the transition's range and adds the
-        result to its lane. */
+    /** Applies a bus's transition in pieces that follow the transition's range (or, while
+        the bus waits for its processors, passes its clips through) and adds the result to its
+        lane. */
     void renderBus (EffectBlockBusProcessor& bus, juce::dsp::AudioBlock<float>& output, const BlockContext& context);
 
     /** The clip's gain in dB with the mix's automatic gain, for the song given. Any thread. */
@@ -296,6 +239,10 @@ public:
     /** Publishes the end of the sequence transport's output for the loader. Render thread. */
     void publishPlayhead() noexcept { publishedPlayhead.store (sequenceTransport.outer.end.count()); }
 
+    /** Publishes a seek's target for the loader, so that it loads and prepares there before
+        the next block has moved the playhead. Message thread, with the processing guard. */
+    void publishSeek (units::Beats position) noexcept { publishedPlayhead.store (position.count()); }
+
     const ClipSequence* getClipSequence() const noexcept { return clipSequence.load(); }
     const EffectBlockSequence* getEffectBlockSequence() const noexcept { return effectBlockSequence; }
     Layer& getLayer (size_t i) noexcept { return *layers[i]; }
@@ -304,6 +251,10 @@ public:
     const std::vector<Layer*>& getLoadedLayers() const noexcept { return loadedLayers; }
     const std::vector<Layer*>& getFreeLayers() const noexcept { return freeLayers; }
     bool isLoaderRunning() const noexcept { return loader.isRunning(); }
+
+    /** Stops the loader thread until the next assignClips; the caller then runs loaderPass
+        itself (tests that need each pass at a known moment). Message thread. */
+    void stopLoader() { loader.stop(); }
 
     /** For each layer, in how many of the free, queued, loaded and active places it sits (1
         when all is well). Only while no other thread uses the player (tests, diagnostics). */
@@ -324,7 +275,13 @@ public:
     static int getLoadsOnDeviceRenderThread() noexcept;
 
 private:
-    friend class Layer;
+    /** A clip counts from this long before its start: its players fade in over it. */
+    static constexpr double leadInSeconds = 0.01;
+
+    static units::Beats secondsToBeats (double seconds, double beatsPerMinute) noexcept;
+
+    /** Counts (and asserts against) a load or unload on the device render thread. */
+    static void noteLoadOrUnload() noexcept;
 
     enum class Caller
     {
@@ -354,6 +311,21 @@ private:
     bool loadBus (EffectBlockBusProcessor& bus, const ClipTransition& transition, const effect::Progress* resetAt,
                   Caller caller);
     void applyPendingBusReset (EffectBlockBusProcessor& bus) noexcept;
+
+    // Effect sets (see BusEffectSet).
+    void takePreparedEffects() noexcept;
+    BusEffectSet* takeReadyEffectsFor (const ClipTransition& transition) noexcept;
+    void retireEffects (BusEffectSet& set) noexcept;
+    void installWaitingEffects (Caller caller) noexcept;
+    void dropReadyEffectsOutside (BeatRange keep) noexcept;
+    void publishBusState (EffectBlockBusProcessor& bus) noexcept;
+    void prepareEffectSets (const EffectBlockSequence& sequence);
+    void clearEffectSets();
+    void purgeEffectsOf (const ClipTransition& transition) noexcept;
+
+    // Loader pass parts.
+    void loadOneClipOutsideTheLock (Layer& layer, Clip& clip, const Mix& mix);
+    bool clipIsInSequence (const Clip& clip) const noexcept;
     /** Calls `onLayer` for every layer under its clip's lock and `onBus` for every bus under
         its transition's mutex. The caller holds `loaderMutex`. */
     template <typename LayerFunction, typename BusFunction>
@@ -381,9 +353,45 @@ private:
     std::vector<Layer*> loadedLayers;
     std::vector<Layer*> activeLayers;
 
+    /** Two sets for each bus: one serving, one on its way. */
+    static constexpr size_t numEffectSets = 2 * numBuses;
+    static_assert (queueCapacity >= numEffectSets, "every set fits in either queue at once");
+    std::array<BusEffectSet, numEffectSets> effectSets;
+    moodycamel::ReaderWriterQueue<BusEffectSet*> preparedEffectsQueue { queueCapacity };
+    moodycamel::ReaderWriterQueue<BusEffectSet*> retiredEffectsQueue { queueCapacity };
+    // Render thread: sets taken from the queue, not yet installed.
+    std::array<BusEffectSet*, numEffectSets> readyEffects {};
+    size_t numReadyEffects = 0;
+    // Loader (under loaderMutex): the sets it holds, and the transitions whose sets are out
+    // (compared, never dereferenced: such a transition may be gone).
+    std::vector<BusEffectSet*> spareEffectSets;
+    std::vector<const ClipTransition*> effectsHandedOver;
+    /** For each bus, the transition it renders with its processors in place, and the one it
+        renders bypassed for want of a set (the loader builds that one first). Written by the
+        render thread before it sends a set back; read by the loader, which compares them with
+        the sequence's blocks before use. */
+    std::array<std::atomic<const ClipTransition*>, numBuses> busServes {};
+    std::array<std::atomic<const ClipTransition*>, numBuses> busWaitingFor {};
+    std::array<juce::String, numBuses> bypassTraceLines;
+
+    // The clip the loader loads outside the mix's lock, and what became of it.
+    struct ClipInFlight
+    {
+        Clip* clip = nullptr;
+        Layer* layer = nullptr;
+        bool loaded = false;
+        bool removed = false;
+    };
+    std::mutex inFlightMutex;
+    std::condition_variable inFlightLoaded;
+    ClipInFlight inFlight;
+
     std::atomic<double> publishedPlayhead { 0.0 };
 
     TaskThread loader;
     std::mutex loaderMutex;
 };
 } // namespace kelvo::mix
+
+// The layer is part of the player's interface: every user of the player sees it whole.
+#include "engine/playback/ClipSequencePlayerLayer.h"

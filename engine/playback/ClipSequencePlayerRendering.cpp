@@ -267,7 +267,12 @@ void ClipSequencePlayer::renderBus (EffectBlockBusProcessor& bus, juce::dsp::Aud
             return static_cast<size_t> (std::clamp<long long> (samples, 0, static_cast<long long> (n)));
         };
 
-        if (lo == hi || (be - bs) <= (hi - lo))
+        if (bus.effectsPending())
+        {
+            // Its processors are not there yet: the bus passes its clips through untouched.
+            addGroupsIntoFirst (bus.buffer, static_cast<int> (bus.spec.numChannels), 0, static_cast<int> (n));
+        }
+        else if (lo == hi || (be - bs) <= (hi - lo))
         {
             processBusPiece (bus, *transition, 0, n, { bs, be, tempo });
         }

@@ -1,8 +1,6 @@
 #include "engine/playback/ColorFilterProcessor.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EffectState.h"
-#include "engine/playback/Progress.h"
 #include "engine/playback/dsp/CutoffLimit.h"
 
 #include <cmath>
@@ -13,27 +11,21 @@ namespace colorfilter
 {
     float mapNormalisedToLPFreq (float, float, float normalised)
     {
-        return normalisedToLPHzLUT() (std::isnan (normalised) ? 0.0f : normalised);
+        return frequencyFromTable (normalisedToLPHzLUT(), normalised);
     }
 
     float mapNormalisedToHPFreq (float, float, float normalised)
     {
-        return normalisedToHPHzLUT() (std::isnan (normalised) ? 0.0f : normalised);
-    }
-
-    float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz)
-    {
-        const auto r = std::log2 (valueHz / rangeStart) / (std::log10 (rangeEnd / rangeStart) / 0.30103f);
-        return r > 0.0f ? juce::jmin (r, 1.0f) : 0.0f;
+        return frequencyFromTable (normalisedToHPHzLUT(), normalised);
     }
 } // namespace colorfilter
 
 ColorFilterProcessor::ColorFilterProcessor()
-    : lowPassCutoffRange (100.0f, 20000.0f, colorfilter::mapNormalisedToLPFreq, colorfilter::mapFreqToNormalised),
+    : AutomatedProcessor (colorfilter::spec()),
+      lowPassCutoffRange (100.0f, 20000.0f, colorfilter::mapNormalisedToLPFreq, colorfilter::mapFreqToNormalised),
       highPassCutoffRange (15.0f, 9000.0f, colorfilter::mapNormalisedToHPFreq, colorfilter::mapFreqToNormalised),
       colorIndex (colorfilter::color().automationIndex.value())
 {
-    automation.arm (colorfilter::spec());
     // The tables are built on first use; build them here rather than on the audio thread.
     colorfilter::normalisedToLPHzLUT();
     colorfilter::normalisedToHPHzLUT();
@@ -53,7 +45,7 @@ void ColorFilterProcessor::setParameters (float x) noexcept
     dryAmount = juce::jlimit (0.0f, 1.0f, dry);
 
     const auto resonance = resonanceRange.convertFrom0to1 (y);
-    const auto cutoff = dsp::limitCutoff (cutoffRange.convertFrom0to1 (y), sampleRate);
+    const auto cutoff = dsp::limitCutoff (cutoffRange.convertFrom0to1 (y), getPreparedSpec().sampleRate);
     // Each setter recomputes the coefficients; skip those that would not change them.
     if (resonance != filter.getResonance())
         filter.setResonance (resonance);
@@ -61,29 +53,14 @@ void ColorFilterProcessor::setParameters (float x) noexcept
         filter.setCutoffFrequency (cutoff);
 }
 
-void ColorFilterProcessor::loadState (const State& state)
+void ColorFilterProcessor::prepareSignal (const juce::dsp::ProcessSpec& spec)
 {
-    automation.load (&state.getAutomationList());
+    dsp::prepareHoldingCutoff (filter, spec);
 }
 
-void ColorFilterProcessor::unloadState()
-{
-    automation.load (nullptr);
-}
-
-void ColorFilterProcessor::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    sampleRate = spec.sampleRate;
-    preparedChannels = spec.numChannels;
-    filter.prepare (spec);
-    filter.setCutoffFrequency (dsp::limitCutoff (filter.getCutoffFrequency(), sampleRate));
-    automation.prepare (sampleRate);
-}
-
-void ColorFilterProcessor::reset (const Progress& progress)
+void ColorFilterProcessor::resetSignal() noexcept
 {
     filter.reset();
-    automation.jump (progress.start);
 }
 
 void ColorFilterProcessor::processSample (juce::dsp::AudioBlock<float>& block, size_t channels, size_t index) noexcept
@@ -98,11 +75,9 @@ void ColorFilterProcessor::processSample (juce::dsp::AudioBlock<float>& block, s
     filter.snapToZero();
 }
 
-void ColorFilterProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State&)
+void ColorFilterProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress&, const State&)
 {
-    automation.follow (progress.end);
-
-    const auto channels = juce::jmin (block.getNumChannels(), preparedChannels);
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (getPreparedSpec().numChannels));
     const auto numSamples = block.getNumSamples();
 
     if (! automation.isRamping (colorIndex))

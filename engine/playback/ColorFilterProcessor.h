@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/mix/EffectSpecs.h"
+#include "engine/playback/AutomatedProcessor.h"
 
 namespace kelvo::effect
 {
@@ -13,7 +13,7 @@ namespace colorfilter
     /** The high-pass corner of a colour value through the 512-point table 15 · 600^x Hz. */
     float mapNormalisedToHPFreq (float rangeStart, float rangeEnd, float normalised);
     /** log2 (value / start) ÷ (log10 (end / start) / 0.30103), held to [0, 1]. */
-    float mapFreqToNormalised (float rangeStart, float rangeEnd, float valueHz);
+    using effect::mapFreqToNormalised;
 } // namespace colorfilter
 
 /** The single-knob colour filter every clip transition carries: transparent at the centre
@@ -22,7 +22,7 @@ namespace colorfilter
 
     Corner frequencies are held below the Nyquist frequency, so low device rates stay stable.
 */
-class ColorFilterProcessor final : public Processor
+class ColorFilterProcessor final : public AutomatedProcessor
 {
 public:
     ColorFilterProcessor();
@@ -31,26 +31,21 @@ public:
         [0, 1], NaN reads as the centre). Rendering thread. */
     void setParameters (float x) noexcept;
 
-    void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
-
     const juce::dsp::StateVariableTPTFilter<float>& getFilter() const noexcept { return filter; }
     float getDryAmount() const noexcept { return dryAmount; }
 
 private:
+    void prepareSignal (const juce::dsp::ProcessSpec& spec) override;
+    void resetSignal() noexcept override;
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     void processSample (juce::dsp::AudioBlock<float>& block, size_t channels, size_t index) noexcept;
 
-    double sampleRate = 44100.0;
-    size_t preparedChannels = 2;
     const juce::NormalisableRange<float> resonanceRange { 1.0f, 2.5f };
     const juce::NormalisableRange<float> lowPassCutoffRange;
     const juce::NormalisableRange<float> highPassCutoffRange;
     juce::dsp::StateVariableTPTFilter<float> filter;
     float dryAmount = 1.0f;
     const size_t colorIndex;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

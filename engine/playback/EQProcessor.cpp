@@ -1,8 +1,6 @@
 #include "engine/playback/EQProcessor.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EffectState.h"
-#include "engine/playback/Progress.h"
 #include "engine/playback/dsp/CutoffLimit.h"
 
 #include <cmath>
@@ -66,36 +64,23 @@ void EQProcessor::Section::setShelf (float tanOfCornerFrequency, float amplitude
 }
 
 EQProcessor::EQProcessor()
-    : automationIndexes { eq::lows().automationIndex.value(), eq::mids().automationIndex.value(), eq::highs().automationIndex.value() }
+    : AutomatedProcessor (eq::spec()),
+      automationIndexes { eq::lows().automationIndex.value(), eq::mids().automationIndex.value(), eq::highs().automationIndex.value() }
 {
-    automation.arm (eq::spec());
     dBRange(); // built on first use: here, not on the audio thread
-    tanOfLowCorner = tanOfCorner (lowCorner, sampleRate);
-    tanOfHighCorner = tanOfCorner (highCorner, sampleRate);
+    tanOfLowCorner = tanOfCorner (lowCorner, getPreparedSpec().sampleRate);
+    tanOfHighCorner = tanOfCorner (highCorner, getPreparedSpec().sampleRate);
 }
 
-void EQProcessor::loadState (const State& state)
+void EQProcessor::prepareSignal (const juce::dsp::ProcessSpec& spec)
 {
-    automation.load (&state.getAutomationList());
-}
-
-void EQProcessor::unloadState()
-{
-    automation.load (nullptr);
-}
-
-void EQProcessor::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    sampleRate = spec.sampleRate;
-    tanOfLowCorner = tanOfCorner (lowCorner, sampleRate);
-    tanOfHighCorner = tanOfCorner (highCorner, sampleRate);
+    tanOfLowCorner = tanOfCorner (lowCorner, spec.sampleRate);
+    tanOfHighCorner = tanOfCorner (highCorner, spec.sampleRate);
     lastdB.fill (-999.0f);
-    automation.prepare (sampleRate);
 }
 
-void EQProcessor::reset (const Progress& progress)
+void EQProcessor::resetSignal() noexcept
 {
-    automation.jump (progress.start);
     for (auto& section : sections)
     {
         section.ic1.fill (0.0f);
@@ -137,10 +122,8 @@ float EQProcessor::processSample (size_t channel, float x) noexcept
     return x;
 }
 
-void EQProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State&)
+void EQProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress&, const State&)
 {
-    automation.follow (progress.end);
-
     const auto numChannels = juce::jmin (block.getNumChannels(), maximumChannels);
     const auto numSamples = block.getNumSamples();
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/playback/AutomatedProcessor.h"
 
 #include <array>
 
@@ -14,7 +13,7 @@ namespace kelvo::effect
     Keeps filter state for two channels: wider blocks are processed in their first two channels
     only. reset() must run before the first process().
 */
-class EQProcessor final : public Processor
+class EQProcessor final : public AutomatedProcessor
 {
 public:
     EQProcessor();
@@ -25,13 +24,11 @@ public:
 
     static constexpr size_t maximumChannels = 2;
 
-    void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
-
 private:
+    void prepareSignal (const juce::dsp::ProcessSpec& spec) override;
+    void resetSignal() noexcept override;
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     /** One linear trapezoidal state-variable section (a shelf), with its memory per channel. */
     struct Section
     {
@@ -62,8 +59,6 @@ private:
     std::array<Section, 4> sections;
     // −999 makes the next block compute every section.
     std::array<float, numBands> lastdB { -999.0f, -999.0f, -999.0f };
-    double sampleRate = 44100.0;
     float tanOfLowCorner = 0, tanOfHighCorner = 0;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

@@ -19,13 +19,13 @@ namespace
 } // namespace
 
 EchoProcessor::EchoProcessor()
-    : rateIndex (echo::rate().automationIndex.value()),
+    : AutomatedProcessor (echo::spec()),
+      rateIndex (echo::rate().automationIndex.value()),
       feedbackIndex (echo::feedback().automationIndex.value()),
       mixIndex (echo::mix().automationIndex.value()),
       syncParameterIndex (echo::sync().index),
       tripletsParameterIndex (echo::includeTriplets().index)
 {
-    automation.arm (echo::spec());
     // The lists are built on first use; build them here rather than on the audio thread.
     units::rate::barFractionList();
     units::rate::barFractionListWithTriplets();
@@ -65,32 +65,18 @@ bool EchoProcessor::choiceIsOn (const State& state, size_t parameterIndex) const
     return std::round (value) == 1.0f;
 }
 
-void EchoProcessor::loadState (const State& state)
-{
-    automation.load (&state.getAutomationList());
-}
-
-void EchoProcessor::unloadState()
-{
-    automation.load (nullptr);
-}
-
-void EchoProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+void EchoProcessor::prepareSignal (const juce::dsp::ProcessSpec& spec)
 {
     echo.prepare (spec.sampleRate, longestDelaySeconds());
-    automation.prepare (spec.sampleRate);
 }
 
-void EchoProcessor::reset (const Progress& progress)
+void EchoProcessor::resetSignal() noexcept
 {
     echo.reset();
-    automation.jump (progress.start);
 }
 
-void EchoProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state)
+void EchoProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state)
 {
-    automation.follow (progress.end);
-
     const auto sync = choiceIsOn (state, syncParameterIndex);
     const auto triplets = choiceIsOn (state, tripletsParameterIndex);
     const auto channels = juce::jmin (block.getNumChannels(), echo.numChannels);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/playback/AutomatedProcessor.h"
 #include "engine/playback/dsp/Echo.h"
 
 #include "engine/core/Units.h"
@@ -16,7 +15,7 @@ namespace kelvo::effect
     The lines hold the longest synchronised delay at 40 BPM; slower tempos, a tempo of 0 or one
     that is not a number give that longest delay instead of reading a wrapped position.
 */
-class EchoProcessor final : public Processor
+class EchoProcessor final : public AutomatedProcessor
 {
 public:
     EchoProcessor();
@@ -30,19 +29,16 @@ public:
         negative tempo (the delay line holds both to its range). */
     static float delaySecondsFor (float normalisedRate, bool sync, bool triplets, units::Tempo tempo) noexcept;
 
-    void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
-
     const dsp::Echo<float, 2>& getEcho() const noexcept { return echo; }
 
 private:
+    void prepareSignal (const juce::dsp::ProcessSpec& spec) override;
+    void resetSignal() noexcept override;
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     bool choiceIsOn (const State& state, size_t parameterIndex) const noexcept;
 
     dsp::Echo<float, 2> echo;
     const size_t rateIndex, feedbackIndex, mixIndex, syncParameterIndex, tripletsParameterIndex;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

@@ -1,6 +1,6 @@
 #include "engine/playback/EffectBlockBusProcessor.h"
 
-#include "engine/mix/StemsState.h"
+#include "engine/mix/KindState.h"
 
 namespace kelvo::mix
 {
@@ -47,6 +47,8 @@ void EffectBlockBusProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& slot : slotProcessors)
         if (slot != nullptr)
             slot->prepare (spec);
+
+    parked.prepare (spec);
 }
 
 std::unique_ptr<effect::Processor> EffectBlockBusProcessor::buildBoundProcessor (const effect::State& state) const
@@ -57,85 +59,188 @@ std::unique_ptr<effect::Processor> EffectBlockBusProcessor::buildBoundProcessor 
     return processor;
 }
 
-void EffectBlockBusProcessor::bindFixedProcessors (ClipTransition& loaded)
+namespace
 {
-    colorFilterProcessor.loadState (loaded.getColorFilterEffect());
-    eqProcessor.loadState (loaded.getEQEffect());
-    volumeProcessor.loadState (loaded.getVolumeEffect());
+    bool sameKind (const effect::Spec* owned, const effect::State* wanted) noexcept
+    {
+        if (wanted == nullptr)
+            return owned == nullptr;
+
+        return owned != nullptr && owned->uniqueId == wanted->effectSpec().uniqueId;
+    }
+
+    const effect::Spec* kindOf (const effect::State* state) noexcept
+    {
+        return state != nullptr ? &state->effectSpec() : nullptr;
+    }
+} // namespace
+
+bool EffectBlockBusProcessor::kindsMatch (const ClipTransition& next) const noexcept
+{
+    if (! sameKind (stemKind, next.getStemEffect()))
+        return false;
+
+    for (size_t i = 0; i < numSlots; ++i)
+        if (! sameKind (slotKinds[i], next.getSlotEffect (i)))
+            return false;
+
+    return true;
 }
 
-void EffectBlockBusProcessor::loadState (const ClipTransition& transitionToLoad)
-{
-    auto& next = editable (transitionToLoad);
-    auto keepProcessors = false;
-
-    if (transition != nullptr)
-    {
-        auto& previous = editable (*transition);
-        previous.removeProcessorListener (this);
-
-        keepProcessors = internal::effectsMatch (previous.getStemEffect(), next.getStemEffect());
-
-        for (size_t i = 0; i < numSlots; ++i)
-            keepProcessors = keepProcessors && internal::effectsMatch (previous.getSlotEffect (i), next.getSlotEffect (i));
-    }
-
-    bindFixedProcessors (next);
-
-    if (keepProcessors)
-    {
-        // Same kinds everywhere: rebinding allocates nothing.
-        if (stemProcessor != nullptr)
-            stemProcessor->loadState (*next.getStemEffect());
-
-        for (size_t i = 0; i < numSlots; ++i)
-            if (slotProcessors[i] != nullptr)
-                slotProcessors[i]->loadState (*next.getSlotEffect (i));
-    }
-    else
-    {
-        // Built here, the processors' reset-pending flags stay clear: the player resets the
-        // bus right after loading it.
-        std::array<std::unique_ptr<effect::Processor>, numSlots> newSlots;
-
-        for (size_t i = 0; i < numSlots; ++i)
-            if (const auto* slotState = next.getSlotEffect (i))
-                newSlots[i] = buildBoundProcessor (*slotState);
-
-        std::unique_ptr<effect::Processor> newStem;
-
-        if (const auto* stemState = next.getStemEffect())
-            newStem = buildBoundProcessor (*stemState);
-
-        std::swap (slotProcessors, newSlots);
-        std::swap (stemProcessor, newStem);
-    }
-
-    transition = &transitionToLoad;
-    next.addProcessorListener (this);
-}
-
-void EffectBlockBusProcessor::unloadState()
+void EffectBlockBusProcessor::leaveTransition() noexcept
 {
     if (transition != nullptr)
         editable (*transition).removeProcessorListener (this);
 
-    auto oldSlots = std::move (slotProcessors);
+    transition = nullptr;
+    pending = false;
+}
 
-    colorFilterProcessor.unloadState();
-    eqProcessor.unloadState();
-    volumeProcessor.unloadState();
-
+void EffectBlockBusProcessor::parkProcessors() noexcept
+{
+    // The bus owns processors in one place at a time: loaded ones here, or parked ones, so
+    // parking never meets parked processors. They wait, unbound, for the next set to carry
+    // them away.
     if (stemProcessor != nullptr)
     {
         stemProcessor->unloadState();
-        stemProcessor.reset();
+        parked.stemProcessor = std::move (stemProcessor);
     }
 
-    transition = nullptr;
+    for (size_t i = 0; i < numSlots; ++i)
+    {
+        if (slotProcessors[i] != nullptr)
+        {
+            slotProcessors[i]->unloadState();
+            parked.slotProcessors[i] = std::move (slotProcessors[i]);
+        }
+    }
 
-    for (auto i = numSlots; i-- > 0;)
-        oldSlots[i].reset();
+    stemKind = nullptr;
+    slotKinds = {};
+}
+
+void EffectBlockBusProcessor::joinTransition (const ClipTransition& loaded) noexcept
+{
+    auto& next = editable (loaded);
+    colorFilterProcessor.loadState (next.getColorFilterEffect());
+    eqProcessor.loadState (next.getEQEffect());
+    volumeProcessor.loadState (next.getVolumeEffect());
+
+    transition = &loaded;
+    // The transition reserved room in its list when it was built: no allocation.
+    next.addProcessorListener (this);
+}
+
+void EffectBlockBusProcessor::rebindKeptProcessors (const ClipTransition& next) noexcept
+{
+    if (stemProcessor != nullptr)
+        stemProcessor->loadState (*next.getStemEffect());
+
+    for (size_t i = 0; i < numSlots; ++i)
+        if (slotProcessors[i] != nullptr)
+            slotProcessors[i]->loadState (*next.getSlotEffect (i));
+}
+
+void EffectBlockBusProcessor::swapProcessorsWith (BusEffectSet& set) noexcept
+{
+    // The set leaves with whatever the bus owned.
+    parkProcessors();
+    std::swap (stemProcessor, set.stemProcessor);
+    std::swap (parked.stemProcessor, set.stemProcessor);
+
+    for (size_t i = 0; i < numSlots; ++i)
+    {
+        std::swap (slotProcessors[i], set.slotProcessors[i]);
+        std::swap (parked.slotProcessors[i], set.slotProcessors[i]);
+    }
+
+    stemKind = kindOf (transition != nullptr ? transition->getStemEffect() : nullptr);
+
+    for (size_t i = 0; i < numSlots; ++i)
+        slotKinds[i] = kindOf (transition != nullptr ? transition->getSlotEffect (i) : nullptr);
+
+    set.installed = true;
+}
+
+EffectBlockBusProcessor::LoadOutcome EffectBlockBusProcessor::loadState (const ClipTransition& transitionToLoad,
+                                                                         BusEffectSet* prepared) noexcept
+{
+    leaveTransition();
+    joinTransition (transitionToLoad);
+
+    if (kindsMatch (transitionToLoad))
+    {
+        // Same kinds everywhere: rebinding allocates nothing.
+        rebindKeptProcessors (transitionToLoad);
+        return LoadOutcome::rebound;
+    }
+
+    if (prepared != nullptr && prepared->fits (transitionToLoad))
+    {
+        // Built and prepared elsewhere, the processors' reset-pending flags stay clear: the
+        // player resets the bus right after loading it.
+        swapProcessorsWith (*prepared);
+        return LoadOutcome::installed;
+    }
+
+    parkProcessors();
+    pending = true;
+    return LoadOutcome::effectsPending;
+}
+
+bool EffectBlockBusProcessor::installEffects (BusEffectSet& prepared) noexcept
+{
+    if (! pending || transition == nullptr || ! prepared.fits (*transition))
+        return false;
+
+    swapProcessorsWith (prepared);
+    pending = false;
+
+    // Installed after the bus was placed, they start from the block they first render.
+    if (stemProcessor != nullptr)
+        stemProcessor->pendingReset = true;
+
+    for (auto& slot : slotProcessors)
+        if (slot != nullptr)
+            slot->pendingReset = true;
+
+    return true;
+}
+
+void EffectBlockBusProcessor::loadState (const ClipTransition& transitionToLoad)
+{
+    if (loadState (transitionToLoad, nullptr) != LoadOutcome::effectsPending)
+        return;
+
+    BusEffectSet built;
+    {
+        // Built before the former processors go, and with the bus's spec.
+        const auto& next = transitionToLoad;
+
+        if (const auto* stemState = next.getStemEffect())
+            built.stemProcessor = buildBoundProcessor (*stemState);
+
+        for (size_t i = 0; i < numSlots; ++i)
+            if (const auto* slotState = next.getSlotEffect (i))
+                built.slotProcessors[i] = buildBoundProcessor (*slotState);
+    }
+
+    swapProcessorsWith (built);
+    pending = false;
+}
+
+void EffectBlockBusProcessor::unloadState() noexcept
+{
+    if (transition != nullptr)
+    {
+        colorFilterProcessor.unloadState();
+        eqProcessor.unloadState();
+        volumeProcessor.unloadState();
+    }
+
+    leaveTransition();
+    parkProcessors();
 }
 
 void EffectBlockBusProcessor::reset (const effect::Progress& progress)
@@ -167,6 +272,10 @@ void EffectBlockBusProcessor::transitionSlotEffectChanged (ClipTransition& chang
     if (slotIndex < 0 || static_cast<size_t> (slotIndex) >= numSlots)
         return;
 
+    // A bus waiting for its processors takes them from a set built for the new effects.
+    if (pending)
+        return;
+
     const auto slot = static_cast<size_t> (slotIndex);
     std::unique_ptr<effect::Processor> replacement;
 
@@ -177,10 +286,14 @@ void EffectBlockBusProcessor::transitionSlotEffectChanged (ClipTransition& chang
     }
 
     std::swap (slotProcessors[slot], replacement);
+    slotKinds[slot] = kindOf (changed.getSlotEffect (slot));
 }
 
 void EffectBlockBusProcessor::transitionStemEffectChanged (ClipTransition& changed)
 {
+    if (pending)
+        return;
+
     std::unique_ptr<effect::Processor> replacement;
 
     if (const auto* stemState = changed.getStemEffect())
@@ -190,5 +303,6 @@ void EffectBlockBusProcessor::transitionStemEffectChanged (ClipTransition& chang
     }
 
     std::swap (stemProcessor, replacement);
+    stemKind = kindOf (changed.getStemEffect());
 }
 } // namespace kelvo::mix

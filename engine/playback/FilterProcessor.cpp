@@ -2,7 +2,6 @@
 
 #include "engine/mix/EffectSpecs.h"
 #include "engine/mix/EffectState.h"
-#include "engine/playback/Progress.h"
 #include "engine/playback/dsp/CutoffLimit.h"
 
 #include <cmath>
@@ -10,13 +9,13 @@
 namespace kelvo::effect
 {
 FilterProcessor::FilterProcessor()
-    : cutoffRange (filter::cutoff().range),
+    : AutomatedProcessor (filter::spec()),
+      cutoffRange (filter::cutoff().range),
       resonanceRange (filter::resonance().range),
       cutoffIndex (filter::cutoff().automationIndex.value()),
       resonanceIndex (filter::resonance().automationIndex.value()),
       typeParameterIndex (filter::type().index)
 {
-    automation.arm (filter::spec());
     // The table is built on first use; build it here rather than on the audio thread.
     filter::normalisedToHzLUT();
 }
@@ -32,27 +31,17 @@ juce::dsp::StateVariableTPTFilterType FilterProcessor::typeFromValue (float valu
 void FilterProcessor::loadState (const State& state)
 {
     updateType (state);
-    automation.load (&state.getAutomationList());
+    AutomatedProcessor::loadState (state);
 }
 
-void FilterProcessor::unloadState()
+void FilterProcessor::prepareSignal (const juce::dsp::ProcessSpec& spec)
 {
-    automation.load (nullptr);
+    dsp::prepareHoldingCutoff (filter, spec);
 }
 
-void FilterProcessor::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    sampleRate = spec.sampleRate;
-    preparedChannels = spec.numChannels;
-    filter.prepare (spec);
-    filter.setCutoffFrequency (dsp::limitCutoff (filter.getCutoffFrequency(), sampleRate));
-    automation.prepare (sampleRate);
-}
-
-void FilterProcessor::reset (const Progress& progress)
+void FilterProcessor::resetSignal() noexcept
 {
     filter.reset();
-    automation.jump (progress.start);
 }
 
 void FilterProcessor::updateType (const State& state) noexcept
@@ -67,7 +56,7 @@ void FilterProcessor::setCoefficients (float normalisedCutoff, float normalisedR
     if (filter.getType() == juce::dsp::StateVariableTPTFilterType::highpass)
         c = 1.0f - c;
 
-    const auto cutoff = dsp::limitCutoff (cutoffRange.convertFrom0to1 (c), sampleRate);
+    const auto cutoff = dsp::limitCutoff (cutoffRange.convertFrom0to1 (c), getPreparedSpec().sampleRate);
     const auto resonance = resonanceRange.convertFrom0to1 (normalisedResonance);
 
     // Each setter recomputes the coefficients; skip those that would not change them.
@@ -77,11 +66,9 @@ void FilterProcessor::setCoefficients (float normalisedCutoff, float normalisedR
         filter.setCutoffFrequency (cutoff);
 }
 
-void FilterProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state)
+void FilterProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress&, const State& state)
 {
-    automation.follow (progress.end);
-
-    const auto channels = juce::jmin (block.getNumChannels(), preparedChannels);
+    const auto channels = juce::jmin (block.getNumChannels(), static_cast<size_t> (getPreparedSpec().numChannels));
     const auto numSamples = block.getNumSamples();
 
     if (! automation.anyRamping ({ cutoffIndex, resonanceIndex }))

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/playback/AutomatedProcessor.h"
 
 namespace kelvo::effect
 {
@@ -14,16 +13,13 @@ namespace kelvo::effect
     with the state: the processor may move between transitions and be destroyed freely.
     Corner frequencies are held below the Nyquist frequency.
 */
-class FilterProcessor final : public Processor
+class FilterProcessor final : public AutomatedProcessor
 {
 public:
     FilterProcessor();
 
+    /** Takes the state's "type" at once, then binds its automation. */
     void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
 
     const juce::dsp::StateVariableTPTFilter<float>& getFilter() const noexcept { return filter; }
 
@@ -31,15 +27,16 @@ public:
     static juce::dsp::StateVariableTPTFilterType typeFromValue (float value) noexcept;
 
 private:
+    void prepareSignal (const juce::dsp::ProcessSpec& spec) override;
+    void resetSignal() noexcept override;
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     void updateType (const State& state) noexcept;
     void setCoefficients (float normalisedCutoff, float normalisedResonance) noexcept;
 
-    double sampleRate = 44100.0;
-    size_t preparedChannels = 2;
     juce::dsp::StateVariableTPTFilter<float> filter;
     const juce::NormalisableRange<float>& cutoffRange;
     const juce::NormalisableRange<float>& resonanceRange;
     const size_t cutoffIndex, resonanceIndex, typeParameterIndex;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

@@ -10,14 +10,14 @@
 namespace kelvo::effect
 {
 NoiseProcessor::NoiseProcessor()
-    : pitchRange (noise::pitch().range),
+    : AutomatedProcessor (noise::spec()),
+      pitchRange (noise::pitch().range),
       levelIndex (noise::level().automationIndex.value()),
       pitchIndex (noise::pitch().automationIndex.value()),
       rateIndex (noise::rate().automationIndex.value()),
       syncParameterIndex (noise::sync().index),
       tripletsParameterIndex (noise::includeTriplets().index)
 {
-    automation.arm (noise::spec());
     // Tables and lists are built on first use; build them here rather than on the audio thread.
     noise::normalisedToHzLUT();
     units::rate::barFractionList();
@@ -43,26 +43,14 @@ bool NoiseProcessor::choiceIsOn (const State& state, size_t parameterIndex) cons
     return std::round (state.getParameter (parameterIndex).currentValue.get()) == 1.0f;
 }
 
-void NoiseProcessor::loadState (const State& state)
-{
-    automation.load (&state.getAutomationList());
-}
-
-void NoiseProcessor::unloadState()
-{
-    automation.load (nullptr);
-}
-
-void NoiseProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+void NoiseProcessor::prepareSignal (const juce::dsp::ProcessSpec& spec)
 {
     noise.prepare (spec);
-    automation.prepare (spec.sampleRate);
 }
 
-void NoiseProcessor::reset (const Progress& progress)
+void NoiseProcessor::resetSignal() noexcept
 {
     noise.reset();
-    automation.jump (progress.start);
 }
 
 void NoiseProcessor::setParameters (float pitch, float level, float rate, bool sync, bool triplets, units::Tempo tempo) noexcept
@@ -72,10 +60,8 @@ void NoiseProcessor::setParameters (float pitch, float level, float rate, bool s
     noise.setLfoFrequency (lfoFrequencyFor (rate, sync, triplets, tempo));
 }
 
-void NoiseProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state)
+void NoiseProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state)
 {
-    automation.follow (progress.end);
-
     const auto sync = choiceIsOn (state, syncParameterIndex);
     const auto triplets = choiceIsOn (state, tripletsParameterIndex);
     const auto numChannels = block.getNumChannels();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/playback/AutomatedProcessor.h"
 #include "engine/playback/dsp/Noise.h"
 
 #include "engine/core/Units.h"
@@ -16,7 +15,7 @@ namespace kelvo::effect
     The LFO frequency stays finite and at least 0 whatever the tempo (0, negative or NaN give a
     still LFO), and the band-pass centre is held below the Nyquist frequency.
 */
-class NoiseProcessor final : public Processor
+class NoiseProcessor final : public AutomatedProcessor
 {
 public:
     NoiseProcessor();
@@ -25,21 +24,18 @@ public:
         synchronised, else the free rate. At least 0 and finite. */
     static float lfoFrequencyFor (float normalisedRate, bool sync, bool triplets, units::Tempo tempo) noexcept;
 
-    void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
-
     const dsp::Noise<float, 1>& getNoise() const noexcept { return noise; }
 
 private:
+    void prepareSignal (const juce::dsp::ProcessSpec& spec) override;
+    void resetSignal() noexcept override;
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     bool choiceIsOn (const State& state, size_t parameterIndex) const noexcept;
     void setParameters (float pitch, float level, float rate, bool sync, bool triplets, units::Tempo tempo) noexcept;
 
     dsp::Noise<float, 1> noise;
     const juce::NormalisableRange<float>& pitchRange;
     const size_t levelIndex, pitchIndex, rateIndex, syncParameterIndex, tripletsParameterIndex;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

@@ -299,6 +299,7 @@ void Player::rewind()
 void Player::seekToBeatWithGuardHeld (Beats position)
 {
     sequencePlayer.nextPlayheadPositionHint = position.count();
+    sequencePlayer.publishSeek (position);
     secondsTransport.setOuterPosition (position);
     publishState();
 }

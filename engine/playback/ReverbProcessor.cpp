@@ -1,28 +1,16 @@
 #include "engine/playback/ReverbProcessor.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EffectState.h"
-#include "engine/playback/Progress.h"
 
 namespace kelvo::effect
 {
 ReverbProcessor::ReverbProcessor()
-    : sizeIndex (reverb::size().automationIndex.value()),
+    : AutomatedProcessor (reverb::spec()),
+      sizeIndex (reverb::size().automationIndex.value()),
       mixIndex (reverb::mix().automationIndex.value())
 {
     // juce::Reverb starts at room size 0.5, damping 0.5, wet 0.33, dry 0.4, width 1, no freeze
     // and 44.1 kHz, which is where this processor starts too.
-    automation.arm (reverb::spec());
-}
-
-void ReverbProcessor::loadState (const State& state)
-{
-    automation.load (&state.getAutomationList());
-}
-
-void ReverbProcessor::unloadState()
-{
-    automation.load (nullptr);
 }
 
 void ReverbProcessor::updateParameters() noexcept
@@ -35,22 +23,19 @@ void ReverbProcessor::updateParameters() noexcept
     reverb.setParameters (parameters);
 }
 
-void ReverbProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+void ReverbProcessor::prepareSignal (const juce::dsp::ProcessSpec& spec)
 {
-    automation.prepare (spec.sampleRate);
     updateParameters();
     reverb.setSampleRate (spec.sampleRate);
 }
 
-void ReverbProcessor::reset (const Progress& progress)
+void ReverbProcessor::resetSignal() noexcept
 {
-    automation.jump (progress.start);
     reverb.reset();
 }
 
-void ReverbProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State&)
+void ReverbProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress&, const State&)
 {
-    automation.follow (progress.end);
     updateParameters();
 
     const auto numSamples = static_cast<int> (block.getNumSamples());

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/playback/AutomatedProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -11,24 +10,21 @@ namespace kelvo::effect
     size and half the automated "mix" as wet level (dry level 0.5, damping 0.5, full width).
     Channels 0 and 1 are processed as a stereo pair; a mono block is processed as mono and any
     further channels are left untouched. */
-class ReverbProcessor final : public Processor
+class ReverbProcessor final : public AutomatedProcessor
 {
 public:
     ReverbProcessor();
 
-    void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
-
     const juce::Reverb& getReverb() const noexcept { return reverb; }
 
 private:
+    void prepareSignal (const juce::dsp::ProcessSpec& spec) override;
+    void resetSignal() noexcept override;
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     void updateParameters() noexcept;
 
     juce::Reverb reverb;
     const size_t sizeIndex, mixIndex;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

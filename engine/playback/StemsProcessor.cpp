@@ -1,44 +1,19 @@
 #include "engine/playback/StemsProcessor.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EffectState.h"
-#include "engine/playback/Progress.h"
 
 namespace kelvo::effect
 {
 StemsProcessor::StemsProcessor()
-    : automationIndexes { stems::bass().automationIndex.value(), stems::drums().automationIndex.value(),
+    : AutomatedProcessor (stems::spec()),
+      automationIndexes { stems::bass().automationIndex.value(), stems::drums().automationIndex.value(),
                           stems::vocals().automationIndex.value(), stems::other().automationIndex.value() }
 {
-    automation.arm (stems::spec());
 }
 
-void StemsProcessor::loadState (const State& state)
+void StemsProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress&, const State&)
 {
-    automation.load (&state.getAutomationList());
-}
-
-void StemsProcessor::unloadState()
-{
-    automation.load (nullptr);
-}
-
-void StemsProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
-{
-    spec = newSpec;
-    automation.prepare (spec.sampleRate);
-}
-
-void StemsProcessor::reset (const Progress& progress)
-{
-    automation.jump (progress.start);
-}
-
-void StemsProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State&)
-{
-    automation.follow (progress.end);
-
-    const auto groupWidth = static_cast<size_t> (spec.numChannels);
+    const auto groupWidth = static_cast<size_t> (getPreparedSpec().numChannels);
     const auto numChannels = block.getNumChannels();
     const auto numSamples = block.getNumSamples();
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/playback/AutomationProcessor.h"
-#include "engine/playback/Processor.h"
+#include "engine/playback/AutomatedProcessor.h"
 
 #include <array>
 
@@ -12,23 +11,17 @@ namespace kelvo::effect
     drums, vocals and other. Each group is multiplied by its automated level (0 to 1); a group
     that the block does not (fully) hold is scaled only as far as it reaches. An unbound
     processor that was never loaded silences its block. */
-class StemsProcessor final : public Processor
+class StemsProcessor final : public AutomatedProcessor
 {
 public:
     StemsProcessor();
-
-    void loadState (const State& state) override;
-    void unloadState() override;
-    void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset (const Progress& progress) override;
-    void process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
 
     /** Stem group numbers, fixed. */
     enum Group : size_t { bass = 0, drums = 1, vocals = 2, other = 3, numGroups = 4 };
 
 private:
-    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    void render (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State& state) override;
+
     std::array<size_t, numGroups> automationIndexes;
-    AutomationProcessor automation;
 };
 } // namespace kelvo::effect

@@ -1,41 +1,17 @@
 #include "engine/playback/VolumeProcessor.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EffectState.h"
-#include "engine/playback/Progress.h"
 
 namespace kelvo::effect
 {
 VolumeProcessor::VolumeProcessor()
-    : levelIndex (volume::level().automationIndex.value())
+    : AutomatedProcessor (volume::spec()),
+      levelIndex (volume::level().automationIndex.value())
 {
-    automation.arm (volume::spec());
 }
 
-void VolumeProcessor::loadState (const State& state)
+void VolumeProcessor::render (juce::dsp::AudioBlock<float>& block, const Progress&, const State&)
 {
-    automation.load (&state.getAutomationList());
-}
-
-void VolumeProcessor::unloadState()
-{
-    automation.load (nullptr);
-}
-
-void VolumeProcessor::prepare (const juce::dsp::ProcessSpec& spec)
-{
-    automation.prepare (spec.sampleRate);
-}
-
-void VolumeProcessor::reset (const Progress& progress)
-{
-    automation.jump (progress.start);
-}
-
-void VolumeProcessor::process (juce::dsp::AudioBlock<float>& block, const Progress& progress, const State&)
-{
-    automation.follow (progress.end);
-
     const auto numChannels = block.getNumChannels();
     const auto numSamples = block.getNumSamples();
 

@@ -2,11 +2,14 @@
 
 #include "engine/core/VarConverter.h"
 #include "engine/library/BeatMap.h"
+#include "engine/mix/KindState.h"
 #include "engine/library/StemType.h"
 #include "engine/testing/AudioFileFixtures.h"
 #include "engine/testing/BlockRendering.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kelvo::testing
 {
@@ -14,10 +17,16 @@ namespace
 {
     constexpr double fileRate = 44100.0;
 
-    std::shared_ptr<musical::AnnotatedAudioFile> writeSong (const juce::File& file, float value, double seconds, double bpm)
+    std::shared_ptr<musical::AnnotatedAudioFile> writeSong (const juce::File& file, float value, double seconds, double bpm,
+                                                            double toneHz = 0.0)
     {
-        const auto constant = [value] (int, juce::int64) { return value; };
-        EXPECT_TRUE (audiofixtures::writeWithJuce (file, constant, fileRate, 1, static_cast<int> (seconds * fileRate), 24));
+        const auto level = [value, toneHz] (int, juce::int64 i) {
+            if (toneHz <= 0.0)
+                return value;
+
+            return value * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * toneHz * static_cast<double> (i) / fileRate));
+        };
+        EXPECT_TRUE (audiofixtures::writeWithJuce (file, level, fileRate, 1, static_cast<int> (seconds * fileRate), 24));
 
         auto song = std::make_shared<musical::AnnotatedAudioFile> (juce::URL (file));
         song->setArtistAndTitle ("Artist", file.getFileNameWithoutExtension());
@@ -35,7 +44,7 @@ MixPlayerFixture::~MixPlayerFixture()
 
 std::shared_ptr<musical::AnnotatedAudioFile> MixPlayerFixture::makeSong (const MixSongSpec& spec)
 {
-    auto song = writeSong (folder.file (spec.name + ".wav"), spec.value, spec.seconds, spec.bpm);
+    auto song = writeSong (folder.file (spec.name + ".wav"), spec.value, spec.seconds, spec.bpm, spec.toneHz);
     song->setLoudness (spec.loudness);
     song->setPhrases (musical::PhraseSequence {});
     // A library record, also without a loudness (which would otherwise make it light).
@@ -166,6 +175,43 @@ std::vector<EffectCall> RecordingEffectState::callsOf (EffectCall::Kind kind) co
     std::copy_if (calls->begin(), calls->end(), std::back_inserter (found),
                   [kind] (const EffectCall& call) { return call.kind == kind; });
     return found;
+}
+
+void addSlotKindsMix (MixPlayerFixture& fixture)
+{
+    fixture.mix->numLanes.setValue (4, nullptr);
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        // Tones rather than constants, so that each effect's memory shows in the level.
+        auto spec = songOf (0.1f + 0.05f * static_cast<float> (lane), "lane" + juce::String (lane));
+        spec.toneHz = 110.0 * (lane + 1);
+        fixture.addClip (*fixture.makeSong (spec), beatRange (0.0, 12.0), lane);
+    }
+
+    struct Slot
+    {
+        double start, end;
+        int lane;
+        effect::StateKind kind;
+    };
+
+    for (const auto& slot : { Slot { 2.0, 4.0, 0, effect::StateKind::echo }, Slot { 4.0, 6.0, 0, effect::StateKind::tapeStop },
+                              Slot { 6.0, 8.0, 0, effect::StateKind::filter }, Slot { 3.0, 5.0, 1, effect::StateKind::filter },
+                              Slot { 5.0, 7.0, 1, effect::StateKind::echo } })
+    {
+        auto* transition = fixture.addTransition (beatRange (slot.start, slot.end), slot.lane);
+        std::unique_ptr<effect::State> state;
+
+        switch (slot.kind)
+        {
+            case effect::StateKind::echo: state = std::make_unique<effect::EchoState> (&fixture.mix->undoContext); break;
+            case effect::StateKind::tapeStop: state = std::make_unique<effect::TapeStopState> (&fixture.mix->undoContext); break;
+            default: state = std::make_unique<effect::FilterState> (&fixture.mix->undoContext); break;
+        }
+
+        transition->addSlotEffect (0, std::move (state));
+    }
 }
 
 void preparePlayer (mix::Player& player, int blockSize, int numChannels)

@@ -43,6 +43,8 @@ struct MixSongSpec
     double bpm = 120.0;
     /** None by default: no automatic gain. */
     std::optional<musical::LoudnessSummary> loudness;
+    /** Above 0: a sine of this frequency and of peak `value` instead of the constant. */
+    double toneHz = 0.0;
     /** Four stem files next to the song, holding these values (bass, drums, vocals, other). */
     std::optional<std::array<float, 4>> stemValues;
 };
@@ -82,6 +84,12 @@ public:
     audio::FileCachePool pool { formats };
     std::unique_ptr<mix::Mix> mix;
 };
+
+/** Four lanes, each with a clip of its own song over beats [0, 12), and adjacent short
+    transitions whose slot 0 holds different kinds: lane 0 echo [2, 4), tape stop [4, 6),
+    filter [6, 8); lane 1 filter [3, 5), echo [5, 7). A bus that follows a lane switches
+    kinds at every transition start. */
+void addSlotKindsMix (MixPlayerFixture& fixture);
 
 /** What a recording effect's processors were asked to do, in order. */
 struct EffectCall

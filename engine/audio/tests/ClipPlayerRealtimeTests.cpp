@@ -1,78 +1,10 @@
-// Counts every allocation of this test binary while a render call runs on the calling thread.
+// Counts the allocations a render call makes on the calling thread.
 #include "engine/audio/ClipPlayer.h"
 #include "engine/testing/ClipPlayerFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<long> allocationsWhileCounting { 0 };
-
-void* allocate (std::size_t size, std::size_t alignment = 0)
-{
-    if (countingAllocations)
-        allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
-
-    void* p = nullptr;
-    if (alignment > alignof (std::max_align_t))
-    {
-        if (posix_memalign (&p, alignment, size == 0 ? 1 : size) != 0)
-            p = nullptr;
-    }
-    else
-    {
-        p = std::malloc (size == 0 ? 1 : size);
-    }
-    return p;
-}
-
-/** Marks the calling thread's allocations as counted while it lives. */
-struct CountAllocations
-{
-    CountAllocations() { countingAllocations = true; }
-    ~CountAllocations() { countingAllocations = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size)
-{
-    if (auto* p = allocate (size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new (std::size_t size, std::align_val_t a)
-{
-    if (auto* p = allocate (size, (std::size_t) a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size, std::align_val_t a)
-{
-    if (auto* p = allocate (size, (std::size_t) a))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#include "engine/testing/AllocationCounter.h"
 
 namespace kelvo::audio
 {
@@ -113,7 +45,7 @@ TEST (ClipPlayerRealtime, RendersAThousandBlocksWithoutAllocating)
 
         juce::AudioBuffer<float> out (2, 512);
         const double beatsPerSample = 126.0 / 60.0 / 44100.0;
-        allocationsWhileCounting = 0;
+        size_t allocationsWhileCounting = 0;
         for (int i = 0; i < 1000; ++i)
         {
             // Tempo drifts, a jump every 200 blocks, a phase sync request now and then.
@@ -124,10 +56,11 @@ TEST (ClipPlayerRealtime, RendersAThousandBlocksWithoutAllocating)
                 player.needsPhaseSync = true;
 
             juce::dsp::AudioBlock<float> block (out);
-            CountAllocations counting;
+            const testing::AllocationCounter counting;
             player.process (block);
+            allocationsWhileCounting += counting.allocations();
         }
-        EXPECT_EQ (allocationsWhileCounting.load(), 0);
+        EXPECT_EQ (allocationsWhileCounting, 0u);
         EXPECT_GT (out.getMagnitude (0, 512), 0.0f) << "the test rendered sound";
         for (int ch = 0; ch < 2; ++ch)
             for (int s = 0; s < 512; ++s)

@@ -1,11 +1,7 @@
 #include "EffectTestSupport.h"
 
 #include "engine/mix/CrossoverRamp.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/NoiseState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/TapeStopState.h"
+#include "engine/mix/KindState.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,8 +3,7 @@
 #include "engine/mix/EffectSpecs.h"
 #include "engine/mix/ConstantValue.h"
 #include "engine/mix/CrossoverRamp.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
 
 #include <cmath>
 #include <limits>

@@ -2,10 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/mix/CrossoverRamp.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/TapeStopState.h"
+#include "engine/mix/KindState.h"
 
 #include <future>
 #include <limits>

@@ -1,8 +1,6 @@
 #include "MixTestSupport.h"
 
-#include "engine/mix/FilterState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/StemsState.h"
+#include "engine/mix/KindState.h"
 
 namespace kelvo::testing
 {

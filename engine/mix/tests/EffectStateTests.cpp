@@ -1,17 +1,9 @@
 #include "EffectTestSupport.h"
 
-#include "engine/mix/EffectSpecs.h"
-#include "engine/mix/ColorFilterState.h"
 #include "engine/mix/CrossoverRamp.h"
-#include "engine/mix/EQState.h"
-#include "engine/mix/EchoState.h"
+#include "engine/mix/EffectSpecs.h"
 #include "engine/mix/Factory.h"
-#include "engine/mix/FilterState.h"
-#include "engine/mix/NoiseState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/StemsState.h"
-#include "engine/mix/TapeStopState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
 
 #include <functional>
 
@@ -216,6 +208,59 @@ TEST (EffectState, StateWithoutANodeStillHasEveryPart)
     ASSERT_EQ (noise.getAutomationList().size(), 3u);
     EXPECT_TRUE (noise.getAutomationList().getAutomation (0).isAssigned());
     EXPECT_FLOAT_EQ (noise.getAutomationList().getAutomation (0).valueAt (units::Beats { 3.0 }), 0.5f);
+}
+
+struct KindRow
+{
+    const char* specId;
+    const char* nodeType;
+    const juce::Identifier& classNodeType;
+    std::function<std::unique_ptr<State>()> makeFresh;
+    std::function<bool (const State&)> isOfClass;
+};
+
+template <typename KindClass>
+KindRow kindRow (const char* specId, const char* nodeType)
+{
+    return { specId, nodeType, KindClass::nodeType, [] { return std::make_unique<KindClass> (nullptr); },
+             [] (const State& state) { return dynamic_cast<const KindClass*> (&state) != nullptr; } };
+}
+
+// The kinds share one class template whose spec and fresh node type come from a table by
+// kind: a row out of place would give a class another kind's spec or node, and the factory
+// another kind's class.
+TEST (EffectFactory, EveryKindHasItsOwnClassSpecAndNodeType)
+{
+    const KindRow rows[] = {
+        kindRow<VolumeState> ("volume", "Volume"),
+        kindRow<FilterState> ("filter", "Filter"),
+        kindRow<EQState> ("eq", "EQ"),
+        kindRow<StemsState> ("stems", "Stems"),
+        kindRow<ColorFilterState> ("colorfilter", "ColorFilter"),
+        kindRow<TapeStopState> ("tapestop", "TapeStop"),
+        kindRow<EchoState> ("echo", "Echo"),
+        kindRow<NoiseState> ("noise", "Noise"),
+        kindRow<ReverbState> ("reverb", "Reverb"),
+    };
+
+    testing::FakeMix mix;
+    mix::ClipTransition transition (juce::ValueTree { "Transition" }, &mix.undoContext, 0, 0, {}, mix);
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.specId);
+        EXPECT_EQ (r.classNodeType.toString(), r.nodeType);
+
+        const auto fresh = r.makeFresh();
+        EXPECT_EQ (fresh->effectSpec().uniqueId, r.specId);
+        EXPECT_EQ (fresh->getState().getType().toString(), r.nodeType);
+
+        juce::ValueTree node { "Anything" };
+        node.setProperty ("id", r.specId, nullptr);
+        const auto built = Factory::buildFromState (node, transition);
+        ASSERT_NE (built, nullptr);
+        EXPECT_TRUE (r.isOfClass (*built));
+    }
 }
 
 TEST (EffectFactory, BuildsTheKindTheIdNamesExactly)

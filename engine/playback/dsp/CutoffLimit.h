@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 
 namespace kelvo::effect::dsp
@@ -22,5 +24,14 @@ FloatType limitCutoff (FloatType cutoff, double sampleRate) noexcept
     // A corner at or below 0 Hz would give g = 0 and a filter that passes nothing or asserts.
     const auto lowest = static_cast<FloatType> (1.0e-3);
     return cutoff < lowest ? lowest : cutoff;
+}
+
+/** Prepares a state-variable filter for `spec` and holds the cutoff it kept below the new limit,
+    so that a lower device rate cannot leave it past the Nyquist frequency. May allocate. */
+template <typename SampleType>
+void prepareHoldingCutoff (juce::dsp::StateVariableTPTFilter<SampleType>& filter, const juce::dsp::ProcessSpec& spec)
+{
+    filter.prepare (spec);
+    filter.setCutoffFrequency (limitCutoff (filter.getCutoffFrequency(), spec.sampleRate));
 }
 } // namespace kelvo::effect::dsp

@@ -51,10 +51,9 @@ public:
         const juce::dsp::ProcessSpec filterSpec { spec.sampleRate, spec.maximumBlockSize, static_cast<juce::uint32> (numFilterChannels) };
         for (auto* filter : { &firstFilter, &secondFilter })
         {
-            filter->prepare (filterSpec);
+            prepareHoldingCutoff (*filter, filterSpec);
             filter->setType (juce::dsp::StateVariableTPTFilterType::bandpass);
             filter->setResonance (2);
-            filter->setCutoffFrequency (limitCutoff (filter->getCutoffFrequency(), sampleRate));
         }
         lfo.prepare (spec);
         lfoFrequency = lfo.getFrequency();

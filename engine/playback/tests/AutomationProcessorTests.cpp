@@ -2,8 +2,7 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
 
 #include <gtest/gtest.h>
 

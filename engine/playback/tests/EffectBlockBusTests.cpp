@@ -1,8 +1,6 @@
 #include "engine/mix/tests/MixTestSupport.h"
 
-#include "engine/mix/FilterState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/StemsState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/EffectBlockBusProcessor.h"
 
 namespace kelvo::testing

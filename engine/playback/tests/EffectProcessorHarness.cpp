@@ -3,48 +3,12 @@
 #include "engine/mix/CrossoverRamp.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-// Allocations made on each thread, for ScopedAllocationCounter.
-thread_local size_t allocationsOnThisThread = 0;
-
-void* allocate (std::size_t size)
-{
-    ++allocationsOnThisThread;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-// The test binary counts every allocation so that tests can prove process() makes none.
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocationsOnThisThread;
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocationsOnThisThread;
-    return std::malloc (size == 0 ? 1 : size);
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 
 namespace kelvo::effect::testing
 {
-ScopedAllocationCounter::ScopedAllocationCounter() : countAtStart (allocationsOnThisThread) {}
+ScopedAllocationCounter::ScopedAllocationCounter() = default;
 ScopedAllocationCounter::~ScopedAllocationCounter() = default;
-size_t ScopedAllocationCounter::count() const noexcept { return allocationsOnThisThread - countAtStart; }
+size_t ScopedAllocationCounter::count() const noexcept { return counter.allocations(); }
 
 //==============================================================================
 BlockRenderer::BlockRenderer (double rate, int size, units::Tempo newTempo, units::Beats start)

@@ -3,6 +3,7 @@
 #include "engine/mix/EffectState.h"
 #include "engine/playback/Processor.h"
 #include "engine/playback/Progress.h"
+#include "engine/testing/AllocationCounter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -13,8 +14,7 @@
 
 namespace kelvo::effect::testing
 {
-/** Counts the allocations made on the calling thread while it lives (the test binary replaces
-    the global operator new). */
+/** Counts the allocations made on the calling thread while it lives. */
 class ScopedAllocationCounter
 {
 public:
@@ -23,7 +23,7 @@ public:
     size_t count() const noexcept;
 
 private:
-    size_t countAtStart;
+    kelvo::testing::AllocationCounter counter;
 };
 
 /** Renders blocks through processors the way the mix player does: each block with its own

@@ -1,8 +1,7 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/ColorFilterState.h"
-#include "engine/mix/FilterState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/ColorFilterProcessor.h"
 #include "engine/playback/FilterProcessor.h"
 

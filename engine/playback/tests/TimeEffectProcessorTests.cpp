@@ -1,10 +1,7 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EchoState.h"
-#include "engine/mix/NoiseState.h"
-#include "engine/mix/ReverbState.h"
-#include "engine/mix/TapeStopState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/EchoProcessor.h"
 #include "engine/playback/NoiseProcessor.h"
 #include "engine/playback/ReverbProcessor.h"

@@ -1,9 +1,7 @@
 #include "engine/playback/tests/EffectProcessorHarness.h"
 
 #include "engine/mix/EffectSpecs.h"
-#include "engine/mix/EQState.h"
-#include "engine/mix/StemsState.h"
-#include "engine/mix/VolumeState.h"
+#include "engine/mix/KindState.h"
 #include "engine/playback/EQProcessor.h"
 #include "engine/playback/StemsProcessor.h"
 #include "engine/playback/VolumeProcessor.h"
