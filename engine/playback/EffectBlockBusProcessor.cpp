@@ -37,16 +37,7 @@ void EffectBlockBusProcessor::prepare (const juce::dsp::ProcessSpec& newSpec)
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
         buffer.setSize (channels, samples);
 
-    colorFilterProcessor.prepare (spec);
-    eqProcessor.prepare (spec);
-    volumeProcessor.prepare (spec);
-
-    if (stemProcessor != nullptr)
-        stemProcessor->prepare (spec);
-
-    for (auto& slot : slotProcessors)
-        if (slot != nullptr)
-            slot->prepare (spec);
+    forEachProcessor (true, [this] (effect::Processor& processor) { processor.prepare (spec); });
 
     parked.prepare (spec);
 }
@@ -198,12 +189,7 @@ bool EffectBlockBusProcessor::installEffects (BusEffectSet& prepared) noexcept
     pending = false;
 
     // Installed after the bus was placed, they start from the block they first render.
-    if (stemProcessor != nullptr)
-        stemProcessor->pendingReset = true;
-
-    for (auto& slot : slotProcessors)
-        if (slot != nullptr)
-            slot->pendingReset = true;
+    forEachProcessor (false, [] (effect::Processor& processor) { processor.pendingReset = true; });
 
     return true;
 }
@@ -248,16 +234,7 @@ void EffectBlockBusProcessor::reset (const effect::Progress& progress)
     if (transition == nullptr)
         return;
 
-    colorFilterProcessor.reset (progress);
-    eqProcessor.reset (progress);
-    volumeProcessor.reset (progress);
-
-    if (stemProcessor != nullptr)
-        stemProcessor->reset (progress);
-
-    for (auto& slot : slotProcessors)
-        if (slot != nullptr)
-            slot->reset (progress);
+    forEachProcessor (true, [&progress] (effect::Processor& processor) { processor.reset (progress); });
 }
 
 juce::String EffectBlockBusProcessor::info() const

@@ -119,6 +119,26 @@ public:
     std::array<std::unique_ptr<effect::Processor>, numSlots> slotProcessors;
 
 private:
+    /** Calls `action` with each processor the bus holds: the three fixed ones when
+        `withFixed`, then the stem processor and the slot processors that exist. */
+    template <typename Action>
+    void forEachProcessor (bool withFixed, Action&& action)
+    {
+        if (withFixed)
+        {
+            action (static_cast<effect::Processor&> (colorFilterProcessor));
+            action (static_cast<effect::Processor&> (eqProcessor));
+            action (static_cast<effect::Processor&> (volumeProcessor));
+        }
+
+        if (stemProcessor != nullptr)
+            action (*stemProcessor);
+
+        for (auto& slot : slotProcessors)
+            if (slot != nullptr)
+                action (*slot);
+    }
+
     void transitionStemEffectChanged (ClipTransition& changed) override;
     void transitionSlotEffectChanged (ClipTransition& changed, int slotIndex) override;
 
