@@ -10,6 +10,17 @@ inline juce::String textFromCaller (const char* text)
     return text == nullptr ? juce::String() : juce::String::fromUTF8 (text);
 }
 
+/** A path argument of the C interface as a file. Paths come from the UI: anything but an
+    absolute path names no file (the empty juce::File), so a relative path is never resolved
+    against the working folder. Any thread. */
+inline juce::File fileFromAbsolutePath (const char* path)
+{
+    const auto text = textFromCaller (path);
+    if (! juce::File::isAbsolutePath (text))
+        return {};
+    return juce::File (text);
+}
+
 /** An owned text copy for the caller: a malloc'd block of the UTF-8 bytes and a NUL, exactly
     the encoded length plus one; the caller releases it with freeUtf8Pointer. */
 char* ownedTextCopy (const juce::String& text);

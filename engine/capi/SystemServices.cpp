@@ -15,14 +15,6 @@ namespace
         return services;
     }
 
-    // Paths come from the UI: anything but an absolute path names no file.
-    juce::File fileFromAbsolutePath (const char* path)
-    {
-        const auto text = textFromCaller (path);
-        if (! juce::File::isAbsolutePath (text))
-            return {};
-        return juce::File (text);
-    }
     // The formats' extensions do not depend on an engine: a manager is built once for the text.
     const juce::String& supportedExtensionsText()
     {
