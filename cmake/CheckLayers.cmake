@@ -25,6 +25,8 @@ set(free_function_headers
   capi/EngineLifecycle.h
   capi/EngineListeners.h
   capi/EngineText.h
+  capi/SongHandles.h
+  capi/SongInfoRecord.h
   capi/UiCallbackBridge.h
   core/DataFolders.h
   core/EngineDataFolder.h

@@ -9,6 +9,30 @@ File::File (juce::URL u) : url (std::move (u))
 {
 }
 
+File::File (const File& other) : url (other.getURL())
+{
+}
+
+File& File::operator= (const File& other)
+{
+    if (this != &other)
+        setURL (other.getURL());
+    return *this;
+}
+
+juce::URL File::getURL() const
+{
+    const std::scoped_lock lock (urlMutex);
+    return url;
+}
+
+void File::setURL (juce::URL newURL)
+{
+    // The old URL leaves with the argument, once the lock is released.
+    const std::scoped_lock lock (urlMutex);
+    std::swap (url, newURL);
+}
+
 bool File::hasStoredBookmark() const
 {
     return BookmarkStore::current().dataFor (getLocalFile().getFullPathName()).has_value();

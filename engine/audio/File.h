@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <mutex>
 
 namespace kelvo::audio
 {
@@ -18,13 +19,18 @@ public:
     explicit File (juce::URL url);
     virtual ~File() = default;
 
-    File (const File&) = default;
-    File& operator= (const File&) = default;
+    File (const File& other);
+    File& operator= (const File& other);
 
-    const juce::URL& getURL() const noexcept { return url; }
-    juce::File getLocalFile() const { return url.getLocalFile(); }
+    /** A copy of the URL. A song's file may be pointed elsewhere (setURL) on the message thread
+        while analysis jobs and workers read it, so readers never get a reference. */
+    juce::URL getURL() const;
+    juce::File getLocalFile() const { return getURL().getLocalFile(); }
 
-    bool operator== (const File& other) const { return url == other.url; }
+    /** Replaces the URL; readers on other threads see the old or the new one, never a mix. */
+    void setURL (juce::URL newURL);
+
+    bool operator== (const File& other) const { return getURL() == other.getURL(); }
     bool operator!= (const File& other) const { return ! operator== (other); }
 
     /** Whether the current bookmark store holds data under this file's full path. */
@@ -47,6 +53,8 @@ public:
     static bool createAndStoreBookmark (const juce::File& file);
 
 private:
+    // Held only to copy or replace the URL; never while anything else runs.
+    mutable std::mutex urlMutex;
     juce::URL url;
 };
 } // namespace kelvo::audio

@@ -18,10 +18,24 @@ DeviceManagerListener::~DeviceManagerListener()
 
 void DeviceManagerListener::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    postUiCallback (callback);
+}
+
+void postUiCallback (UiUpdateCallback callback)
+{
+    if (callback != nullptr)
+        kelvo_dispatchExecutionToUi ([callback] { callback(); });
+}
+
+void callUiCallbackDirect (UiUpdateCallback callback)
+{
     if (callback == nullptr)
         return;
 
-    kelvo_dispatchExecutionToUi ([function = callback] { function(); });
+    if (isOnRegisteredUiThread())
+        callback();
+    else
+        postUiCallback (callback);
 }
 
 ListenerSlots& listenerSlots() noexcept
@@ -53,5 +67,15 @@ void emptyListenerSlots()
     emptySlot (slots.musicLibraryListener, "musicLibraryListener");
     emptySlot (slots.playlistLibraryListener, "playlistLibraryListener");
     emptySlot (slots.playlistListener, "playlistListener");
+}
+
+void emptyPlaylistListenerSlotFor (const mix::Playlist& playlist)
+{
+    auto& slot = listenerSlots().playlistListener;
+    if (slot != nullptr && &slot->getSubject() == &playlist)
+    {
+        auto listener = std::move (slot);
+        listener.reset();
+    }
 }
 } // namespace kelvo::capi

@@ -52,6 +52,11 @@ bool isOnUiThread()
         && runtime.currentInstance() != nullptr;
 }
 
+bool isOnRegisteredUiThread()
+{
+    return std::this_thread::get_id() == registeredUiThreadID;
+}
+
 bool isShuttingDownUiRuntime()
 {
     return shuttingDownUiRuntime.load();

@@ -50,4 +50,7 @@ UiFinalizableHandle newUiFinalizableHandle (UiObjectHandle object, void* peer, i
 
 /** Whether the calling thread is the registered UI thread and the runtime is current on it. */
 bool isOnUiThread();
+
+/** Whether the calling thread is the registered UI thread, whatever the runtime's state. */
+bool isOnRegisteredUiThread();
 } // namespace kelvo::capi

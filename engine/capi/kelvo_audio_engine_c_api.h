@@ -8,3 +8,7 @@
 #include "engine/capi/kelvo_ui_callback_bridge.h"
 #include "engine/capi/kelvo_engine_lifecycle.h"
 #include "engine/capi/kelvo_system_services.h"
+#include "engine/capi/kelvo_change_forwarders.h"
+#include "engine/capi/kelvo_song_info.h"
+#include "engine/capi/kelvo_music_library.h"
+#include "engine/capi/kelvo_playlist.h"

@@ -1,5 +1,6 @@
 #include "engine/library/AnnotatedAudioFile.h"
 
+#include "engine/audio/FileCache.h"
 #include "engine/core/DataFolders.h"
 #include "engine/library/AnnotatedAudioFileListeners.h"
 
@@ -265,6 +266,66 @@ void AnnotatedAudioFile::clearArtworkData()
     artwork.reset();
 }
 
+const juce::MemoryBlock& AnnotatedAudioFile::acquireArtwork()
+{
+    uint32_t generation = 0;
+    {
+        const std::scoped_lock lock (mutex);
+        ++artworkUseCount;
+        if (borrowedArtwork != nullptr)
+            return *borrowedArtwork;
+        generation = artworkGeneration;
+    }
+
+    // The tags are read without the mutex: other readers of the song must not wait for a file.
+    std::optional<juce::MemoryBlock> picture;
+    performWithSecurityScopeIfPresent ([&] { picture = readCoverPicture (getLocalFile()); });
+    auto bytes = std::make_shared<const juce::MemoryBlock> (picture ? std::move (*picture) : juce::MemoryBlock());
+
+    const std::scoped_lock lock (mutex);
+    if (generation != artworkGeneration)
+    {
+        // The file changed while it was read: these bytes belong to no current file, but this
+        // caller borrows them until its release.
+        retiredArtwork.push_back (bytes);
+        return *bytes;
+    }
+    if (borrowedArtwork == nullptr)
+        borrowedArtwork = std::move (bytes);
+    return *borrowedArtwork;
+}
+
+void AnnotatedAudioFile::releaseArtwork()
+{
+    std::shared_ptr<const juce::MemoryBlock> released;
+    std::vector<std::shared_ptr<const juce::MemoryBlock>> releasedRetired;
+    {
+        const std::scoped_lock lock (mutex);
+        if (artworkUseCount == 0 || --artworkUseCount > 0)
+            return;
+        released = std::move (borrowedArtwork);
+        releasedRetired = std::move (retiredArtwork);
+        borrowedArtwork = nullptr;
+        retiredArtwork.clear();
+    }
+}
+
+void AnnotatedAudioFile::retireArtwork()
+{
+    const std::scoped_lock lock (mutex);
+    ++artworkGeneration;
+    artwork.reset();
+    if (borrowedArtwork != nullptr && artworkUseCount > 0)
+        retiredArtwork.push_back (std::move (borrowedArtwork));
+    borrowedArtwork = nullptr;
+}
+
+int AnnotatedAudioFile::artworkUsers() const
+{
+    const std::scoped_lock lock (mutex);
+    return artworkUseCount;
+}
+
 //==============================================================================
 std::optional<bool> AnnotatedAudioFile::light() const
 {
@@ -337,6 +398,15 @@ void AnnotatedAudioFile::setBeatMap (std::optional<BeatMap> map)
 {
     const std::scoped_lock lock (mutex);
     grid = std::move (map);
+}
+
+bool AnnotatedAudioFile::editBeatMap (const std::function<void (BeatMap&)>& edit)
+{
+    const std::scoped_lock lock (mutex);
+    if (! grid)
+        return false;
+    edit (*grid);
+    return true;
 }
 
 std::optional<PhraseSequence> AnnotatedAudioFile::phrases() const
@@ -495,6 +565,13 @@ void AnnotatedAudioFile::setAnnotationStage (std::optional<AnnotationStage> newS
     const std::scoped_lock lock (mutex);
     stage.store (newStage ? static_cast<int32_t> (*newStage) : noStage);
     progress.store (0.0f);
+}
+
+void AnnotatedAudioFile::keepThumbnailCache (std::shared_ptr<audio::FileCache> cache)
+{
+    std::shared_ptr<audio::FileCache> previous;
+    const std::scoped_lock lock (mutex);
+    previous = std::exchange (thumbnailCache, std::move (cache));
 }
 
 bool AnnotatedAudioFile::refreshExistsOnDisk()

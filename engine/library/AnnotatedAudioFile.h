@@ -3,6 +3,7 @@
 #include "engine/audio/File.h"
 #include "engine/core/Units.h"
 #include "engine/library/BeatMap.h"
+#include "engine/library/BeatMapOwner.h"
 #include "engine/library/Key.h"
 #include "engine/library/Phrase.h"
 #include "engine/library/StemType.h"
@@ -14,6 +15,11 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+namespace kelvo::audio
+{
+class FileCache;
+}
 
 namespace kelvo::musical
 {
@@ -67,6 +73,7 @@ enum class AnnotationStage : int32_t
     A delivery keeps the song alive while it runs, so a song may be released last on any
     thread; deliveries reach only songs owned by a shared pointer. */
 class AnnotatedAudioFile : public audio::File,
+                           public BeatMapOwner,
                            public std::enable_shared_from_this<AnnotatedAudioFile>
 {
 public:
@@ -132,8 +139,19 @@ public:
     juce::MemoryBlock artworkData() const;
     void clearArtworkData();
 
-    /** Users of artworkData, counted by the C interface's load and release. */
-    std::atomic<uint16_t> artworkUserCount { 0 };
+    /** Counted use of the cover picture for callers that borrow its bytes (the C interface):
+        a use with no bytes held reads the embedded picture as loadArtwork does, without the mutex;
+        the bytes stay valid until the matching last release, also across retireArtwork.
+        A release without a use does nothing. Any thread. */
+    const juce::MemoryBlock& acquireArtwork();
+    void releaseArtwork();
+
+    /** After the file changed: the next use reads the new file; bytes borrowed now stay until
+        their last release. Also empties artworkData. Any thread. */
+    void retireArtwork();
+
+    /** The number of outstanding artwork uses. */
+    int artworkUsers() const;
 
     //==============================================================================
     /** Light-record members: whether the song came from a playlist or project rather than
@@ -154,6 +172,9 @@ public:
     void setTaggedKey (std::optional<Key>);
     std::optional<BeatMap> beatMap() const;
     void setBeatMap (std::optional<BeatMap>);
+    std::optional<BeatMap> beatMapCopy() const override { return beatMap(); }
+    /** Edits the grid in place under the song's mutex. */
+    bool editBeatMap (const std::function<void (BeatMap&)>& edit) override;
     std::optional<PhraseSequence> phrases() const;
     void setPhrases (std::optional<PhraseSequence>);
 
@@ -208,6 +229,11 @@ public:
 
     /** Reads and clears the mark set whenever existsOnDisk changes. */
     bool takeExistsOnDiskDirty() noexcept { return onDiskDirty.exchange (false); }
+
+    /** Keeps a share of the file cache whose thumbnail the UI draws, so that the cache lives
+        as long as the song (or until the next one is kept) whatever the pool purges. Caches
+        must not outlive their pool: the engine's songs go before its file cache pool. */
+    void keepThumbnailCache (std::shared_ptr<audio::FileCache> cache);
 
     //==============================================================================
     /** Listeners are called in the order they were added; one may remove itself (or another)
@@ -279,6 +305,13 @@ private:
     juce::String artistText, titleText;
     units::Seconds length { 0.0 };
     juce::MemoryBlock artwork;
+    // Counted artwork (acquireArtwork): the bytes handed out, bytes retired while borrowed,
+    // and a generation that tells a load outside the mutex that the file changed meanwhile.
+    std::shared_ptr<const juce::MemoryBlock> borrowedArtwork;
+    std::vector<std::shared_ptr<const juce::MemoryBlock>> retiredArtwork;
+    int artworkUseCount = 0;
+    uint32_t artworkGeneration = 0;
+    std::shared_ptr<audio::FileCache> thumbnailCache;
     std::optional<bool> lightFlag;
     std::optional<units::Seconds> rememberedDuration;
     std::optional<units::Tempo> rememberedBpm;

@@ -235,6 +235,9 @@ AnnotationAnalysisPool::AnnotationAnalysisPool (juce::AudioFormatManager& format
 AnnotationAnalysisPool::~AnnotationAnalysisPool()
 {
     stopAllJobs();
+    // The workers are joined before any member goes: a worker deletes a finished job, which
+    // leaves liveJobs under liveJobsMutex, just after removeAllJobs has seen it end.
+    threadPool.reset();
     jobStartUpdater.cancelPendingUpdate();
     jobUpdateUpdater.cancelPendingUpdate();
     jobEndUpdater.cancelPendingUpdate();

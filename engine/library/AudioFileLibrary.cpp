@@ -193,7 +193,7 @@ void AudioFileLibrary::purgeRemovedAndUnusedFiles()
 {
     const juce::ScopedLock hold (lock);
 
-    relocatedUrls.clear();
+    std::erase_if (relocatedUrls, [this] (const auto& entry) { return ! userRelocatedUrls.contains (entry.first); });
     if (removedFiles.empty())
         return;
 
@@ -272,6 +272,19 @@ std::vector<std::shared_ptr<AnnotatedAudioFile>> AudioFileLibrary::findStemsOf (
     return stems;
 }
 
+std::shared_ptr<AnnotatedAudioFile> AudioFileLibrary::findShared (const AnnotatedAudioFile* song) const
+{
+    if (song == nullptr)
+        return nullptr;
+
+    const juce::ScopedLock hold (lock);
+    for (const auto* list : { &userFiles, &removedFiles })
+        for (const auto& entry : *list)
+            if (entry.get() == song)
+                return entry;
+    return nullptr;
+}
+
 std::shared_ptr<AnnotatedAudioFile> AudioFileLibrary::userFileAt (int index) const
 {
     const juce::ScopedLock hold (lock);
@@ -285,6 +298,20 @@ juce::String AudioFileLibrary::relocatedUrlFor (const juce::String& oldUrlText) 
     const juce::ScopedLock hold (lock);
     const auto found = relocatedUrls.find (oldUrlText);
     return found != relocatedUrls.end() ? found->second : juce::String();
+}
+
+void AudioFileLibrary::recordRelocation (const juce::String& oldUrlText, const juce::String& newUrlText)
+{
+    const juce::ScopedLock hold (lock);
+    relocatedUrls[oldUrlText] = newUrlText;
+    userRelocatedUrls.insert (oldUrlText);
+}
+
+void AudioFileLibrary::clearRelocations()
+{
+    const juce::ScopedLock hold (lock);
+    relocatedUrls.clear();
+    userRelocatedUrls.clear();
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kelvo::musical
@@ -109,10 +110,11 @@ public:
     /** Stably puts the songs whose analysis failed before the others. */
     void sortUnanalysed();
 
-    /** Empties relocatedUrls; drops the removed songs nothing else holds any more, removing
-        their bookmarks and deleting their files when they are copies made at import or stems
-        in the data folder's "stems" (never any other file). Saves later unless nothing was
-        removed. Takes `lock`. */
+    /** Empties relocatedUrls but for the user's relocations (recordRelocation), which wait for
+        clearRelocations; drops the removed songs nothing else holds any more, removing their
+        bookmarks and deleting their files when they are copies made at import or stems in the
+        data folder's "stems" (never any other file). Saves later unless nothing was removed.
+        Takes `lock`. */
     void purgeRemovedAndUnusedFiles();
 
     /** Moves the given songs (compared by address) from userFiles to the end of removedFiles,
@@ -128,11 +130,24 @@ public:
     /** The songs of userFiles, then of removedFiles, that are stems of the song. Takes `lock`. */
     std::vector<std::shared_ptr<AnnotatedAudioFile>> findStemsOf (const AnnotatedAudioFile& song) const;
 
+    /** The first entry of userFiles, else of removedFiles, that is the song object; empty when
+        neither holds it. Takes `lock`. */
+    std::shared_ptr<AnnotatedAudioFile> findShared (const AnnotatedAudioFile* song) const;
+
     /** The song at an index of userFiles, or empty outside the list. Takes `lock`. */
     std::shared_ptr<AnnotatedAudioFile> userFileAt (int index) const;
 
     /** The new URL text of a song found at a new place, or the empty text. Takes `lock`. */
     juce::String relocatedUrlFor (const juce::String& oldUrlText) const;
+
+    /** Enters a relocation the user made in relocatedUrls (replacing an earlier one of the same
+        old URL text). Unlike those found at start-up it stays through purges, which run
+        whenever the analysis queue runs dry, until clearRelocations: the mixes still have to
+        be rewritten with it. Takes `lock`. */
+    void recordRelocation (const juce::String& oldUrlText, const juce::String& newUrlText);
+
+    /** Empties relocatedUrls, the user's relocations too. Takes `lock`. */
+    void clearRelocations();
 
     //==============================================================================
     /** The sorts of a song list by one column (see sortSongs). No lock, no notification. */
@@ -174,6 +189,7 @@ private:
     juce::AudioFormatManager& formatManager;
     juce::ListenerList<Listener> listeners;
     std::vector<juce::File> filesQueuedToImport;
+    std::set<juce::String> userRelocatedUrls; // keys of relocatedUrls that purges keep; under `lock`
 
     // Last, so that it goes first: its jobs stop before the lists and the lock go.
     AnnotationAnalysisPool analysisPool;

@@ -324,6 +324,13 @@ juce::String Playlist::getName() const
     return name;
 }
 
+const char* Playlist::nameText() const
+{
+    // Strings hold UTF-8 here, so this is the stored text itself, not a copy.
+    const juce::ScopedLock hold (lock);
+    return name.toRawUTF8();
+}
+
 int Playlist::size() const
 {
     const juce::ScopedLock hold (lock);

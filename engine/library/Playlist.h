@@ -113,6 +113,9 @@ public:
 
     //==============================================================================
     juce::String getName() const;
+    /** The name's UTF-8 bytes as the playlist stores them: valid until the next rename or
+        until the playlist goes. */
+    const char* nameText() const;
     int size() const;
     /** The song of an entry, or null outside the list. */
     std::shared_ptr<musical::AnnotatedAudioFile> getSong (int index) const;

@@ -200,6 +200,9 @@ public:
     /** Owns the change forwarders that the C interface registers. */
     core::OwnedListenerList<Listener> ownedListeners { listeners };
 
+    /** The mix this transition was built for. */
+    MixLink& getMixLink() const noexcept { return mix; }
+
 private:
     MixLink& mix;
     core::CachedProperty<bool> active;

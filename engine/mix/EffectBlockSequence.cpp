@@ -128,4 +128,14 @@ void EffectBlockSequence::valueTreeChildRemoved (juce::ValueTree& parent, juce::
         mix.notifyClipsAddedOrRemoved();
     }
 }
+
+void EffectBlockSequence::purgeParkedBlocks()
+{
+    std::vector<std::unique_ptr<ClipTransition>> unobserved;
+    for (auto& block : parkedBlocks)
+        if (block->ownedListeners.isEmpty())
+            unobserved.push_back (std::move (block));
+    std::erase (parkedBlocks, nullptr);
+    unobserved.clear();
+}
 } // namespace kelvo::mix

@@ -84,6 +84,9 @@ public:
     /** Removed blocks kept alive for the forwarders the user interface still holds on them. */
     const std::vector<std::unique_ptr<ClipTransition>>& getParkedBlocks() const noexcept { return parkedBlocks; }
 
+    /** Deletes the parked blocks that own no listener any more. Message thread. */
+    void purgeParkedBlocks();
+
     juce::ValueTree getState() const noexcept { return state; }
     core::UndoContext* getUndoContext() const noexcept { return undoContext; }
     Mix& getMix() const noexcept { return mix; }

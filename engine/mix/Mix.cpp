@@ -292,4 +292,15 @@ void Mix::consolidateIntervalSpansToAvoidOverlaps (const Interval& interval)
     if (structure.consolidateIntervalSpansToAvoidOverlaps (interval))
         notifyIntervalsAddedOrRemoved();
 }
+
+void Mix::purgeParkedClips()
+{
+    std::vector<std::unique_ptr<Clip>> unobserved;
+    for (auto& clip : parkedClips)
+        if (clip->ownedListeners.isEmpty())
+            unobserved.push_back (std::move (clip));
+    std::erase (parkedClips, nullptr);
+    // Deleted once the list is consistent again, in case a clip's destructor reads it.
+    unobserved.clear();
+}
 } // namespace kelvo::mix

@@ -206,6 +206,9 @@ public:
     /** Clips removed while the user interface still had forwarders on them. */
     const std::vector<std::unique_ptr<Clip>>& getParkedClips() const noexcept { return parkedClips; }
 
+    /** Deletes the parked clips that own no listener any more. Message thread. */
+    void purgeParkedClips();
+
     ClipSequenceValueTreeSync& getClipSync() noexcept { return *clipSync; }
 
 private:

@@ -207,4 +207,14 @@ void Structure::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&
     if (found != intervals.end())
         dropFromList (static_cast<size_t> (found - intervals.begin()), false);
 }
+
+void Structure::purgeRemovedIntervals()
+{
+    std::vector<std::unique_ptr<Interval>> unobserved;
+    for (auto& interval : removedIntervals)
+        if (! interval->hasOwnedListeners())
+            unobserved.push_back (std::move (interval));
+    std::erase (removedIntervals, nullptr);
+    unobserved.clear();
+}
 } // namespace kelvo::mix

@@ -72,6 +72,9 @@ public:
     /** Removed intervals kept alive for their owned listeners. */
     const std::vector<std::unique_ptr<Interval>>& getRemovedIntervals() const noexcept { return removedIntervals; }
 
+    /** Deletes the removed intervals that own no listener any more. Message thread. */
+    void purgeRemovedIntervals();
+
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
     core::OwnedListenerList<Listener>& getOwnedListeners() noexcept { return ownedListeners; }

@@ -1,16 +1,101 @@
 # Checks the built program from outside: which names it exports, and that the UI library it
 # loads finds the C interface by name and that closing the window ends it with status 0.
+# The exported names are those the C headers in HEADER_DIR declare with KELVO_API.
+
+cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND nm -D --defined-only ${PROGRAM} OUTPUT_VARIABLE exported RESULT_VARIABLE nm_status)
 if(NOT nm_status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${PROGRAM}")
 endif()
 
-foreach(name kelvo_audioEngineAPIVersion timeRange_create timeSpan_create curvePoint_create freeUtf8Pointer
-             kelvo_initUiRuntimeApi kelvo_registerUiSendPort kelvo_executeUiCallback kelvo_stopAudioEngine)
+# Every KELVO_API declaration of the headers: the name is the word before its first "(".
+file(GLOB headers ${HEADER_DIR}/kelvo_*.h)
+set(declared "")
+foreach(header IN LISTS headers)
+  file(READ "${header}" text)
+  string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "KELVO_API[^;#]*;" declarations "${text}")
+  foreach(declaration IN LISTS declarations)
+    if(declaration MATCHES "KELVO_API[^(]*[^A-Za-z0-9_(]([A-Za-z_][A-Za-z0-9_]*)[ \t\r\n]*\\(")
+      list(APPEND declared ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES declared)
+list(LENGTH declared declared_count)
+if(declared_count LESS 100)
+  message(FATAL_ERROR "only ${declared_count} KELVO_API names found in ${HEADER_DIR}")
+endif()
+
+foreach(name IN LISTS declared)
   string(REGEX MATCH " T ${name}\n" found "${exported}")
   if(NOT found)
-    message(FATAL_ERROR "${name} is not exported by the program")
+    message(FATAL_ERROR "${name} is declared but not exported by the program")
+  endif()
+endforeach()
+
+# Every function the program exports is declared (the loader's own start symbols aside).
+string(REGEX MATCHALL " T [A-Za-z][A-Za-z0-9_]*\n" exported_functions "${exported}")
+foreach(line IN LISTS exported_functions)
+  string(REGEX REPLACE "^ T ([A-Za-z0-9_]+)\n$" "\\1" name "${line}")
+  if(NOT name IN_LIST declared)
+    message(FATAL_ERROR "the program exports ${name}, which no C header declares")
+  endif()
+endforeach()
+
+# The names the song, library, playlist and change-notification families add; each must be
+# declared in a header (and so, above, exported).
+set(family_names
+  # change forwarders and callback listeners
+  structureInterval_registerChangeClosure structureInterval_unregisterChangeClosure
+  mix_registerChangeClosures mix_unregisterChangeClosures mixClip_registerChangeClosure
+  mixClip_unregisterChangeClosure mixClipTransition_registerChangeClosure
+  mixClipTransition_unregisterChangeClosure mixGenerator_registerChangeClosure
+  mixGenerator_unregisterChangeClosure mixPlayer_assignChangeCallbacks
+  mixPlayer_clearChangeCallbacks songPlayer_assignChangeCallbacks songPlayer_clearChangeCallbacks
+  deviceManager_assignUpdateCallback
+  # music library
+  musicLibrary_numberOfSongs musicLibrary_songInfo musicLibrary_findSongInfoByPath
+  musicLibrary_queueToImportUserAudioFile musicLibrary_beginImportingQueuedFiles
+  musicLibrary_numberOfAlreadyImportedSongs musicLibrary_alreadyImportedSong
+  musicLibrary_clearAlreadyImportedSongs musicLibrary_numberOfFilesThatCouldNotBeImported
+  musicLibrary_fileThatCouldNotBeImported musicLibrary_clearFilesThatCouldNotBeImported
+  musicLibrary_numberOfSongsQueuedForAnalysis musicLibrary_moveFileToFrontOfAnalysisQueue
+  musicLibrary_abortAnalysisOf musicLibrary_cancelAndRemoveAllFilesQueuedForAnalysis
+  musicLibrary_removeUserImportedSong musicLibrary_removeUserImportedSongs
+  musicLibrary_reorderSongs musicLibrary_sort musicLibrary_refreshExistsOnDisk
+  musicLibrary_rescanTags musicLibrary_saveToDisk musicLibrary_completeFileRelocation
+  musicLibrary_assignLibraryUpdateCallback musicLibrary_clearLibraryUpdateCallback
+  # songs, their anatomy, waveforms and beat grids
+  songInfo_fromSongHandle songInfo_path songInfo_fileName songInfo_existsOnDisk songInfo_key
+  songInfo_bpm songInfo_annotationStatus songInfo_analysisFailed songInfo_isSample
+  songInfo_setIsSampleState songInfo_isStem songInfo_stemType songInfo_stem songInfo_analyseStems
+  songInfo_isAnalysingStems songInfo_stemsAnalysisProgress songInfo_hasAnalysedStems
+  songInfo_areStemsAvailable songInfo_hasMissingStems songInfo_clearStemsAvailable
+  songInfo_relocateStemsFolder songInfo_relocateFile songInfo_loadArtwork songInfo_unloadArtwork
+  songMusicalAnatomy_fromSongHandle songMusicalAnatomy_beatMap songMusicalAnatomy_isAnalysing
+  songMusicalAnatomy_hasAnalysed songMusicalAnatomy_phrase songMusicalAnatomy_maxEnergyLevel
+  songAudioThumbnail_startLoading songAudioThumbnail_isFullyLoaded songAudioThumbnail_peakAmplitude
+  songAudioThumbnail_fillMultibandPeakFrame beatMap_beatAt beatMap_beatStartInSecs
+  beatMap_nearestBeatIndexTo beatMap_indexRangeOfBeatsWithin beatMap_nrOfBeats beatMap_bpm
+  beatMap_changeBpm beatMap_gridOriginSecs beatMap_setGridOriginSecs beatMap_beatOfFirstDownbeat
+  beatMap_countInBarForBeatIndex beats_roundedMusically
+  # playlists
+  playlistLibrary_nrOfPlaylists playlistLibrary_playlist playlistLibrary_createNewPlaylist
+  playlistLibrary_removePlaylist playlistLibrary_assignLibraryUpdateCallback
+  playlistLibrary_clearLibraryUpdateCallback playlist_name playlist_changeName playlist_nrOfSongs
+  playlist_song playlist_addSong playlist_addSongFromUserMusicLibrary playlist_removeSong
+  playlist_removeSongs playlist_reorderSongs playlist_sort playlist_assignChangeCallback
+  playlist_clearChangeCallback)
+list(LENGTH family_names family_count)
+if(NOT family_count EQUAL 104)
+  message(FATAL_ERROR "the family table lists ${family_count} names, not 104")
+endif()
+foreach(name IN LISTS family_names)
+  if(NOT name IN_LIST declared)
+    message(FATAL_ERROR "${name} is declared in no C header")
   endif()
 endforeach()
 

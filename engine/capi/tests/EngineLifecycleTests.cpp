@@ -135,12 +135,12 @@ TEST_F (EngineLifecycle, ARestartEmptiesTheListenerSlotsInOrderBeforeTheEngineGo
     auto& slots = capi::listenerSlots();
     auto& playlist = engine.playlistLibrary.addPlaylist (std::make_unique<kelvo::mix::Playlist> ("Set"));
     // Filled against the order of teardown, which must not follow the order of filling.
-    slots.playlistListener = std::make_unique<capi::PlaylistListener> (playlist, "key");
-    slots.playlistLibraryListener = std::make_unique<capi::PlaylistLibraryListener> (engine.playlistLibrary);
-    slots.musicLibraryListener = std::make_unique<capi::MusicLibraryListener> (engine.musicLibrary);
+    slots.playlistListener = std::make_unique<capi::PlaylistListener> (playlist, nullptr, "key");
+    slots.playlistLibraryListener = std::make_unique<capi::PlaylistLibraryListener> (engine.playlistLibrary, nullptr);
+    slots.musicLibraryListener = std::make_unique<capi::MusicLibraryListener> (engine.musicLibrary, nullptr);
     slots.deviceManagerListener = std::make_unique<capi::DeviceManagerListener> (engine.deviceManager, [] {});
-    slots.songPlayerListener = std::make_unique<capi::AnnotatedAudioFilePlayerListener> (engine.songPlayer);
-    slots.mixPlayerListener = std::make_unique<capi::MixPlayerListener> (engine.mixPlayer);
+    slots.songPlayerListener = std::make_unique<capi::AnnotatedAudioFilePlayerListener> (engine.songPlayer, nullptr, nullptr);
+    slots.mixPlayerListener = std::make_unique<capi::MixPlayerListener> (engine.mixPlayer, nullptr, nullptr);
 
     traces.clear();
     kelvo_startAudioEngine (owner (2));

@@ -1,95 +1,22 @@
 #include "engine/capi/EngineListeners.h"
 #include "engine/capi/UiCallbackBridge.h"
+#include "engine/capi/tests/FakeRuntime.h"
 #include "engine/testing/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <deque>
-#include <mutex>
 #include <thread>
 
 using kelvo::capi::UiScopedPersistentClosure;
 
 namespace
 {
-// A runtime for the tests: posted messages queue up until the test, acting as the UI's port
-// receiver on the main thread, drains them.
-struct FakeRuntime
-{
-    std::mutex mutex;
-    std::deque<int64_t> messages;
-    std::vector<int64_t> postedToPorts;
-    bool acceptPosts = true;
-    bool instanceCurrent = true;
-    std::atomic<int> persistentMade { 0 }, persistentDeleted { 0 };
-    std::atomic<int> executorCalls { 0 };
-    UiObjectHandle lastExecuted = nullptr;
-    std::thread::id uiThread;
-};
-
-FakeRuntime* fake = nullptr;
-
-bool post (int64_t port, UiPortMessage* message)
-{
-    std::scoped_lock lock (fake->mutex);
-    if (! fake->acceptPosts || message->type != UI_PORT_MESSAGE_TYPE_INT64)
-        return false;
-    fake->postedToPorts.push_back (port);
-    fake->messages.push_back (message->value);
-    return true;
-}
-
-UiPersistentHandle newPersistent (UiObjectHandle object)
-{
-    ++fake->persistentMade;
-    return reinterpret_cast<UiPersistentHandle> (object);
-}
-
-UiObjectHandle fromPersistent (UiPersistentHandle handle)
-{
-    return reinterpret_cast<UiObjectHandle> (handle);
-}
-
-void deletePersistent (UiPersistentHandle)
-{
-    EXPECT_EQ (std::this_thread::get_id(), fake->uiThread);
-    ++fake->persistentDeleted;
-}
-
-UiRuntimeInstanceHandle currentInstance()
-{
-    static int instance;
-    return std::this_thread::get_id() == fake->uiThread && fake->instanceCurrent
-             ? reinterpret_cast<UiRuntimeInstanceHandle> (&instance)
-             : nullptr;
-}
-
-void executor (UiObjectHandle handle)
-{
-    ++fake->executorCalls;
-    fake->lastExecuted = handle;
-}
-
-template <typename Fn>
-void (*entry (Fn fn)) (void)
-{
-    return reinterpret_cast<void (*) (void)> (fn);
-}
-
-const UiRuntimeApiEntry allEntries[] = {
-    { UI_RUNTIME_POST_MESSAGE, entry (&post) },
-    { UI_RUNTIME_NEW_PERSISTENT_HANDLE, entry (&newPersistent) },
-    { UI_RUNTIME_HANDLE_FROM_PERSISTENT, entry (&fromPersistent) },
-    { UI_RUNTIME_DELETE_PERSISTENT_HANDLE, entry (&deletePersistent) },
-    { UI_RUNTIME_CURRENT_INSTANCE, entry (&currentInstance) },
-    { "SomethingTheEngineDoesNotUse", entry (&executor) },
-    { nullptr, nullptr },
-};
+using kelvo::testing::FakeRuntime;
 
 UiClosure closureWithKey (int64_t key)
 {
-    return { reinterpret_cast<UiObjectHandle> (static_cast<intptr_t> (0x1000 + key)), key };
+    return FakeRuntime::closureWithKey (key);
 }
 
 class UiCallbackBridge : public ::testing::Test
@@ -97,16 +24,7 @@ class UiCallbackBridge : public ::testing::Test
 protected:
     FakeRuntime runtime;
 
-    void SetUp() override
-    {
-        fake = &runtime;
-        runtime.uiThread = std::this_thread::get_id();
-        UiRuntimeApiTable table { 2, 7, allEntries };
-        ASSERT_EQ (kelvo_initUiRuntimeApi (&table), 0);
-        kelvo_registerUiSendPort (42);
-        kelvo_assignUiClosureExecutor (executor);
-        kelvo::capi::setShuttingDownUiRuntime (false);
-    }
+    void SetUp() override { runtime.install(); }
 
     void TearDown() override
     {
@@ -114,30 +32,8 @@ protected:
         kelvo::capi::setShuttingDownUiRuntime (false);
     }
 
-    // What the UI's port receiver does: hand every message back to the engine.
-    int drain()
-    {
-        int executed = 0;
-        for (;;)
-        {
-            int64_t message;
-            {
-                std::scoped_lock lock (runtime.mutex);
-                if (runtime.messages.empty())
-                    return executed;
-                message = runtime.messages.front();
-                runtime.messages.pop_front();
-            }
-            kelvo_executeUiCallback (reinterpret_cast<void*> (static_cast<intptr_t> (message)));
-            ++executed;
-        }
-    }
-
-    size_t pending()
-    {
-        std::scoped_lock lock (runtime.mutex);
-        return runtime.messages.size();
-    }
+    int drain() { return runtime.drain(); }
+    size_t pending() { return runtime.pending(); }
 };
 
 // Counts its own live copies, to show when a callback object and what it captured are freed.
@@ -154,7 +50,7 @@ TEST_F (UiCallbackBridge, AcceptsOnlyMajorVersionTwo)
 {
     for (int major : { 1, 3, 0 })
     {
-        UiRuntimeApiTable table { major, 0, allEntries };
+        UiRuntimeApiTable table { major, 0, FakeRuntime::entries() };
         EXPECT_EQ (kelvo_initUiRuntimeApi (&table), -1) << major;
     }
     // A rejected table changes nothing: callbacks from other threads are still posted.
@@ -164,7 +60,7 @@ TEST_F (UiCallbackBridge, AcceptsOnlyMajorVersionTwo)
 
 TEST_F (UiCallbackBridge, MissingNamesLeaveTheirSlotsEmpty)
 {
-    const UiRuntimeApiEntry onlyCurrent[] = { { UI_RUNTIME_CURRENT_INSTANCE, entry (&currentInstance) }, { nullptr, nullptr } };
+    const UiRuntimeApiEntry onlyCurrent[] = { { UI_RUNTIME_CURRENT_INSTANCE, FakeRuntime::entry (&FakeRuntime::currentInstance) }, { nullptr, nullptr } };
     UiRuntimeApiTable table { 2, 99, onlyCurrent };
     ASSERT_EQ (kelvo_initUiRuntimeApi (&table), 0);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+/* Opaque handles to engine objects. Each is the address of one engine object and is never
+   dereferenced by the caller; NULL means none. Whether a handle is borrowed or owned is said
+   by the function that returns it. */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A song of the music library (an annotated audio file). */
+typedef struct KelvoSong* SongHandle;
+
+/* A song's or a clip's beat grid, as a view that lives as long as its owner. */
+typedef struct KelvoBeatMap* BeatMapHandle;
+
+/* A song's waveform summary in the engine's thumbnail cache. */
+typedef struct KelvoSongThumbnail* SongThumbnailHandle;
+
+/* A playlist of the playlist library. */
+typedef struct KelvoPlaylist* PlaylistHandle;
+
+/* A mix, one of its clips, a transition between two clips. */
+typedef struct KelvoMix* MixHandle;
+typedef struct KelvoMixClip* MixClipHandle;
+typedef struct KelvoMixClipTransition* MixClipTransitionHandle;
+
+/* A mix's structure and one of its intervals. */
+typedef struct KelvoStructure* StructureHandle;
+typedef struct KelvoStructureInterval* StructureIntervalHandle;
+
+#ifdef __cplusplus
+}
+#endif
