@@ -62,6 +62,12 @@ juce::AudioBuffer<float> render (const Signal& signal, int numChannels, int numF
     return buffer;
 }
 
+bool writeSine (const juce::File& file, double seconds, double sampleRate, int numChannels)
+{
+    file.getParentDirectory().createDirectory();
+    return writeWithJuce (file, sine (440.0, sampleRate), sampleRate, numChannels, static_cast<int> (seconds * sampleRate), 16);
+}
+
 bool writeWithJuce (const juce::File& file, const Signal& signal, double sampleRate,
                     int numChannels, int numFrames, int bitsPerSample)
 {

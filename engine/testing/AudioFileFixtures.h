@@ -31,6 +31,10 @@ namespace audiofixtures
     bool writeWithJuce (const juce::File& file, const Signal& signal, double sampleRate,
                         int numChannels, int numFrames, int bitsPerSample = 24);
 
+    /** Writes `seconds` of a 440 Hz sine as 16-bit audio (the writer chosen by the extension),
+        creating the file's folder first. Returns false when nothing could be written. */
+    bool writeSine (const juce::File& file, double seconds, double sampleRate = 8000.0, int numChannels = 1);
+
     /** Encodes an AAC file in an MPEG-4 container (".m4a" or ".mp4") or as a raw ADTS stream
         (".aac") with FFmpeg's own encoder. Returns false when the encoder or the muxer is not
         available. */

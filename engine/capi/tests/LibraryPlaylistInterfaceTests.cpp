@@ -30,9 +30,7 @@ using SongPointer = std::shared_ptr<AnnotatedAudioFile>;
 
 juce::File writeWav (const juce::File& file, double seconds)
 {
-    constexpr double rate = 8000.0;
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (kt::audiofixtures::writeWithJuce (file, kt::audiofixtures::sine (440.0, rate), rate, 1, static_cast<int> (seconds * rate), 16));
+    EXPECT_TRUE (kt::audiofixtures::writeSine (file, seconds));
     return file;
 }
 
