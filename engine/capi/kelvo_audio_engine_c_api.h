@@ -12,3 +12,7 @@
 #include "engine/capi/kelvo_song_info.h"
 #include "engine/capi/kelvo_music_library.h"
 #include "engine/capi/kelvo_playlist.h"
+#include "engine/capi/kelvo_mix_clip.h"
+#include "engine/capi/kelvo_mix.h"
+#include "engine/capi/kelvo_timeline.h"
+#include "engine/capi/kelvo_song_cueing.h"

@@ -20,10 +20,19 @@ typedef struct KelvoSongThumbnail* SongThumbnailHandle;
 /* A playlist of the playlist library. */
 typedef struct KelvoPlaylist* PlaylistHandle;
 
+/* A project of the project library (a mix stored on disk). */
+typedef struct KelvoProject* ProjectHandle;
+
 /* A mix, one of its clips, a transition between two clips. */
 typedef struct KelvoMix* MixHandle;
 typedef struct KelvoMixClip* MixClipHandle;
 typedef struct KelvoMixClipTransition* MixClipTransitionHandle;
+
+/* The playable view of a clip's source file; owned by its mix clip, never freed by the caller. */
+typedef struct KelvoAudioClip* AudioClipHandle;
+
+/* One tempo target of a mix's timeline (the timeline itself is reached through its MixHandle). */
+typedef struct KelvoTempoTarget* TempoTargetHandle;
 
 /* A mix's structure and one of its intervals. */
 typedef struct KelvoStructure* StructureHandle;

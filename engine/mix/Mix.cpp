@@ -4,20 +4,10 @@
 #include "engine/mix/MixIdentifiers.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kelvo::mix
 {
-namespace
-{
-    /** A stored tempo of 0, below 0 or not a number (a bare "TempoTarget" reads 0) would make
-        the length infinite; such a target plays at the timeline's default of 120 BPM. */
-    double usableBeatsPerMinute (const TempoTarget& target) noexcept
-    {
-        const auto bpm = target.tempo.get().beatsPerMinute();
-        return std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0;
-    }
-} // namespace
-
 //==============================================================================
 Mix::ScopedBatchEditToken::ScopedBatchEditToken (Mix& mixToBatch)
     : mix (mixToBatch), owning (! mixToBatch.batchActive)
@@ -150,54 +140,8 @@ units::Beats Mix::totalDurationInBeats() const
 
 units::Seconds Mix::totalDurationInSecs() const
 {
-    const auto total = totalDurationInBeats().count();
-    const auto& targets = timeline.getTargets();
-
-    if (targets.empty())
-        return units::Seconds { total * 0.5 };
-
-    const auto firstTempo = usableBeatsPerMinute (*targets.front());
-    const auto allSameTempo = std::all_of (targets.begin(), targets.end(), [firstTempo] (const auto& target) {
-        return usableBeatsPerMinute (*target) == firstTempo;
-    });
-
-    if (allSameTempo)
-        return units::Seconds { total * 60.0 / firstTempo };
-
-    // Beats before the first target play at its tempo; a ramp belongs to the target at its end.
-    double seconds = 0.0;
-    double reached = 0.0;
-    double tempo = firstTempo;
-
-    for (const auto& target : targets)
-    {
-        const auto position = target->position.get().count();
-        const auto targetTempo = usableBeatsPerMinute (*target);
-        const auto segmentEnd = std::min (position, total);
-        const auto beats = segmentEnd - reached;
-
-        if (target->ramp.get())
-        {
-            const auto endTempo = position <= total ? targetTempo
-                                                    : tempo + (targetTempo - tempo) * (total - reached) / (position - reached);
-            seconds += beats * (60.0 / tempo + 60.0 / endTempo) / 2.0;
-        }
-        else
-        {
-            seconds += beats * 60.0 / tempo;
-        }
-
-        if (position > total)
-            return units::Seconds { seconds };
-
-        reached = position;
-        tempo = targetTempo;
-    }
-
-    if (total > reached)
-        seconds += (total - reached) * 60.0 / tempo;
-
-    return units::Seconds { seconds };
+    // The published map is what the player plays; it leaves out unusable targets.
+    return timeline.readTempoMap()->secondsAt (totalDurationInBeats());
 }
 
 //==============================================================================
@@ -250,8 +194,25 @@ void Mix::startNotificationIgnoreState()
 
 void Mix::endNotificationIgnoreState()
 {
+    // Edits inside the ignore state (a removed tempo target, a moved interval) still need their
+    // own notification: listeners such as the tempo markers hear only theirs.
+    const auto intervals = std::exchange (intervalsAddedOrRemovedPending, false);
+    const auto playRanges = std::exchange (playRangesChangedPending, false);
+    const auto intervalRanges = std::exchange (intervalRangesChangedPending, false);
+    const auto timeline = std::exchange (timelineChangedPending, false);
+    clipsAddedOrRemovedPending = false;
+
     batchActive = false;
     notifyClipsAddedOrRemoved();
+
+    if (intervals)
+        notifyIntervalsAddedOrRemoved();
+    if (playRanges)
+        notifyPlayRangesChanged();
+    if (intervalRanges)
+        notifyIntervalRangesChanged();
+    if (timeline)
+        notifyTimelineChanged();
 }
 
 //==============================================================================

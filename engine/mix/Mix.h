@@ -142,8 +142,8 @@ public:
     /** The largest end among the clips and effect blocks; 0 for an empty mix. */
     units::Beats totalDurationInBeats() const;
 
-    /** That end in seconds on the tempo timeline. A target without a usable tempo counts as
-        120 beats per minute, so the result is always finite. */
+    /** That end in seconds by the published tempo map, which leaves out targets without a
+        usable tempo, so the result is always finite and matches the player. */
     units::Seconds totalDurationInSecs() const;
 
     //==============================================================================
@@ -295,7 +295,8 @@ public:
     /** Clears the pending notifications and opens a batch without a token. */
     void startNotificationIgnoreState();
 
-    /** Closes such a batch and sends mixClipsAddedOrRemoved. */
+    /** Closes such a batch and sends mixClipsAddedOrRemoved, then each other notification
+        that waited meanwhile, once, in batch order. */
     void endNotificationIgnoreState();
 
 private:

@@ -1,0 +1,119 @@
+#pragma once
+
+/* One clip of a mix (a song placed on the mix's beat timeline) and its audio clip (the seconds
+   of the song's file that play).
+
+   Threads: every function runs on the registered UI thread between engine start and stop,
+   except mixClip_free (any thread: off the UI thread the destruction is posted there) and
+   audioClip_playheadPositionInSecs (any thread). Handles are never NULL except where said. */
+
+#include "engine/capi/kelvo_export.h"
+#include "engine/capi/kelvo_handles.h"
+#include "engine/capi/kelvo_song_info.h"
+#include "engine/capi/kelvo_value_records.h"
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Queries. Ranges in beats are on the mix or on the clip's local grid; bounds in seconds are
+   seconds of the source file. */
+KELVO_API MixClipHandle mixClip_buildNull (void);
+KELVO_API AudioClipHandle mixClip_audioClip (MixClipHandle clip);
+KELVO_API MixHandle mixClip_parentMix (MixClipHandle clip);
+KELVO_API int32_t mixClip_uniqueId (MixClipHandle clip);
+KELVO_API int64_t mixClip_laneIndex (MixClipHandle clip);
+KELVO_API int64_t mixClip_groupId (MixClipHandle clip);
+KELVO_API float mixClip_gaindB (MixClipHandle clip);
+KELVO_API float mixClip_pitchOffset (MixClipHandle clip);
+KELVO_API bool mixClip_deactivated (MixClipHandle clip);
+KELVO_API bool mixClip_masterTempoEnabled (MixClipHandle clip);
+KELVO_API bool mixClip_playAtOriginalSpeedEnabled (MixClipHandle clip);
+KELVO_API bool mixClip_stemModeEnabled (MixClipHandle clip);
+/* Whether automatic gain matching applies (the clip's own setting, else judged by its song). */
+KELVO_API bool mixClip_autoGainEnabled (MixClipHandle clip);
+/* (total gain dB + 60) / 60, not clamped. */
+KELVO_API float mixClip_totalGain (MixClipHandle clip);
+KELVO_API TimeRange mixClip_rangeOnMixInBeats (MixClipHandle clip);
+KELVO_API TimeRange mixClip_boundsInBeats (MixClipHandle clip);
+KELVO_API TimeRange mixClip_boundsInSecs (MixClipHandle clip);
+/* The range's length in seconds at the local grid's tempo; 0 without a usable tempo. */
+KELVO_API double mixClip_lengthOnMixInSecsAtSourceTempo (MixClipHandle clip);
+/* The song's key transposed by the rounded pitch offset, in wheel form ("8A"); an empty text
+   without a song or key. An owned text copy: release it with freeUtf8Pointer. */
+KELVO_API const char* mixClip_key (MixClipHandle clip);
+KELVO_API SongInfo mixClip_sourceSongInfo (MixClipHandle clip);
+KELVO_API bool mixClip_sourceSongIsAccessible (MixClipHandle clip);
+/* Silenced by its lane's mute or solo, or its own deactivation; a lane outside the mix's four
+   lanes is always silenced, as the player never renders it. */
+KELVO_API bool mixClip_isSilenced (MixClipHandle clip);
+/* Clips keep no meter: 0, false, nothing. */
+KELVO_API float mixClip_lastLeveldB (MixClipHandle clip);
+KELVO_API bool mixClip_wasClipping (MixClipHandle clip);
+KELVO_API void mixClip_clearClipping (MixClipHandle clip);
+/* The clip's state as XML text (an owned text copy); empty for a clip on an invalid tree. */
+KELVO_API const char* mixClip_stateXml (MixClipHandle clip);
+
+/* Edits. The undoable ones join the mix's open transaction; a setter given the value the
+   property holds writes nothing. */
+KELVO_API void mixClip_changeGaindB (MixClipHandle clip, float gaindB);
+KELVO_API void mixClip_changeDeactivated (MixClipHandle clip, bool deactivated);
+KELVO_API void mixClip_enableMasterTempo (MixClipHandle clip, bool enabled);
+KELVO_API void mixClip_setPitchOffset (MixClipHandle clip, float semitones);
+KELVO_API void mixClip_setPlayAtOriginalSpeed (MixClipHandle clip, bool enabled);
+KELVO_API void mixClip_setGroupId (MixClipHandle clip, int32_t groupId);
+/* Not undoable. */
+KELVO_API void mixClip_setAutoGainEnabled (MixClipHandle clip, bool enabled);
+/* Not undoable. */
+KELVO_API void mixClip_enableStemMode (MixClipHandle clip, bool enabled);
+KELVO_API void mixClip_changeLaneIndex (MixClipHandle clip, int32_t lane);
+/* Trims the clip's start or end to a beat of the mix, as one batch of notifications;
+   consolidate then trims the lane's other clips away from it. */
+KELVO_API void mixClip_changePlayStart (MixClipHandle clip, double beat, bool consolidate);
+KELVO_API void mixClip_changePlayEnd (MixClipHandle clip, double beat, bool consolidate);
+/* Moves the clip to start at a beat on a lane, under the mix's write lock, as one batch. */
+KELVO_API void mixClip_moveTo (MixClipHandle clip, int64_t lane, double beat, bool consolidate);
+KELVO_API void mixClip_setPlayDurationInBeats (MixClipHandle clip, double beats, bool keepSourceStart);
+/* Seconds at the local grid's tempo; nothing changes without a usable tempo. */
+KELVO_API void mixClip_setPlayDurationInSecs (MixClipHandle clip, double seconds, bool keepSourceStart);
+KELVO_API void mixClip_notifyListeners (MixClipHandle clip);
+
+/* Waveforms. mixClip_startLoadingAudioThumbnail starts the file's thumbnail in the background
+   (nothing for a clip whose file has no cache, such as a missing file). The fill functions
+   write frameCount frames from startBeat on (beats from the clip's bound start unless
+   unbounded) of 2 (min, max), 3 (bands) or 8 (min, max of each stem) floats each and return
+   frameCount; 0 when they wrote nothing (unusable arguments) or only zeros (nothing loaded).
+   They allocate nothing. */
+KELVO_API void mixClip_startLoadingAudioThumbnail (MixClipHandle clip);
+KELVO_API int32_t mixClip_fillAudioThumbnailPeakFrameBeats (MixClipHandle clip, double startBeat, double beatsPerFrame,
+                                                            int32_t frameCount, bool applyGain, bool unbounded, float* out);
+KELVO_API int32_t mixClip_fillMultibandAudioThumbnailPeakFrameBeats (MixClipHandle clip, double startBeat,
+                                                                     double beatsPerFrame, int32_t frameCount,
+                                                                     bool applyGain, bool unbounded, float* out);
+KELVO_API int32_t mixClip_fillStemAudioThumbnailPeakFrameBeats (MixClipHandle clip, double startBeat, double beatsPerFrame,
+                                                                int32_t frameCount, bool applyGain, bool unbounded,
+                                                                float* out);
+KELVO_API float mixClip_audioThumbnailPeakAmplitude (MixClipHandle clip, TimeRange secs, bool applyGain, bool unbounded);
+KELVO_API float mixClip_audioThumbnailPeakAmplitudeBeats (MixClipHandle clip, TimeRange beats, bool applyGain,
+                                                          bool unbounded);
+
+/* Lifetime. mixClip_fromStateXml makes a clip for the mix that the mix does not hold: the
+   caller owns it until a mix function takes it or mixClip_free destroys it (NULL ignored). */
+KELVO_API MixClipHandle mixClip_fromStateXml (const char* xml, MixHandle mix);
+KELVO_API void mixClip_free (MixClipHandle clip);
+
+/* The audio clip of a mix clip. */
+KELVO_API TimeRange audioClip_boundsInSecs (AudioClipHandle audioClip);
+KELVO_API bool audioClip_loopEnabled (AudioClipHandle audioClip);
+KELVO_API TimeRange audioClip_loopInSecs (AudioClipHandle audioClip);
+/* As last published by the clip's player; any thread. */
+KELVO_API float audioClip_playheadPositionInSecs (AudioClipHandle audioClip);
+/* Asks the clip's players to realign its phase on their next block. */
+KELVO_API void audioClip_signalPhaseSync (AudioClipHandle audioClip);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,349 @@
+#include "FakeRuntime.h"
+
+#include "engine/capi/kelvo_mix_clip.h"
+#include "engine/capi/kelvo_value_records.h"
+
+#include "engine/audio/WaveformThumbnail.h"
+#include "engine/core/VarConverter.h"
+#include "engine/mix/Mix.h"
+#include "engine/testing/AllocationCounter.h"
+#include "engine/testing/MessagePump.h"
+#include "engine/testing/MixPlayerFixtures.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <thread>
+#include <vector>
+
+namespace kelvo::testing
+{
+namespace
+{
+std::string takeText (const char* text)
+{
+    std::string copy = text == nullptr ? "" : text;
+    freeUtf8Pointer (text);
+    return copy;
+}
+
+MixSongSpec songSpec (const juce::String& name, float value = 0.25f, double seconds = 8.0,
+                      std::optional<musical::LoudnessSummary> loudness = std::nullopt)
+{
+    MixSongSpec spec;
+    spec.name = name;
+    spec.value = value;
+    spec.seconds = seconds;
+    spec.loudness = loudness;
+    return spec;
+}
+
+MixClipHandle handleOf (mix::Clip& clip) { return reinterpret_cast<MixClipHandle> (&clip); }
+
+/** A clip node without a song: no file, and a local grid only when gridBpm is above 0. */
+juce::ValueTree songlessNode (int lane, double gridBpm)
+{
+    juce::ValueTree node { "MixClip" };
+    node.setProperty ("rangeOnMix", core::VarConverter<juce::Range<units::Beats>>::toVar (beatRange (0.0, 8.0)), nullptr);
+    node.setProperty ("lane", lane, nullptr);
+    juce::ValueTree audioClip { audio::Clip::ID };
+    audioClip.setProperty ("bounds", core::VarConverter<juce::Range<double>>::toVar ({ 0.0, 4.0 }), nullptr);
+    if (gridBpm > 0.0)
+    {
+        juce::ValueTree grid { "LocalBeatMap" };
+        grid.setProperty ("tempo", gridBpm, nullptr);
+        grid.setProperty ("originSecs", 0.0, nullptr);
+        grid.setProperty ("totalDurationSecs", 600.0, nullptr);
+        audioClip.appendChild (grid, nullptr);
+    }
+    node.appendChild (audioClip, nullptr);
+    return node;
+}
+
+class MixClipInterfaceTest : public FakeRuntimeEngineTest
+{
+protected:
+    MixPlayerFixture f;
+
+    mix::Clip& addSongless (int lane, double gridBpm)
+    {
+        auto clip = std::make_unique<mix::Clip> (songlessNode (lane, gridBpm), *f.mix);
+        auto& added = *clip;
+        f.mix->addClip (std::move (clip));
+        return added;
+    }
+
+    /** A clip of a 4 s song on beats [0, 8), bounds [1, 3) s, its thumbnail loaded. */
+    mix::Clip& loadedClip()
+    {
+        const auto song = f.makeSong (songSpec ("loaded", 0.5f, 4.0));
+        auto& clip = f.addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
+        clip.autoGain.setValue (0, nullptr);
+        mixClip_startLoadingAudioThumbnail (handleOf (clip));
+        auto* cache = clip.getAudioClip()->getFileCache().get();
+        EXPECT_TRUE (pumpUntil ([&] { return cache->getThumbnail() != nullptr && cache->getThumbnail()->isFullyLoaded(); }, 20000));
+        return clip;
+    }
+};
+
+TEST_F (MixClipInterfaceTest, KeyIsTheSongKeyTransposedByTheRoundedPitchOffset)
+{
+    const struct
+    {
+        const char* songKey;
+        float offset;
+        const char* expected;
+    } rows[] = {
+        { "C", 1.6f, "10B" },   // D major
+        { "C", -0.5f, "1B" },   // rounds away from zero to −1: B major
+        { "Dm", 11.0f, "12A" }, // Dbm
+        { "8A", 0.0f, "8A" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.songKey);
+        const auto song = f.makeSong (songSpec (juce::String ("key") + row.expected));
+        song->setTaggedKey (musical::Key (row.songKey));
+        auto& clip = f.addClip (*song, beatRange (0.0, 8.0));
+        mixClip_setPitchOffset (handleOf (clip), row.offset);
+        EXPECT_EQ (takeText (mixClip_key (handleOf (clip))), row.expected);
+    }
+
+    EXPECT_EQ (takeText (mixClip_key (handleOf (addSongless (0, 120.0)))), "");
+}
+
+TEST_F (MixClipInterfaceTest, GainRulesFollowTheSongLoudnessAndTheMix)
+{
+    const auto loud = f.makeSong (songSpec ("loud", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -3.0f }));
+    const auto hot = f.makeSong (songSpec ("hot", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -0.5f }));
+    auto& matched = f.addClip (*loud, beatRange (0.0, 8.0));
+    auto& unmatched = f.addClip (*hot, beatRange (0.0, 8.0), 1);
+    f.mix->targetLufs.setValue (-14.0f, nullptr);
+    f.mix->autoGain.setValue (true, nullptr);
+
+    EXPECT_TRUE (mixClip_autoGainEnabled (handleOf (matched)));
+    EXPECT_FLOAT_EQ (mixClip_totalGain (handleOf (matched)), 58.0f / 60.0f);
+    EXPECT_FALSE (mixClip_autoGainEnabled (handleOf (unmatched)));
+
+    mixClip_setAutoGainEnabled (handleOf (matched), false);
+    for (const auto& [gain, factor] : { std::pair { -60.0f, 0.0f }, std::pair { 6.0f, 1.1f }, std::pair { -90.0f, -0.5f } })
+    {
+        mixClip_changeGaindB (handleOf (matched), gain);
+        EXPECT_FLOAT_EQ (mixClip_gaindB (handleOf (matched)), gain);
+        EXPECT_NEAR (mixClip_totalGain (handleOf (matched)), factor, 1e-6f);
+    }
+}
+
+TEST_F (MixClipInterfaceTest, UndoableSettersJoinTheMixHistory)
+{
+    auto& clip = addSongless (0, 120.0);
+    auto& undo = f.mix->undoContext.undoManager;
+    undo.beginNewTransaction();
+    mixClip_changeDeactivated (handleOf (clip), true);
+    mixClip_setGroupId (handleOf (clip), 7);
+    mixClip_enableMasterTempo (handleOf (clip), false);
+    mixClip_enableStemMode (handleOf (clip), true);   // not undoable
+    EXPECT_TRUE (mixClip_deactivated (handleOf (clip)));
+    EXPECT_EQ (mixClip_groupId (handleOf (clip)), 7);
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_FALSE (mixClip_deactivated (handleOf (clip)));
+    EXPECT_NE (mixClip_groupId (handleOf (clip)), 7);
+    EXPECT_TRUE (mixClip_masterTempoEnabled (handleOf (clip)));
+    EXPECT_TRUE (mixClip_stemModeEnabled (handleOf (clip)));
+}
+
+TEST_F (MixClipInterfaceTest, SilencedByLaneMuteSoloOwnDeactivationAndAnyLaneOutsideTheMix)
+{
+    const struct
+    {
+        bool laneMute, laneSolo, otherSolo, deactivated;
+        bool silenced;
+    } rows[] = {
+        { false, false, false, false, false }, { true, false, false, false, true }, { true, true, false, false, false },
+        { false, false, true, false, true },   { false, true, true, false, false }, { false, false, false, true, true },
+    };
+
+    auto& clip = addSongless (1, 120.0);
+    for (const auto& row : rows)
+    {
+        f.mix->lanes[1].mute.setValue (row.laneMute, nullptr);
+        f.mix->lanes[1].solo.setValue (row.laneSolo, nullptr);
+        f.mix->lanes[2].solo.setValue (row.otherSolo, nullptr);
+        mixClip_changeDeactivated (handleOf (clip), row.deactivated);
+        EXPECT_EQ (mixClip_isSilenced (handleOf (clip)), row.silenced)
+            << row.laneMute << row.laneSolo << row.otherSolo << row.deactivated;
+    }
+
+    // Stored projects may hold any lane: the player never renders lane 7 or −1.
+    f.mix->lanes[2].solo.setValue (false, nullptr);
+    for (const auto lane : { 7, -1, 4 })
+        EXPECT_TRUE (mixClip_isSilenced (handleOf (addSongless (lane, 120.0)))) << lane;
+}
+
+TEST_F (MixClipInterfaceTest, ClipWithoutUsableTempoHasNoLengthInSecondsAndKeepsItsDuration)
+{
+    auto& withGrid = addSongless (0, 120.0);
+    EXPECT_DOUBLE_EQ (mixClip_lengthOnMixInSecsAtSourceTempo (handleOf (withGrid)), 4.0);
+
+    auto& withoutGrid = addSongless (1, 0.0);
+    ASSERT_EQ (withoutGrid.getAudioClip()->getBeatMap(), nullptr);
+    EXPECT_EQ (mixClip_lengthOnMixInSecsAtSourceTempo (handleOf (withoutGrid)), 0.0);
+    mixClip_setPlayDurationInSecs (handleOf (withoutGrid), 2.0, true);
+    const auto range = mixClip_rangeOnMixInBeats (handleOf (withoutGrid));
+    EXPECT_EQ (range.start, 0.0);
+    EXPECT_EQ (range.end, 8.0);
+    EXPECT_EQ (mixClip_audioThumbnailPeakAmplitudeBeats (handleOf (withoutGrid), timeRange_create (0, 4), false, false), 0.0f);
+}
+
+TEST_F (MixClipInterfaceTest, LoadingThumbnailsOfAClipWithoutAFileCacheDoesNothing)
+{
+    auto& clip = addSongless (0, 120.0);
+    ASSERT_EQ (clip.getAudioClip()->getFileCache(), nullptr);
+    mixClip_startLoadingAudioThumbnail (handleOf (clip));
+    float out[4] = { 9, 9, 9, 9 };
+    EXPECT_EQ (mixClip_fillAudioThumbnailPeakFrameBeats (handleOf (clip), 0, 1, 2, true, true, out), 0);
+    EXPECT_EQ (std::vector<float> (out, out + 4), std::vector<float> (4, 0.0f));
+}
+
+TEST_F (MixClipInterfaceTest, FillsWriteTheirLayoutsAndRefuseBadArguments)
+{
+    using Fill = int32_t (*) (MixClipHandle, double, double, int32_t, bool, bool, float*);
+    const struct
+    {
+        const char* name;
+        Fill fill;
+        int floatsPerFrame;
+        bool loadedGivesFrames;   // the stem layout needs four stems
+    } layouts[] = {
+        { "plain", &mixClip_fillAudioThumbnailPeakFrameBeats, 2, true },
+        { "multiband", &mixClip_fillMultibandAudioThumbnailPeakFrameBeats, 3, true },
+        { "stems", &mixClip_fillStemAudioThumbnailPeakFrameBeats, 8, false },
+    };
+
+    auto& unloaded = addSongless (1, 120.0);
+    auto& clip = loadedClip();
+    constexpr int frames = 8;
+    std::vector<float> out (8 * frames + 1);
+
+    for (const auto& layout : layouts)
+    {
+        SCOPED_TRACE (layout.name);
+        const auto used = static_cast<size_t> (layout.floatsPerFrame * frames);
+
+        for (const auto& [beatsPerFrame, count, buffer] :
+             { std::tuple { 0.0, frames, out.data() }, std::tuple { -1.0, frames, out.data() },
+               std::tuple { std::numeric_limits<double>::infinity(), frames, out.data() },
+               std::tuple { std::numeric_limits<double>::quiet_NaN(), frames, out.data() }, std::tuple { 0.5, 0, out.data() },
+               std::tuple { 0.5, frames, static_cast<float*> (nullptr) } })
+        {
+            std::fill (out.begin(), out.end(), 9.0f);
+            EXPECT_EQ (layout.fill (handleOf (clip), 0.0, beatsPerFrame, count, true, false, buffer), 0);
+            EXPECT_EQ (out, std::vector<float> (out.size(), 9.0f));
+        }
+
+        // Nothing loaded: cleared, exactly the layout's floats, and 0.
+        std::fill (out.begin(), out.end(), 9.0f);
+        EXPECT_EQ (layout.fill (handleOf (unloaded), 0.0, 0.5, frames, true, true, out.data()), 0);
+        EXPECT_EQ (std::vector<float> (out.begin(), out.begin() + used), std::vector<float> (used, 0.0f));
+        EXPECT_EQ (out[used], 9.0f);
+
+        std::fill (out.begin(), out.end(), 9.0f);
+        const AllocationCounter allocations;
+        const auto written = layout.fill (handleOf (clip), -4.0, 1.0, frames, false, false, out.data());
+        EXPECT_EQ (allocations.allocations(), 0u);
+        EXPECT_EQ (out[used], 9.0f);
+        if (! layout.loadedGivesFrames)
+        {
+            EXPECT_EQ (written, 0);
+            continue;
+        }
+        EXPECT_EQ (written, frames);
+        // Beats −4 to 0 lie before the bound start (1 s) and stay zero; beats 0 to 4 (1 s to 3 s) hold 0.5.
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto* frame = out.data() + i * layout.floatsPerFrame;
+            const auto peak = *std::max_element (frame, frame + layout.floatsPerFrame);
+            if (i < 4)
+                EXPECT_EQ (peak, 0.0f) << i;
+            else
+                EXPECT_GT (peak, 0.0f) << i;
+        }
+    }
+}
+
+TEST_F (MixClipInterfaceTest, PlainFillScalesByTheGainFactor)
+{
+    auto& clip = loadedClip();
+    mixClip_changeGaindB (handleOf (clip), -30.0f);
+    float out[2] {};
+    ASSERT_EQ (mixClip_fillAudioThumbnailPeakFrameBeats (handleOf (clip), 0.0, 1.0, 1, true, false, out), 1);
+    EXPECT_NEAR (out[1], 0.25f, 0.03f);
+    EXPECT_NEAR (mixClip_audioThumbnailPeakAmplitudeBeats (handleOf (clip), timeRange_create (0, 2), true, false), 0.25f, 0.03f);
+    EXPECT_NEAR (mixClip_audioThumbnailPeakAmplitude (handleOf (clip), timeRange_create (0, 4), false, false), 0.5f, 0.05f);
+}
+
+TEST_F (MixClipInterfaceTest, StateXmlRoundTripsThroughAnOwnedClip)
+{
+    const auto song = f.makeSong (songSpec ("Café"));
+    auto& clip = f.addClip (*song, beatRange (4.0, 12.0), 2);
+    juce::ValueTree (clip.getState()).setProperty ("title", juce::String::fromUTF8 ("Café"), nullptr);
+    const auto xml = takeText (mixClip_stateXml (handleOf (clip)));
+
+    auto* copy = mixClip_fromStateXml (xml.c_str(), reinterpret_cast<MixHandle> (f.mix.get()));
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (takeText (mixClip_stateXml (copy)), xml);
+    EXPECT_EQ (reinterpret_cast<mix::Clip*> (copy)->getState()["title"].toString(), juce::String::fromUTF8 ("Café"));
+    EXPECT_NE (mixClip_uniqueId (copy), mixClip_uniqueId (handleOf (clip)));
+    EXPECT_EQ (mixClip_laneIndex (copy), 2);
+    EXPECT_EQ (mixClip_parentMix (copy), reinterpret_cast<MixHandle> (f.mix.get()));
+    mixClip_free (copy);
+    mixClip_free (nullptr);
+
+    auto* invalid = mixClip_fromStateXml ("<not xml", reinterpret_cast<MixHandle> (f.mix.get()));
+    ASSERT_NE (invalid, nullptr);
+    EXPECT_EQ (takeText (mixClip_stateXml (invalid)), "");
+    mixClip_free (invalid);
+}
+
+TEST_F (MixClipInterfaceTest, FreeOffTheUiThreadDestroysTheClipOnTheUiThread)
+{
+    struct ThreadRecorder final : core::OwnedListener<mix::Clip::Listener>
+    {
+        std::thread::id* destroyedOn;
+        explicit ThreadRecorder (std::thread::id* where) : destroyedOn (where) {}
+        ~ThreadRecorder() override { *destroyedOn = std::this_thread::get_id(); }
+        void mixClipChanged (mix::Clip&) override {}
+    };
+
+    auto* clip = mixClip_fromStateXml (takeText (mixClip_stateXml (handleOf (addSongless (0, 120.0)))).c_str(),
+                                       reinterpret_cast<MixHandle> (f.mix.get()));
+    std::thread::id destroyedOn;
+    reinterpret_cast<mix::Clip*> (clip)->ownedListeners.add (new ThreadRecorder (&destroyedOn));
+
+    std::thread collector ([clip] { mixClip_free (clip); });
+    collector.join();
+    EXPECT_EQ (destroyedOn, std::thread::id());
+    EXPECT_EQ (runtime.drain(), 1);
+    EXPECT_EQ (destroyedOn, std::this_thread::get_id());
+}
+
+TEST_F (MixClipInterfaceTest, AudioClipReadsBoundsLoopAndPlayhead)
+{
+    auto& clip = addSongless (0, 120.0);
+    auto* audioClip = mixClip_audioClip (handleOf (clip));
+    ASSERT_EQ (reinterpret_cast<audio::Clip*> (audioClip), clip.getAudioClip());
+    clip.getAudioClip()->setLoop ({ 1.0, 2.0 }, true);
+    clip.getAudioClip()->setPlayheadPositionInSecs (1.5f);
+
+    EXPECT_EQ (audioClip_boundsInSecs (audioClip).end, 4.0);
+    EXPECT_EQ (mixClip_boundsInSecs (handleOf (clip)).end, 4.0);
+    EXPECT_TRUE (audioClip_loopEnabled (audioClip));
+    EXPECT_EQ (audioClip_loopInSecs (audioClip).start, 1.0);
+    EXPECT_EQ (audioClip_playheadPositionInSecs (audioClip), 1.5f);
+    audioClip_signalPhaseSync (audioClip);   // no players: nothing to tell
+}
+} // namespace
+} // namespace kelvo::testing
