@@ -87,20 +87,6 @@ Interval* structureIntervalOf (Mix& mix, StructureIntervalHandle handle)
 
 juce::Range<Beats> beatRange (double start, double end) { return { Beats { start }, Beats { end } }; }
 
-// The library's own shared record of a song the caller names, from either of its lists.
-std::shared_ptr<kelvo::musical::AnnotatedAudioFile> librarySongOf (const kelvo::musical::AudioFileLibrary& library,
-                                                                  const kelvo::musical::AnnotatedAudioFile* song)
-{
-    if (song == nullptr)
-        return nullptr;
-    const juce::ScopedLock sl (library.lock);
-    for (const auto* list : { &library.userFiles, &library.removedFiles })
-        for (const auto& entry : *list)
-            if (entry.get() == song)
-                return entry;
-    return nullptr;
-}
-
 bool isUsableTempo (double bpm) { return std::isfinite (bpm) && bpm > 0.0; }
 } // namespace
 
@@ -294,7 +280,7 @@ void mix_replaceSongInClip (MixHandle, MixClipHandle clipHandle, SongInfo record
     auto* clip = clipOf (clipHandle);
     if (clip == nullptr)
         return;
-    if (auto song = librarySongOf (clip->getMix().library, kelvo::capi::songOf (record.song)))
+    if (auto song = clip->getMix().library.findShared (kelvo::capi::songOf (record.song)))
         clip->replaceSourceFile (std::move (song));
 }
 

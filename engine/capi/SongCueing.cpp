@@ -21,18 +21,6 @@ namespace
 {
 namespace ids = kelvo::mix::ids;
 
-// The song's shared object, by identity, from the library's lists that own every song the UI
-// is given.
-std::shared_ptr<AnnotatedAudioFile> librarySongOf (const kelvo::musical::AudioFileLibrary& library, const AnnotatedAudioFile* song)
-{
-    const juce::ScopedLock lock (library.lock);
-    for (const auto* list : { &library.userFiles, &library.removedFiles })
-        for (const auto& entry : *list)
-            if (entry.get() == song)
-                return entry;
-    return nullptr;
-}
-
 MixClipHandle refuse (const juce::String& why)
 {
     kelvo::core::logError ("Refused to cue song: " + why);
@@ -64,7 +52,7 @@ MixClipHandle mix_cueSong (MixHandle handle, SongInfo record, TimeSpan span, int
     if (mix == nullptr)
         return refuse ("no mix");
 
-    const auto song = librarySongOf (mix->library, kelvo::capi::songOf (record.song));
+    const auto song = mix->library.findShared (kelvo::capi::songOf (record.song));
     if (song == nullptr)
         return refuse ("the song is not in the music library");
 

@@ -17,17 +17,6 @@ using kelvo::musical::AnnotatedAudioFile;
 
 namespace
 {
-// The song's shared object from the library's lists, which own every song the UI is given.
-std::shared_ptr<AnnotatedAudioFile> librarySongOf (kelvo::musical::AudioFileLibrary& library, const AnnotatedAudioFile* song)
-{
-    const juce::ScopedLock lock (library.lock);
-    for (const auto* list : { &library.userFiles, &library.removedFiles })
-        for (const auto& entry : *list)
-            if (entry.get() == song)
-                return entry;
-    return nullptr;
-}
-
 bool lengthsMatch (double candidateSecs, double referenceSecs)
 {
     if (std::isfinite (candidateSecs) && std::isfinite (referenceSecs))
@@ -146,7 +135,7 @@ void songInfo_analyseStems (SongHandle handle)
         return;
 
     // A song outside both lists is not the library's to analyse: nothing is queued or told.
-    auto shared = librarySongOf (engine->musicLibrary, song);
+    auto shared = engine->musicLibrary.findShared (song);
     if (shared == nullptr)
         return;
 

@@ -6,6 +6,7 @@
 #include "engine/audio/WaveformThumbnail.h"
 #include "engine/core/VarConverter.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/tests/MixTestSupport.h"
 #include "engine/testing/AllocationCounter.h"
 #include "engine/testing/MessagePump.h"
 #include "engine/testing/MixPlayerFixtures.h"
@@ -44,21 +45,7 @@ MixClipHandle handleOf (mix::Clip& clip) { return reinterpret_cast<MixClipHandle
 /** A clip node without a song: no file, and a local grid only when gridBpm is above 0. */
 juce::ValueTree songlessNode (int lane, double gridBpm)
 {
-    juce::ValueTree node { "MixClip" };
-    node.setProperty ("rangeOnMix", core::VarConverter<juce::Range<units::Beats>>::toVar (beatRange (0.0, 8.0)), nullptr);
-    node.setProperty ("lane", lane, nullptr);
-    juce::ValueTree audioClip { audio::Clip::ID };
-    audioClip.setProperty ("bounds", core::VarConverter<juce::Range<double>>::toVar ({ 0.0, 4.0 }), nullptr);
-    if (gridBpm > 0.0)
-    {
-        juce::ValueTree grid { "LocalBeatMap" };
-        grid.setProperty ("tempo", gridBpm, nullptr);
-        grid.setProperty ("originSecs", 0.0, nullptr);
-        grid.setProperty ("totalDurationSecs", 600.0, nullptr);
-        audioClip.appendChild (grid, nullptr);
-    }
-    node.appendChild (audioClip, nullptr);
-    return node;
+    return MixFixture::clipNode (nullptr, beatRange (0.0, 8.0), { 0.0, 4.0 }, lane, gridBpm);
 }
 
 class MixClipInterfaceTest : public FakeRuntimeEngineTest
