@@ -8,6 +8,7 @@
 #include "engine/library/Key.h"
 #include "engine/mix/Clip.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,17 @@ juce::Range<double> secondsOfBeats (const mix::Clip& clip, const audio::Clip& au
     }
 
     return juce::Range<double> (s0, s1);
+}
+
+bool stemsAreAvailable (const mix::Clip& clip)
+{
+    const auto& song = clip.getSource();
+    return song != nullptr && song->existsOnDisk() && song->stemsAvailable();
+}
+
+bool isFullyLoaded (const std::shared_ptr<audio::FileCache>& cache)
+{
+    return cache != nullptr && cache->getThumbnail() != nullptr && cache->getThumbnail()->isFullyLoaded();
 }
 
 bool stemsHaveThumbnails (const mix::Clip& clip)
@@ -215,6 +227,48 @@ double mixClip_lengthOnMixInSecsAtSourceTempo (MixClipHandle handle)
     const auto& clip = clipOf (handle);
     const auto bpm = sourceBpm (clip);
     return bpm ? clip.rangeOnMix.get().getLength().count() * 60.0 / *bpm : 0.0;
+}
+
+BeatMapHandle mixClip_localBeatMap (MixClipHandle handle)
+{
+    auto& clip = clipOf (handle);
+    return clip.localBeatMap.beatMapCopy() ? capi::beatMapHandleOf (&clip.localBeatMap) : nullptr;
+}
+
+bool mixClip_isPlayable (MixClipHandle handle)
+{
+    const auto* audioClip = clipOf (handle).getAudioClip();
+
+    if (audioClip == nullptr || audioClip->getBeatMap() == nullptr || audioClip->getFileCache() == nullptr)
+        return false;
+
+    const auto file = audioClip->getFileCache()->getFile().getLocalFile();
+    return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+}
+
+bool mixClip_areStemsAvailable (MixClipHandle clip) { return stemsAreAvailable (clipOf (clip)); }
+
+bool mixClip_isStemPlaybackEnabled (MixClipHandle handle)
+{
+    const auto& clip = clipOf (handle);
+    return clip.stemModeEnabled.get() && stemsAreAvailable (clip);
+}
+
+bool mixClip_hasMissingStems (MixClipHandle clip)
+{
+    const auto& song = clipOf (clip).getSource();
+    return song != nullptr && song->hasMissingStems();
+}
+
+bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle handle)
+{
+    const auto& clip = clipOf (handle);
+
+    if (mixClip_isStemPlaybackEnabled (handle))
+        return std::all_of (clip.getStemCaches().begin(), clip.getStemCaches().end(), isFullyLoaded);
+
+    const auto* audioClip = clip.getAudioClip();
+    return audioClip != nullptr && isFullyLoaded (audioClip->getFileCache());
 }
 
 const char* mixClip_key (MixClipHandle handle)
@@ -367,6 +421,73 @@ void mixClip_setPlayDurationInSecs (MixClipHandle handle, double seconds, bool k
         clip.getMix().changeClipPlayDuration (clip, units::Beats { seconds * *bpm / 60.0 }, keepSourceStart);
 }
 
+void mixClip_moveBoundsToStartAt (MixClipHandle handle, double seconds)
+{
+    auto* audioClip = clipOf (handle).getAudioClip();
+
+    if (audioClip == nullptr || ! std::isfinite (seconds))
+        return;
+
+    const auto bounds = audioClip->getBounds();
+    audioClip->changeBounds ({ seconds, std::max (seconds - bounds.getStart() + bounds.getEnd(), seconds) }, true);
+}
+
+void mixClip_setBoundsInSecsFromBoundsInBeats (MixClipHandle handle, bool syncPhase)
+{
+    auto& clip = clipOf (handle);
+    auto* audioClip = clip.getAudioClip();
+
+    if (audioClip == nullptr || audioClip->getBeatMap() == nullptr)
+        return;
+
+    const auto beats = clip.getAudioClipBoundsInBeats();
+    const auto s0 = audioClip->getBeatMap()->secAt (beats.getStart()).count();
+    const auto s1 = audioClip->getBeatMap()->secAt (beats.getEnd()).count();
+
+    // The beats are the truth here: converting the new seconds back would round them.
+    const juce::ScopedValueSetter<bool> keepBeats (clip.keepBoundsInBeats, true);
+    audioClip->changeBounds ({ s0, std::max (s1, s0) }, syncPhase);
+}
+
+void mixClip_copySourcePropertiesToLocal (MixClipHandle handle)
+{
+    auto& clip = clipOf (handle);
+
+    // Most songs have no grid until they are analysed: the clip keeps its own then.
+    if (const auto grid = clip.getSource() != nullptr ? clip.getSource()->beatMap() : std::nullopt)
+        clip.localBeatMap.assign (*grid);
+}
+
+void mixClip_copyLocalPropertiesToSource (MixClipHandle handle)
+{
+    auto& clip = clipOf (handle);
+
+    if (clip.getSource() == nullptr)
+        return;
+
+    if (auto grid = clip.localBeatMap.beatMapCopy())
+        clip.getSource()->setBeatMap (std::move (grid));
+}
+
+void mixClip_saveLocalPropertiesToClip (MixClipHandle handle)
+{
+    auto& clip = clipOf (handle);
+    auto audioClipNode = clip.getState().getChildWithName (audio::Clip::ID);
+
+    if (! audioClipNode.isValid())
+        return;
+
+    const juce::ScopedValueSetter<bool> suppress (clip.suppressAudioClipRebuild, true);
+
+    if (const auto grid = clip.localBeatMap.beatMapCopy())
+    {
+        if (const auto old = audioClipNode.getChildWithName (mix::ids::localBeatMap); old.isValid())
+            audioClipNode.removeChild (old, nullptr);
+
+        audioClipNode.appendChild (grid->toValueTree (mix::ids::localBeatMap), nullptr);
+    }
+}
+
 void mixClip_notifyListeners (MixClipHandle clip)
 {
     clipOf (clip).notifyClipChanged();
@@ -427,6 +548,37 @@ float mixClip_audioThumbnailPeakAmplitudeBeats (MixClipHandle handle, TimeRange 
 
     const auto secs = secondsOfBeats (clip, *audioClip, beats.start, std::max (beats.end, beats.start), unbounded);
     return clip.audioThumbnailPeakAmplitude (secs, applyGain, unbounded);
+}
+
+StemPeakAmplitudes mixClip_stemAudioThumbnailPeakAmplitudeBeats (MixClipHandle handle, TimeRange beats, bool applyGain,
+                                                                 bool unbounded)
+{
+    StemPeakAmplitudes result {};
+    const auto& clip = clipOf (handle);
+    const auto* audioClip = clip.getAudioClip();
+
+    if (audioClip == nullptr || audioClip->getBeatMap() == nullptr)
+        return result;
+
+    const auto secs = secondsOfBeats (clip, *audioClip, beats.start, std::max (beats.end, beats.start), unbounded);
+
+    if (secs.isEmpty())
+        return result;
+
+    const auto factor = applyGain ? clip.displayGainFactor() : 1.0f;
+    const auto& stems = clip.getStemCaches();
+
+    for (size_t k = 0; k < std::min<size_t> (stems.size(), 4); ++k)
+    {
+        if (stems[k] == nullptr || stems[k]->getThumbnail() == nullptr)
+            continue;
+
+        float minimum = 0.0f, maximum = 0.0f;
+        stems[k]->getThumbnail()->getApproximateMinMax (secs.getStart(), secs.getEnd(), 0, minimum, maximum);
+        result.peaks[k] = std::max (maximum, std::abs (minimum)) * factor;
+    }
+
+    return result;
 }
 
 //==============================================================================

@@ -19,6 +19,12 @@
 extern "C" {
 #endif
 
+/* Peaks of the clip's four stems in stem order: bass, drums, vocals, other. */
+typedef struct StemPeakAmplitudes
+{
+    float peaks[4];
+} StemPeakAmplitudes;
+
 /* Queries. Ranges in beats are on the mix or on the clip's local grid; bounds in seconds are
    seconds of the source file. */
 KELVO_API MixClipHandle mixClip_buildNull (void);
@@ -42,6 +48,19 @@ KELVO_API TimeRange mixClip_boundsInBeats (MixClipHandle clip);
 KELVO_API TimeRange mixClip_boundsInSecs (MixClipHandle clip);
 /* The range's length in seconds at the local grid's tempo; 0 without a usable tempo. */
 KELVO_API double mixClip_lengthOnMixInSecsAtSourceTempo (MixClipHandle clip);
+/* A view of the clip's local grid (read with the beatMap_ functions; edits reach the player
+   at once), or NULL while the clip has none. Valid as long as the clip. */
+KELVO_API BeatMapHandle mixClip_localBeatMap (MixClipHandle clip);
+/* The clip's file is a local file that exists, and the clip has a grid to play it on. */
+KELVO_API bool mixClip_isPlayable (MixClipHandle clip);
+/* The song is on disk with its four stems, each on disk. */
+KELVO_API bool mixClip_areStemsAvailable (MixClipHandle clip);
+/* Stem mode is on and the stems are available. */
+KELVO_API bool mixClip_isStemPlaybackEnabled (MixClipHandle clip);
+/* The song has a stems folder whose stems are not all there, and no separation is running. */
+KELVO_API bool mixClip_hasMissingStems (MixClipHandle clip);
+/* Every stem thumbnail (with stem playback) or the file's thumbnail is fully loaded. */
+KELVO_API bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle clip);
 /* The song's key transposed by the rounded pitch offset, in wheel form ("8A"); an empty text
    without a song or key. An owned text copy: release it with freeUtf8Pointer. */
 KELVO_API const char* mixClip_key (MixClipHandle clip);
@@ -79,6 +98,19 @@ KELVO_API void mixClip_moveTo (MixClipHandle clip, int64_t lane, double beat, bo
 KELVO_API void mixClip_setPlayDurationInBeats (MixClipHandle clip, double beats, bool keepSourceStart);
 /* Seconds at the local grid's tempo; nothing changes without a usable tempo. */
 KELVO_API void mixClip_setPlayDurationInSecs (MixClipHandle clip, double seconds, bool keepSourceStart);
+/* Moves the bounds in seconds to start at a second, keeping their length (a non-finite
+   second changes nothing). */
+KELVO_API void mixClip_moveBoundsToStartAt (MixClipHandle clip, double seconds);
+/* Sets the bounds in seconds from the bounds in beats on the local grid, which stay as they
+   are; nothing without a grid. */
+KELVO_API void mixClip_setBoundsInSecsFromBoundsInBeats (MixClipHandle clip, bool syncPhase);
+/* Copy the grid between the song and the clip, whole; nothing is saved or told. Source to
+   local does nothing while the song has no grid; local to source gives the song a grid it
+   lacks. */
+KELVO_API void mixClip_copySourcePropertiesToLocal (MixClipHandle clip);
+KELVO_API void mixClip_copyLocalPropertiesToSource (MixClipHandle clip);
+/* Writes the local grid into the clip's state, outside undo. */
+KELVO_API void mixClip_saveLocalPropertiesToClip (MixClipHandle clip);
 KELVO_API void mixClip_notifyListeners (MixClipHandle clip);
 
 /* Waveforms. mixClip_startLoadingAudioThumbnail starts the file's thumbnail in the background
@@ -99,6 +131,9 @@ KELVO_API int32_t mixClip_fillStemAudioThumbnailPeakFrameBeats (MixClipHandle cl
 KELVO_API float mixClip_audioThumbnailPeakAmplitude (MixClipHandle clip, TimeRange secs, bool applyGain, bool unbounded);
 KELVO_API float mixClip_audioThumbnailPeakAmplitudeBeats (MixClipHandle clip, TimeRange beats, bool applyGain,
                                                           bool unbounded);
+/* Each stem's peak over the beats; 0 for a stem without a thumbnail, all 0 without a grid. */
+KELVO_API StemPeakAmplitudes mixClip_stemAudioThumbnailPeakAmplitudeBeats (MixClipHandle clip, TimeRange beats,
+                                                                          bool applyGain, bool unbounded);
 
 /* Lifetime. mixClip_fromStateXml makes a clip for the mix that the mix does not hold: the
    caller owns it until a mix function takes it or mixClip_free destroys it (NULL ignored). */

@@ -296,6 +296,38 @@ void Clip::recomputeAudioClipBoundsInBeats()
     audioClipBoundsInBeats = { start, std::max (grid->beatAt (units::Seconds { bounds.getEnd() }), start) };
 }
 
+std::optional<musical::BeatMap> Clip::LocalBeatMap::beatMapCopy() const
+{
+    const std::scoped_lock lock (clip.playbackLock);
+    const auto* grid = clip.audioClip != nullptr ? dynamic_cast<const musical::BeatMap*> (clip.audioClip->getBeatMap()) : nullptr;
+    return grid != nullptr ? std::optional<musical::BeatMap> (*grid) : std::nullopt;
+}
+
+bool Clip::LocalBeatMap::editBeatMap (const std::function<void (musical::BeatMap&)>& edit)
+{
+    const std::scoped_lock lock (clip.playbackLock);
+    const auto* grid = clip.audioClip != nullptr ? dynamic_cast<const musical::BeatMap*> (clip.audioClip->getBeatMap()) : nullptr;
+
+    if (grid == nullptr)
+        return false;
+
+    auto edited = std::make_unique<musical::BeatMap> (*grid);
+    edit (*edited);
+    clip.audioClip->setBeatMap (std::move (edited));
+    return true;
+}
+
+bool Clip::LocalBeatMap::assign (const musical::BeatMap& grid)
+{
+    const std::scoped_lock lock (clip.playbackLock);
+
+    if (clip.audioClip == nullptr)
+        return false;
+
+    clip.audioClip->setBeatMap (std::make_unique<musical::BeatMap> (grid));
+    return true;
+}
+
 void Clip::audioClipBoundsChanged (audio::Clip&)
 {
     if (! keepBoundsInBeats && source != nullptr && source->beatMap().has_value())

@@ -237,6 +237,26 @@ public:
     /** While set, a new "AudioClip" child does not rebuild the clip. */
     bool suppressAudioClipRebuild = false;
 
+    /** The local grid as grid views reach it. Reads and edits run under `playbackLock`; an
+        edit replaces the audio clip's grid with an edited copy, so the player never reads a
+        grid half changed. The bounds in beats stay as they are. Any thread. */
+    class LocalBeatMap final : public musical::BeatMapOwner
+    {
+    public:
+        explicit LocalBeatMap (Clip& owningClip) noexcept : clip (owningClip) {}
+
+        std::optional<musical::BeatMap> beatMapCopy() const override;
+        bool editBeatMap (const std::function<void (musical::BeatMap&)>& edit) override;
+
+        /** Replaces the grid, also when the audio clip has none; false without an audio clip. */
+        bool assign (const musical::BeatMap& grid);
+
+    private:
+        Clip& clip;
+    };
+
+    LocalBeatMap localBeatMap { *this };
+
     /** Handed to the players with a range change: false while a trim, a split slice or a
         play-duration change runs, so players keep their position. */
     bool rangeChangeResetsPlayers = true;

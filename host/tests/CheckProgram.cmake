@@ -93,6 +93,72 @@ list(LENGTH family_names family_count)
 if(NOT family_count EQUAL 104)
   message(FATAL_ERROR "the family table lists ${family_count} names, not 104")
 endif()
+
+# The names the mix, clip, cueing, timeline, structure and generator families add.
+set(mix_family_names
+  # mix and song cueing
+  mix_addClip mix_addEffectBlock mix_addInterval mix_addNewInterval mix_addNewLane
+  mix_beginNewTransaction mix_bpmMinMax mix_canRedo mix_canUndo mix_changeIntervalLengthInBeats
+  mix_changeIntervalSpanEnd mix_changeIntervalSpanStart mix_clip mix_consolidateClipRanges
+  mix_consolidateIntervalSpans mix_containsClip mix_cueSong mix_deckPairEnabled
+  mix_defaultTransitionLength mix_defaultTransitionPresetId mix_effectBlock
+  mix_endNotificationIgnoreState mix_indexOfClip mix_indexOfClipAtPosition
+  mix_indexRangeOfClipsWithin mix_indexRangeOfIntervalsWithin mix_interval mix_intervalSpanInBeats
+  mix_intervalSpanInSecs mix_intervalsEnabled mix_laneCollapsedState mix_laneMuteState
+  mix_laneSoloState mix_moveIntervalSpan mix_nrOfClips mix_nrOfEffectBlocks mix_nrOfUsedSongs
+  mix_numIntervals mix_numLanes mix_positionOfLastSignificantItemInBeats mix_redo mix_removeClip
+  mix_removeEffectBlock mix_removeInterval mix_removeLane mix_replaceSongInClip
+  mix_setDeckPairEnabled mix_setDefaultTransitionLength mix_setDefaultTransitionPresetId
+  mix_setIntervalsEnabled mix_setLaneCollapsedState mix_setLaneMuteState mix_setLaneSoloState
+  mix_sortClips mix_splitClip mix_splitClipRange mix_startNotificationIgnoreState mix_structure
+  mix_timeline mix_totalDurationInBeats mix_totalDurationInSecs mix_undo mix_usedSongInfo
+  # clips
+  mixClip_areStemsAvailable mixClip_audioClip mixClip_audioThumbnailPeakAmplitude
+  mixClip_audioThumbnailPeakAmplitudeBeats mixClip_autoGainEnabled mixClip_boundsInBeats
+  mixClip_boundsInSecs mixClip_buildNull mixClip_changeDeactivated mixClip_changeGaindB
+  mixClip_changeLaneIndex mixClip_changePlayEnd mixClip_changePlayStart mixClip_clearClipping
+  mixClip_copyLocalPropertiesToSource mixClip_copySourcePropertiesToLocal mixClip_deactivated
+  mixClip_enableMasterTempo mixClip_enableStemMode mixClip_fillAudioThumbnailPeakFrameBeats
+  mixClip_fillMultibandAudioThumbnailPeakFrameBeats mixClip_fillStemAudioThumbnailPeakFrameBeats
+  mixClip_free mixClip_fromStateXml mixClip_gaindB mixClip_groupId mixClip_hasMissingStems
+  mixClip_isAudioThumbnailFullyLoaded mixClip_isPlayable mixClip_isSilenced
+  mixClip_isStemPlaybackEnabled mixClip_key mixClip_laneIndex mixClip_lastLeveldB
+  mixClip_lengthOnMixInSecsAtSourceTempo mixClip_localBeatMap mixClip_masterTempoEnabled
+  mixClip_moveBoundsToStartAt mixClip_moveTo mixClip_notifyListeners mixClip_parentMix
+  mixClip_pitchOffset mixClip_playAtOriginalSpeedEnabled mixClip_rangeOnMixInBeats
+  mixClip_saveLocalPropertiesToClip mixClip_setAutoGainEnabled
+  mixClip_setBoundsInSecsFromBoundsInBeats mixClip_setGroupId mixClip_setPitchOffset
+  mixClip_setPlayAtOriginalSpeed mixClip_setPlayDurationInBeats mixClip_setPlayDurationInSecs
+  mixClip_sourceSongInfo mixClip_sourceSongIsAccessible mixClip_startLoadingAudioThumbnail
+  mixClip_stateXml mixClip_stemAudioThumbnailPeakAmplitudeBeats mixClip_stemModeEnabled
+  mixClip_totalGain mixClip_uniqueId mixClip_wasClipping
+  # audio clips
+  audioClip_boundsInSecs audioClip_loopEnabled audioClip_loopInSecs
+  audioClip_playheadPositionInSecs audioClip_signalPhaseSync
+  # timeline and tempo targets
+  mixTimeline_addNewTempoTarget mixTimeline_addTempoRamp mixTimeline_addTempoTarget
+  mixTimeline_changeTempoTargetPosition mixTimeline_changeTempoTargetRamp
+  mixTimeline_changeTempoTargetTempo mixTimeline_elapsedBeatsBySec mixTimeline_elapsedSecsByBeat
+  mixTimeline_indexOfNextTargetAfter mixTimeline_indexRangeOfTempoTargetsWithin
+  mixTimeline_moveTempoTarget mixTimeline_nrOfTempoTargets mixTimeline_removeTempoTarget
+  mixTimeline_removeTempoTargetRange mixTimeline_tempoAtBeat mixTimeline_tempoTarget
+  mixTimeline_translateTempoTargetsFrom
+  mixTempoTarget_bpm mixTempoTarget_free mixTempoTarget_fromStateXml mixTempoTarget_isRamp
+  mixTempoTarget_positionInBeats mixTempoTarget_setPositionInBeats mixTempoTarget_stateXml
+  # structure and intervals
+  structure_interval structure_name structure_numIntervals structure_rename
+  structureInterval_durationInSecs structureInterval_free structureInterval_fromStateXml
+  structureInterval_intensity structureInterval_maxIntensity structureInterval_name
+  structureInterval_rename structureInterval_setDurationInSecs structureInterval_setIntensity
+  structureInterval_stateXml
+  # mix generator
+  mixGenerator_assignProject mixGenerator_changePlaylist mixGenerator_changeStructure
+  mixGenerator_latestMix mixGenerator_playlist mixGenerator_structure)
+list(LENGTH mix_family_names mix_family_count)
+if(NOT mix_family_count EQUAL 173)
+  message(FATAL_ERROR "the mix family table lists ${mix_family_count} names, not 173")
+endif()
+list(APPEND family_names ${mix_family_names})
 foreach(name IN LISTS family_names)
   if(NOT name IN_LIST declared)
     message(FATAL_ERROR "${name} is declared in no C header")

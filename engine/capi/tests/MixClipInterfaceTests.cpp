@@ -5,6 +5,7 @@
 
 #include "engine/audio/WaveformThumbnail.h"
 #include "engine/core/VarConverter.h"
+#include "engine/library/BeatMap.h"
 #include "engine/mix/Mix.h"
 #include "engine/mix/tests/MixTestSupport.h"
 #include "engine/testing/AllocationCounter.h"
@@ -315,6 +316,137 @@ TEST_F (MixClipInterfaceTest, FreeOffTheUiThreadDestroysTheClipOnTheUiThread)
     EXPECT_EQ (destroyedOn, std::thread::id());
     EXPECT_EQ (runtime.drain(), 1);
     EXPECT_EQ (destroyedOn, std::this_thread::get_id());
+}
+
+TEST_F (MixClipInterfaceTest, LocalGridViewEditsTheClipAndCopiesBetweenClipAndSong)
+{
+    const auto song = f.makeSong (songSpec ("grid", 0.25f, 16.0));
+    auto& clip = f.addClip (*song, beatRange (0.0, 8.0));
+    auto* view = mixClip_localBeatMap (handleOf (clip));
+    ASSERT_NE (view, nullptr);
+    EXPECT_EQ (beatMap_bpm (view), 120.0);
+
+    // An edit through the view is the clip's alone, and the player's conversions follow it.
+    beatMap_changeBpm (view, 100.0);
+    EXPECT_DOUBLE_EQ (mixClip_lengthOnMixInSecsAtSourceTempo (handleOf (clip)), 4.8);
+    EXPECT_EQ (song->beatMap()->tempoIfConstant().beatsPerMinute(), 120.0);
+    EXPECT_EQ (mixClip_localBeatMap (handleOf (clip)), view);
+
+    mixClip_copyLocalPropertiesToSource (handleOf (clip));
+    EXPECT_EQ (song->beatMap()->tempoIfConstant().beatsPerMinute(), 100.0);
+
+    song->setBeatMap (musical::BeatMap (units::Tempo { 128.0 }, units::Seconds { 0.0 }, units::Seconds { 16.0 }));
+    mixClip_copySourcePropertiesToLocal (handleOf (clip));
+    EXPECT_EQ (beatMap_bpm (view), 128.0);
+
+    // A song without a grid (not analysed yet) leaves the clip's grid as it is.
+    song->setBeatMap (std::nullopt);
+    mixClip_copySourcePropertiesToLocal (handleOf (clip));
+    EXPECT_EQ (beatMap_bpm (view), 128.0);
+    mixClip_copyLocalPropertiesToSource (handleOf (clip));
+    ASSERT_TRUE (song->beatMap().has_value());
+    EXPECT_EQ (song->beatMap()->tempoIfConstant().beatsPerMinute(), 128.0);
+
+    // Saving writes one "LocalBeatMap" into the clip's "AudioClip" node, outside the history.
+    auto& undo = f.mix->undoContext.undoManager;
+    undo.clearUndoHistory();
+    mixClip_saveLocalPropertiesToClip (handleOf (clip));
+    mixClip_saveLocalPropertiesToClip (handleOf (clip));
+    EXPECT_FALSE (undo.canUndo());
+    const auto audioClipNode = clip.getState().getChildWithName ("AudioClip");
+    int savedGrids = 0;
+    for (const auto& child : audioClipNode)
+        savedGrids += child.hasType ("LocalBeatMap") ? 1 : 0;
+    EXPECT_EQ (savedGrids, 1);
+    EXPECT_EQ (static_cast<double> (audioClipNode.getChildWithName ("LocalBeatMap")["tempo"]), 128.0);
+
+    // No grid, no song: no view, and the copies and the save do nothing.
+    auto& bare = addSongless (1, 0.0);
+    EXPECT_EQ (mixClip_localBeatMap (handleOf (bare)), nullptr);
+    const auto before = bare.getState().toXmlString();
+    mixClip_copySourcePropertiesToLocal (handleOf (bare));
+    mixClip_copyLocalPropertiesToSource (handleOf (bare));
+    mixClip_saveLocalPropertiesToClip (handleOf (bare));
+    EXPECT_EQ (mixClip_localBeatMap (handleOf (bare)), nullptr);
+    EXPECT_EQ (bare.getState().toXmlString(), before);
+}
+
+TEST_F (MixClipInterfaceTest, BoundsMoveKeepingTheirLengthAndFollowTheirBeats)
+{
+    const auto song = f.makeSong (songSpec ("bounds", 0.25f, 16.0));
+    auto& clip = f.addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
+    const auto secs = [&] { return std::pair { mixClip_boundsInSecs (handleOf (clip)).start, mixClip_boundsInSecs (handleOf (clip)).end }; };
+    const auto beats = [&] { return std::pair { mixClip_boundsInBeats (handleOf (clip)).start, mixClip_boundsInBeats (handleOf (clip)).end }; };
+    ASSERT_EQ (beats(), std::pair (2.0, 6.0));
+
+    mixClip_moveBoundsToStartAt (handleOf (clip), 2.5);
+    EXPECT_EQ (secs(), std::pair (2.5, 4.5));
+    EXPECT_EQ (beats(), std::pair (5.0, 9.0));
+    for (const auto bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        mixClip_moveBoundsToStartAt (handleOf (clip), bad);
+    EXPECT_EQ (secs(), std::pair (2.5, 4.5));
+
+    // After the grid halves its tempo, the same beats lie twice as far into the file.
+    beatMap_changeBpm (mixClip_localBeatMap (handleOf (clip)), 60.0);
+    mixClip_setBoundsInSecsFromBoundsInBeats (handleOf (clip), false);
+    EXPECT_EQ (secs(), std::pair (5.0, 9.0));
+    EXPECT_EQ (beats(), std::pair (5.0, 9.0));
+
+    auto& bare = addSongless (1, 0.0);
+    const auto bareBounds = mixClip_boundsInSecs (handleOf (bare));
+    mixClip_setBoundsInSecsFromBoundsInBeats (handleOf (bare), true);
+    EXPECT_EQ (mixClip_boundsInSecs (handleOf (bare)).end, bareBounds.end);
+}
+
+TEST_F (MixClipInterfaceTest, PlayabilityAndStemsFollowTheFilesOnDisk)
+{
+    auto spec = songSpec ("stems", 0.25f, 4.0);
+    spec.stemValues = std::array<float, 4> { 0.1f, 0.2f, 0.4f, 0.8f };
+    const auto song = f.makeSong (spec);
+    auto& clip = f.addClip (*song, beatRange (0.0, 8.0));
+    auto& bare = addSongless (1, 120.0);
+
+    const auto states = [] (MixClipHandle handle) {
+        return std::tuple { mixClip_isPlayable (handle), mixClip_areStemsAvailable (handle), mixClip_isStemPlaybackEnabled (handle),
+                            mixClip_hasMissingStems (handle) };
+    };
+    EXPECT_EQ (states (handleOf (bare)), std::tuple (false, false, false, false));
+    EXPECT_EQ (states (handleOf (clip)), std::tuple (true, true, false, false));
+    mixClip_enableStemMode (handleOf (clip), true);
+    EXPECT_EQ (states (handleOf (clip)), std::tuple (true, true, true, false));
+
+    // With stem playback the thumbnails of all four stems count.
+    EXPECT_FALSE (mixClip_isAudioThumbnailFullyLoaded (handleOf (clip)));
+    mixClip_startLoadingAudioThumbnail (handleOf (clip));
+    EXPECT_TRUE (pumpUntil ([&] { return mixClip_isAudioThumbnailFullyLoaded (handleOf (clip)); }, 20000));
+    ASSERT_EQ (clip.getStemCaches().size(), 4u);
+
+    const auto peaks = mixClip_stemAudioThumbnailPeakAmplitudeBeats (handleOf (clip), timeRange_create (0, 4), false, false);
+    const float expected[] = { 0.1f, 0.2f, 0.4f, 0.8f };
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR (peaks.peaks[k], expected[k], 0.02f) << k;
+    mixClip_changeGaindB (handleOf (clip), -30.0f);
+    mixClip_setAutoGainEnabled (handleOf (clip), false);
+    EXPECT_NEAR (mixClip_stemAudioThumbnailPeakAmplitudeBeats (handleOf (clip), timeRange_create (0, 4), true, false).peaks[3],
+                 0.4f, 0.02f);
+    // An empty range, and a clip without stems or without a grid, give zeros.
+    for (const auto& [handle, range] : { std::pair { handleOf (clip), timeRange_create (2, 2) },
+                                         std::pair { handleOf (bare), timeRange_create (0, 4) },
+                                         std::pair { handleOf (addSongless (2, 0.0)), timeRange_create (0, 4) } })
+    {
+        const auto none = mixClip_stemAudioThumbnailPeakAmplitudeBeats (handle, range, false, true);
+        EXPECT_EQ (std::vector<float> (none.peaks, none.peaks + 4), std::vector<float> (4, 0.0f));
+    }
+
+    // A lost stem: missing and not available.
+    const auto drums = f.folder.file ("stems_stems").getChildFile (musical::stemTypeName (musical::allStemTypes()[1]) + ".wav");
+    ASSERT_TRUE (drums.deleteFile());
+    song->stems()[1]->refreshExistsOnDisk();
+    EXPECT_EQ (states (handleOf (clip)), std::tuple (true, false, false, true));
+    song->setAnnotationStage (musical::AnnotationStage::stemSeparation);   // new stems on their way
+    EXPECT_FALSE (mixClip_hasMissingStems (handleOf (clip)));
+    song->setAnnotationStage (std::nullopt);
+    EXPECT_FALSE (mixClip_isAudioThumbnailFullyLoaded (handleOf (bare)));
 }
 
 TEST_F (MixClipInterfaceTest, AudioClipReadsBoundsLoopAndPlayhead)
