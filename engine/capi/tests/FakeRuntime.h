@@ -4,6 +4,7 @@
 #include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_engine_lifecycle.h"
 #include "engine/capi/kelvo_ui_callback_bridge.h"
+#include "engine/capi/kelvo_value_records.h"
 
 #include <juce_events/juce_events.h>
 
@@ -13,12 +14,21 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace kelvo::testing
 {
+/** The text of an owned copy the engine returned (empty for NULL), released. */
+inline std::string takeText (const char* text)
+{
+    std::string copy = text == nullptr ? "" : text;
+    freeUtf8Pointer (text);
+    return copy;
+}
+
 /** A UI runtime for the tests: posted messages queue up until the test, acting as the UI's port
     receiver on the main thread, drains them. The thread that installs it is the UI thread.
     One at a time; the engine's bridge reaches it through the function table only. */

@@ -23,13 +23,6 @@ namespace kelvo::testing
 {
 namespace
 {
-std::string takeText (const char* text)
-{
-    std::string copy = text == nullptr ? "" : text;
-    freeUtf8Pointer (text);
-    return copy;
-}
-
 MixSongSpec songSpec (const juce::String& name, float value = 0.25f, double seconds = 8.0,
                       std::optional<musical::LoudnessSummary> loudness = std::nullopt)
 {

@@ -26,13 +26,6 @@ namespace kelvo::testing
 {
 namespace
 {
-std::string takeText (const char* text)
-{
-    std::string copy = text == nullptr ? "" : text;
-    freeUtf8Pointer (text);
-    return copy;
-}
-
 /** The UI's garbage collector: frees what it is handed on its own thread, as the runtime's
     finalizers do, until it is destroyed with everything handed over freed. */
 class Collector
