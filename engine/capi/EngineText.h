@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace kelvo::capi
 {
@@ -24,4 +25,10 @@ inline juce::File fileFromAbsolutePath (const char* path)
 /** An owned text copy for the caller: a malloc'd block of the UTF-8 bytes and a NUL, exactly
     the encoded length plus one; the caller releases it with freeUtf8Pointer. */
 char* ownedTextCopy (const juce::String& text);
+
+/** An owned copy of a state tree's XML text, or of the empty text for an invalid tree. */
+inline char* ownedStateXml (const juce::ValueTree& state)
+{
+    return ownedTextCopy (state.isValid() ? state.toXmlString() : juce::String());
+}
 } // namespace kelvo::capi

@@ -323,7 +323,7 @@ void mixClip_clearClipping (MixClipHandle) {}
 const char* mixClip_stateXml (MixClipHandle clip)
 {
     const auto& state = clipOf (clip).getState();
-    return capi::ownedTextCopy (state.isValid() ? state.toXmlString() : juce::String());
+    return capi::ownedStateXml (state);
 }
 
 //==============================================================================

@@ -107,7 +107,7 @@ const char* structureInterval_stateXml (StructureIntervalHandle handle)
     if (interval == nullptr)
         return nullptr;
     const auto state = interval->getState();
-    return kelvo::capi::ownedTextCopy (state.isValid() ? state.toXmlString() : juce::String());
+    return kelvo::capi::ownedStateXml (state);
 }
 
 StructureIntervalHandle structureInterval_fromStateXml (const char* xml, StructureHandle handle)

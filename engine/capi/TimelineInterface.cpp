@@ -290,7 +290,7 @@ const char* mixTempoTarget_stateXml (TempoTargetHandle handle)
     if (target == nullptr)
         return nullptr;
     const auto state = target->getState();
-    return kelvo::capi::ownedTextCopy (state.isValid() ? state.toXmlString() : juce::String());
+    return kelvo::capi::ownedStateXml (state);
 }
 
 TempoTargetHandle mixTempoTarget_fromStateXml (const char* xml, MixHandle handle)
