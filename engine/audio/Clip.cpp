@@ -57,14 +57,27 @@ void Clip::changeBounds (juce::Range<double> newBounds, bool syncPhase)
     tellListeners (syncPhase);
 }
 
+template <typename Call>
+void Clip::callPlayerListeners (Call&& call)
+{
+    if (playerLock == nullptr)
+    {
+        playerListeners.call (call);
+        return;
+    }
+
+    const std::scoped_lock lock (*playerLock);
+    playerListeners.call (call);
+}
+
 void Clip::signalPhaseSync()
 {
-    playerListeners.call ([this] (PlayerListener& l) { l.audioClipNeedsPhaseSync (*this); });
+    callPlayerListeners ([this] (PlayerListener& l) { l.audioClipNeedsPhaseSync (*this); });
 }
 
 void Clip::tellListeners (bool syncPhase)
 {
     listeners.call ([this] (Listener& l) { l.audioClipBoundsChanged (*this); });
-    playerListeners.call ([this, syncPhase] (PlayerListener& l) { l.audioClipBoundsChanged (*this, syncPhase); });
+    callPlayerListeners ([this, syncPhase] (PlayerListener& l) { l.audioClipBoundsChanged (*this, syncPhase); });
 }
 } // namespace kelvo::audio

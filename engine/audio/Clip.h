@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace kelvo::audio
 {
@@ -18,8 +19,9 @@ namespace kelvo::audio
     position that a player reports back.
 
     Threads: bounds, listeners, the loop and the tree belong to the message thread (player
-    listeners are called on the thread that changes the bounds). The pitch offset and the
-    playhead position are atomics for the audio thread. */
+    listeners are called on the thread that changes the bounds, holding the player lock when
+    the owner gave one). The pitch offset and the playhead position are atomics for the audio
+    thread. */
 class Clip
 {
 public:
@@ -102,7 +104,14 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
-    /** Adds a player once; removing one that is not there does nothing. Message thread. */
+    /** The lock under which the owner assigns and renders the clip's players, or null. Player
+        listeners are then called holding it, so a bounds change never meets a player that a
+        loader thread is assigning; nobody may hold it while changing the bounds. Set before
+        the first player is added. */
+    void setPlayerLock (std::mutex* lock) noexcept { playerLock = lock; }
+
+    /** Adds a player once; removing one that is not there does nothing. Message thread, or
+        with the player lock held. */
     void addPlayerListener (PlayerListener* listener) { playerListeners.add (listener); }
     void removePlayerListener (PlayerListener* listener) { playerListeners.remove (listener); }
     int getNumPlayerListeners() const noexcept { return playerListeners.size(); }
@@ -110,6 +119,8 @@ public:
 private:
     void connectBoundsChangeCallbacks();
     void tellListeners (bool syncPhase);
+    template <typename Call>
+    void callPlayerListeners (Call&& call);
 
     std::shared_ptr<FileCache> fileCache;
     juce::ValueTree state;
@@ -121,6 +132,7 @@ private:
     juce::ListenerList<Listener> listeners;
     std::unique_ptr<BeatMapInterface> beatMap;
     juce::ListenerList<PlayerListener> playerListeners;
+    std::mutex* playerLock = nullptr;
     std::atomic<float> playheadPositionInSecs { -1.0f };
     bool boundsNotificationsSuspended = false;
 };

@@ -88,6 +88,8 @@ std::unique_ptr<audio::Clip> Clip::buildAudioClipFromState (const juce::ValueTre
 
     auto built = std::make_unique<audio::Clip> (audioClipNode, std::move (fileCache), std::move (grid), undoContext);
     built->setPitchOffset (pitchOffset.get());
+    // The layers are assigned to the audio clip on the loader thread under this lock.
+    built->setPlayerLock (&playbackLock);
     return built;
 }
 
