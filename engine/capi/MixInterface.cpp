@@ -53,6 +53,14 @@ void writeThroughUndo (Property& property, const Value& value)
     property.setValue (value, property.effectiveUndoManager());
 }
 
+// The view settings are built without an undo context, so that nothing but the interface's
+// own edits records them; those edits are undo steps like every other mix edit.
+template <typename Property, typename Value>
+void writeThroughMixUndo (Mix& mix, Property& property, const Value& value)
+{
+    property.setValue (value, mix.undoContext.effectiveUndoManager());
+}
+
 template <typename Items, typename RangeOf>
 MixIndexRange indexRangeWithin (const Items& items, double start, double end, RangeOf&& rangeOf)
 {
@@ -224,7 +232,11 @@ void mix_setLaneCollapsedState (MixHandle mix, int64_t lane, bool collapsed)
 
 bool mix_deckPairEnabled (MixHandle mix) { return mixOf (mix).deckPairEnabled.get(); }
 
-void mix_setDeckPairEnabled (MixHandle mix, bool enabled) { writeThroughUndo (mixOf (mix).deckPairEnabled, enabled); }
+void mix_setDeckPairEnabled (MixHandle handle, bool enabled)
+{
+    auto& mix = mixOf (handle);
+    writeThroughMixUndo (mix, mix.deckPairEnabled, enabled);
+}
 
 //==============================================================================
 int64_t mix_nrOfClips (MixHandle mix) { return static_cast<int64_t> (mixOf (mix).clipSequence.size()); }
@@ -523,7 +535,11 @@ void mix_consolidateIntervalSpans (MixHandle mix, StructureIntervalHandle interv
 
 bool mix_intervalsEnabled (MixHandle mix) { return mixOf (mix).intervalsEnabled.get(); }
 
-void mix_setIntervalsEnabled (MixHandle mix, bool enabled) { writeThroughUndo (mixOf (mix).intervalsEnabled, enabled); }
+void mix_setIntervalsEnabled (MixHandle handle, bool enabled)
+{
+    auto& mix = mixOf (handle);
+    writeThroughMixUndo (mix, mix.intervalsEnabled, enabled);
+}
 
 //==============================================================================
 MixHandle mix_timeline (MixHandle mix) { return mix; }

@@ -42,7 +42,8 @@ MixPlayerFixture::~MixPlayerFixture()
     mix.reset();
 }
 
-std::shared_ptr<musical::AnnotatedAudioFile> MixPlayerFixture::makeSong (const MixSongSpec& spec)
+std::shared_ptr<musical::AnnotatedAudioFile> makeLibrarySong (const TempFolder& folder, musical::AudioFileLibrary& library,
+                                                              const MixSongSpec& spec)
 {
     auto song = writeSong (folder.file (spec.name + ".wav"), spec.value, spec.seconds, spec.bpm, spec.toneHz);
     song->setLoudness (spec.loudness);
@@ -74,8 +75,8 @@ std::shared_ptr<musical::AnnotatedAudioFile> MixPlayerFixture::makeSong (const M
     return song;
 }
 
-mix::Clip& MixPlayerFixture::addClip (const musical::AnnotatedAudioFile& song, juce::Range<units::Beats> range, int lane,
-                                      std::optional<juce::Range<double>> boundsSecs)
+mix::Clip& addMixClip (mix::Mix& mix, const musical::AnnotatedAudioFile& song, juce::Range<units::Beats> range, int lane,
+                       std::optional<juce::Range<double>> boundsSecs)
 {
     const auto bounds = boundsSecs.value_or (juce::Range<double> { 0.0, range.getLength().count() * 0.5 });
 
@@ -99,18 +100,34 @@ mix::Clip& MixPlayerFixture::addClip (const musical::AnnotatedAudioFile& song, j
     audioClip.appendChild (grid, nullptr);
     node.appendChild (audioClip, nullptr);
 
-    auto clip = std::make_unique<mix::Clip> (node, *mix);
+    auto clip = std::make_unique<mix::Clip> (node, mix);
     auto& added = *clip;
-    mix->addClip (std::move (clip));
+    mix.addClip (std::move (clip));
     return added;
+}
+
+mix::ClipTransition* addMixTransition (mix::Mix& mix, juce::Range<units::Beats> range, int lane)
+{
+    auto transition = std::make_unique<mix::ClipTransition> (juce::ValueTree { "Transition" }, &mix.undoContext,
+                                                              static_cast<unsigned> (std::max (lane, 0)), 0u, range, mix);
+    auto* added = transition.get();
+    return mix.effectBlocks.addBlock (std::move (transition)) ? added : nullptr;
+}
+
+std::shared_ptr<musical::AnnotatedAudioFile> MixPlayerFixture::makeSong (const MixSongSpec& spec)
+{
+    return makeLibrarySong (folder, library, spec);
+}
+
+mix::Clip& MixPlayerFixture::addClip (const musical::AnnotatedAudioFile& song, juce::Range<units::Beats> range, int lane,
+                                      std::optional<juce::Range<double>> boundsSecs)
+{
+    return addMixClip (*mix, song, range, lane, boundsSecs);
 }
 
 mix::ClipTransition* MixPlayerFixture::addTransition (juce::Range<units::Beats> range, int lane)
 {
-    auto transition = std::make_unique<mix::ClipTransition> (juce::ValueTree { "Transition" }, &mix->undoContext,
-                                                              static_cast<unsigned> (std::max (lane, 0)), 0u, range, *mix);
-    auto* added = transition.get();
-    return mix->effectBlocks.addBlock (std::move (transition)) ? added : nullptr;
+    return addMixTransition (*mix, range, lane);
 }
 
 //==============================================================================

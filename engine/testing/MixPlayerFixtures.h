@@ -58,6 +58,18 @@ inline MixSongSpec songOf (float value, const juce::String& name = "song")
     return spec;
 }
 
+/** A library song over a new WAV file in `folder` (beat grid from 0 s, loudness), added to
+    `library`'s user files. */
+std::shared_ptr<musical::AnnotatedAudioFile> makeLibrarySong (const TempFolder& folder, musical::AudioFileLibrary& library,
+                                                              const MixSongSpec& spec = {});
+
+/** A clip of `song` on `mix`, as MixPlayerFixture::addClip makes it. */
+mix::Clip& addMixClip (mix::Mix& mix, const musical::AnnotatedAudioFile& song, juce::Range<units::Beats> range, int lane = 0,
+                       std::optional<juce::Range<double>> boundsSecs = std::nullopt);
+
+/** A transition on `mix`, not added when the lane is not one of the mix's. */
+mix::ClipTransition* addMixTransition (mix::Mix& mix, juce::Range<units::Beats> range, int lane = 0);
+
 class MixPlayerFixture
 {
 public:

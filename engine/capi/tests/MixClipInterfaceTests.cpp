@@ -1,4 +1,5 @@
-#include "FakeRuntime.h"
+#include "engine/capi/tests/FakeRuntime.h"
+#include "engine/capi/tests/ProjectMix.h"
 
 #include "engine/capi/kelvo_mix_clip.h"
 #include "engine/capi/kelvo_value_records.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <thread>
@@ -45,21 +47,27 @@ juce::ValueTree songlessNode (int lane, double gridBpm)
 class MixClipInterfaceTest : public FakeRuntimeEngineTest
 {
 protected:
-    MixPlayerFixture f;
+    std::optional<ProjectMix> f;
+
+    void SetUp() override
+    {
+        FakeRuntimeEngineTest::SetUp();
+        f.emplace (engine());
+    }
 
     mix::Clip& addSongless (int lane, double gridBpm)
     {
-        auto clip = std::make_unique<mix::Clip> (songlessNode (lane, gridBpm), *f.mix);
+        auto clip = std::make_unique<mix::Clip> (songlessNode (lane, gridBpm), *f->mix);
         auto& added = *clip;
-        f.mix->addClip (std::move (clip));
+        f->mix->addClip (std::move (clip));
         return added;
     }
 
     /** A clip of a 4 s song on beats [0, 8), bounds [1, 3) s, its thumbnail loaded. */
     mix::Clip& loadedClip()
     {
-        const auto song = f.makeSong (songSpec ("loaded", 0.5f, 4.0));
-        auto& clip = f.addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
+        const auto song = f->makeSong (songSpec ("loaded", 0.5f, 4.0));
+        auto& clip = f->addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
         clip.autoGain.setValue (0, nullptr);
         mixClip_startLoadingAudioThumbnail (handleOf (clip));
         auto* cache = clip.getAudioClip()->getFileCache().get();
@@ -85,9 +93,9 @@ TEST_F (MixClipInterfaceTest, KeyIsTheSongKeyTransposedByTheRoundedPitchOffset)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.songKey);
-        const auto song = f.makeSong (songSpec (juce::String ("key") + row.expected));
+        const auto song = f->makeSong (songSpec (juce::String ("key") + row.expected));
         song->setTaggedKey (musical::Key (row.songKey));
-        auto& clip = f.addClip (*song, beatRange (0.0, 8.0));
+        auto& clip = f->addClip (*song, beatRange (0.0, 8.0));
         mixClip_setPitchOffset (handleOf (clip), row.offset);
         EXPECT_EQ (takeText (mixClip_key (handleOf (clip))), row.expected);
     }
@@ -97,12 +105,12 @@ TEST_F (MixClipInterfaceTest, KeyIsTheSongKeyTransposedByTheRoundedPitchOffset)
 
 TEST_F (MixClipInterfaceTest, GainRulesFollowTheSongLoudnessAndTheMix)
 {
-    const auto loud = f.makeSong (songSpec ("loud", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -3.0f }));
-    const auto hot = f.makeSong (songSpec ("hot", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -0.5f }));
-    auto& matched = f.addClip (*loud, beatRange (0.0, 8.0));
-    auto& unmatched = f.addClip (*hot, beatRange (0.0, 8.0), 1);
-    f.mix->targetLufs.setValue (-14.0f, nullptr);
-    f.mix->autoGain.setValue (true, nullptr);
+    const auto loud = f->makeSong (songSpec ("loud", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -3.0f }));
+    const auto hot = f->makeSong (songSpec ("hot", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -0.5f }));
+    auto& matched = f->addClip (*loud, beatRange (0.0, 8.0));
+    auto& unmatched = f->addClip (*hot, beatRange (0.0, 8.0), 1);
+    f->mix->targetLufs.setValue (-14.0f, nullptr);
+    f->mix->autoGain.setValue (true, nullptr);
 
     EXPECT_TRUE (mixClip_autoGainEnabled (handleOf (matched)));
     EXPECT_FLOAT_EQ (mixClip_totalGain (handleOf (matched)), 58.0f / 60.0f);
@@ -120,7 +128,7 @@ TEST_F (MixClipInterfaceTest, GainRulesFollowTheSongLoudnessAndTheMix)
 TEST_F (MixClipInterfaceTest, UndoableSettersJoinTheMixHistory)
 {
     auto& clip = addSongless (0, 120.0);
-    auto& undo = f.mix->undoContext.undoManager;
+    auto& undo = f->mix->undoContext.undoManager;
     undo.beginNewTransaction();
     mixClip_changeDeactivated (handleOf (clip), true);
     mixClip_setGroupId (handleOf (clip), 7);
@@ -150,16 +158,16 @@ TEST_F (MixClipInterfaceTest, SilencedByLaneMuteSoloOwnDeactivationAndAnyLaneOut
     auto& clip = addSongless (1, 120.0);
     for (const auto& row : rows)
     {
-        f.mix->lanes[1].mute.setValue (row.laneMute, nullptr);
-        f.mix->lanes[1].solo.setValue (row.laneSolo, nullptr);
-        f.mix->lanes[2].solo.setValue (row.otherSolo, nullptr);
+        f->mix->lanes[1].mute.setValue (row.laneMute, nullptr);
+        f->mix->lanes[1].solo.setValue (row.laneSolo, nullptr);
+        f->mix->lanes[2].solo.setValue (row.otherSolo, nullptr);
         mixClip_changeDeactivated (handleOf (clip), row.deactivated);
         EXPECT_EQ (mixClip_isSilenced (handleOf (clip)), row.silenced)
             << row.laneMute << row.laneSolo << row.otherSolo << row.deactivated;
     }
 
     // Stored projects may hold any lane: the player never renders lane 7 or −1.
-    f.mix->lanes[2].solo.setValue (false, nullptr);
+    f->mix->lanes[2].solo.setValue (false, nullptr);
     for (const auto lane : { 7, -1, 4 })
         EXPECT_TRUE (mixClip_isSilenced (handleOf (addSongless (lane, 120.0)))) << lane;
 }
@@ -268,22 +276,22 @@ TEST_F (MixClipInterfaceTest, PlainFillScalesByTheGainFactor)
 
 TEST_F (MixClipInterfaceTest, StateXmlRoundTripsThroughAnOwnedClip)
 {
-    const auto song = f.makeSong (songSpec ("Café"));
-    auto& clip = f.addClip (*song, beatRange (4.0, 12.0), 2);
+    const auto song = f->makeSong (songSpec ("Café"));
+    auto& clip = f->addClip (*song, beatRange (4.0, 12.0), 2);
     juce::ValueTree (clip.getState()).setProperty ("title", juce::String::fromUTF8 ("Café"), nullptr);
     const auto xml = takeText (mixClip_stateXml (handleOf (clip)));
 
-    auto* copy = mixClip_fromStateXml (xml.c_str(), reinterpret_cast<MixHandle> (f.mix.get()));
+    auto* copy = mixClip_fromStateXml (xml.c_str(), reinterpret_cast<MixHandle> (f->mix));
     ASSERT_NE (copy, nullptr);
     EXPECT_EQ (takeText (mixClip_stateXml (copy)), xml);
     EXPECT_EQ (reinterpret_cast<mix::Clip*> (copy)->getState()["title"].toString(), juce::String::fromUTF8 ("Café"));
     EXPECT_NE (mixClip_uniqueId (copy), mixClip_uniqueId (handleOf (clip)));
     EXPECT_EQ (mixClip_laneIndex (copy), 2);
-    EXPECT_EQ (mixClip_parentMix (copy), reinterpret_cast<MixHandle> (f.mix.get()));
+    EXPECT_EQ (mixClip_parentMix (copy), reinterpret_cast<MixHandle> (f->mix));
     mixClip_free (copy);
     mixClip_free (nullptr);
 
-    auto* invalid = mixClip_fromStateXml ("<not xml", reinterpret_cast<MixHandle> (f.mix.get()));
+    auto* invalid = mixClip_fromStateXml ("<not xml", reinterpret_cast<MixHandle> (f->mix));
     ASSERT_NE (invalid, nullptr);
     EXPECT_EQ (takeText (mixClip_stateXml (invalid)), "");
     mixClip_free (invalid);
@@ -300,7 +308,7 @@ TEST_F (MixClipInterfaceTest, FreeOffTheUiThreadDestroysTheClipOnTheUiThread)
     };
 
     auto* clip = mixClip_fromStateXml (takeText (mixClip_stateXml (handleOf (addSongless (0, 120.0)))).c_str(),
-                                       reinterpret_cast<MixHandle> (f.mix.get()));
+                                       reinterpret_cast<MixHandle> (f->mix));
     std::thread::id destroyedOn;
     reinterpret_cast<mix::Clip*> (clip)->ownedListeners.add (new ThreadRecorder (&destroyedOn));
 
@@ -313,8 +321,8 @@ TEST_F (MixClipInterfaceTest, FreeOffTheUiThreadDestroysTheClipOnTheUiThread)
 
 TEST_F (MixClipInterfaceTest, LocalGridViewEditsTheClipAndCopiesBetweenClipAndSong)
 {
-    const auto song = f.makeSong (songSpec ("grid", 0.25f, 16.0));
-    auto& clip = f.addClip (*song, beatRange (0.0, 8.0));
+    const auto song = f->makeSong (songSpec ("grid", 0.25f, 16.0));
+    auto& clip = f->addClip (*song, beatRange (0.0, 8.0));
     auto* view = mixClip_localBeatMap (handleOf (clip));
     ASSERT_NE (view, nullptr);
     EXPECT_EQ (beatMap_bpm (view), 120.0);
@@ -341,7 +349,7 @@ TEST_F (MixClipInterfaceTest, LocalGridViewEditsTheClipAndCopiesBetweenClipAndSo
     EXPECT_EQ (song->beatMap()->tempoIfConstant().beatsPerMinute(), 128.0);
 
     // Saving writes one "LocalBeatMap" into the clip's "AudioClip" node, outside the history.
-    auto& undo = f.mix->undoContext.undoManager;
+    auto& undo = f->mix->undoContext.undoManager;
     undo.clearUndoHistory();
     mixClip_saveLocalPropertiesToClip (handleOf (clip));
     mixClip_saveLocalPropertiesToClip (handleOf (clip));
@@ -366,8 +374,8 @@ TEST_F (MixClipInterfaceTest, LocalGridViewEditsTheClipAndCopiesBetweenClipAndSo
 
 TEST_F (MixClipInterfaceTest, BoundsMoveKeepingTheirLengthAndFollowTheirBeats)
 {
-    const auto song = f.makeSong (songSpec ("bounds", 0.25f, 16.0));
-    auto& clip = f.addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
+    const auto song = f->makeSong (songSpec ("bounds", 0.25f, 16.0));
+    auto& clip = f->addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
     const auto secs = [&] { return std::pair { mixClip_boundsInSecs (handleOf (clip)).start, mixClip_boundsInSecs (handleOf (clip)).end }; };
     const auto beats = [&] { return std::pair { mixClip_boundsInBeats (handleOf (clip)).start, mixClip_boundsInBeats (handleOf (clip)).end }; };
     ASSERT_EQ (beats(), std::pair (2.0, 6.0));
@@ -395,8 +403,8 @@ TEST_F (MixClipInterfaceTest, PlayabilityAndStemsFollowTheFilesOnDisk)
 {
     auto spec = songSpec ("stems", 0.25f, 4.0);
     spec.stemValues = std::array<float, 4> { 0.1f, 0.2f, 0.4f, 0.8f };
-    const auto song = f.makeSong (spec);
-    auto& clip = f.addClip (*song, beatRange (0.0, 8.0));
+    const auto song = f->makeSong (spec);
+    auto& clip = f->addClip (*song, beatRange (0.0, 8.0));
     auto& bare = addSongless (1, 120.0);
 
     const auto states = [] (MixClipHandle handle) {
@@ -432,7 +440,7 @@ TEST_F (MixClipInterfaceTest, PlayabilityAndStemsFollowTheFilesOnDisk)
     }
 
     // A lost stem: missing and not available.
-    const auto drums = f.folder.file ("stems_stems").getChildFile (musical::stemTypeName (musical::allStemTypes()[1]) + ".wav");
+    const auto drums = f->songFolder.file ("stems_stems").getChildFile (musical::stemTypeName (musical::allStemTypes()[1]) + ".wav");
     ASSERT_TRUE (drums.deleteFile());
     song->stems()[1]->refreshExistsOnDisk();
     EXPECT_EQ (states (handleOf (clip)), std::tuple (true, false, false, true));

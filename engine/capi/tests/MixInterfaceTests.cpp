@@ -2,11 +2,13 @@
 #include "engine/capi/kelvo_mix.h"
 #include "engine/capi/kelvo_value_records.h"
 #include "engine/capi/tests/FakeRuntime.h"
+#include "engine/capi/tests/ProjectMix.h"
 #include "engine/testing/MixPlayerFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,27 +29,28 @@ struct NotificationLog final : mix::Mix::Listener
     void mixTimelineChanged (const mix::Mix&) override { calls.push_back ("timeline"); }
 };
 
-/** The running engine over the fake UI runtime, and a mix of WAV-backed songs at 120 BPM. */
+/** The running engine over the fake UI runtime, and a project's mix of WAV-backed songs. */
 class MixInterface : public kelvo::testing::FakeRuntimeEngineTest
 {
 public:
-    kelvo::testing::MixPlayerFixture fixture;
+    std::optional<kelvo::testing::ProjectMix> fixture;
     std::shared_ptr<musical::AnnotatedAudioFile> song;
 
     void SetUp() override
     {
         FakeRuntimeEngineTest::SetUp();
-        song = fixture.makeSong();
+        fixture.emplace (engine());
+        song = fixture->makeSong();
     }
 
-    mix::Mix& model() { return *fixture.mix; }
-    MixHandle mix() { return reinterpret_cast<MixHandle> (fixture.mix.get()); }
+    mix::Mix& model() { return *fixture->mix; }
+    MixHandle mix() { return reinterpret_cast<MixHandle> (fixture->mix); }
     static MixClipHandle handle (mix::Clip& clip) { return reinterpret_cast<MixClipHandle> (&clip); }
     static mix::Clip& clipOf (MixClipHandle clip) { return *reinterpret_cast<mix::Clip*> (clip); }
 
     mix::Clip& addClip (double start, double end, int lane = 0)
     {
-        return fixture.addClip (*song, beatRange (start, end), lane);
+        return fixture->addClip (*song, beatRange (start, end), lane);
     }
 
     /** A clip built for `owner` on a copy of `model`'s tree, on `lane`; not added. */
@@ -102,8 +105,10 @@ TEST_F (MixInterface, SettersAreUndoableAndNullTextIsEmpty)
     mix_setDefaultTransitionLength (mix(), 32);
     mix_setDefaultTransitionPresetId (mix(), nullptr);
     mix_setIntervalsEnabled (mix(), false);
+    mix_setDeckPairEnabled (mix(), false);
     EXPECT_EQ (mix_defaultTransitionLength (mix()), 32);
     EXPECT_FALSE (mix_intervalsEnabled (mix()));
+    EXPECT_FALSE (mix_deckPairEnabled (mix()));
     const auto* preset = mix_defaultTransitionPresetId (mix());
     EXPECT_STREQ (preset, "");
     freeUtf8Pointer (preset);
@@ -115,6 +120,8 @@ TEST_F (MixInterface, SettersAreUndoableAndNullTextIsEmpty)
     preset = mix_defaultTransitionPresetId (mix());
     EXPECT_STREQ (preset, "X%20Fade.mtp");
     freeUtf8Pointer (preset);
+    EXPECT_TRUE (mix_intervalsEnabled (mix()));
+    EXPECT_TRUE (mix_deckPairEnabled (mix()));
     EXPECT_FALSE (mix_canUndo (mix()));
     EXPECT_TRUE (mix_canRedo (mix()));
 }
@@ -132,8 +139,8 @@ TEST_F (MixInterface, RemovingLaneOneOfThreeShiftsClipsBlocksAndFlags)
     auto& onLane0 = addClip (0, 8, 0);
     addClip (8, 16, 1);
     auto& onLane2 = addClip (16, 24, 2);
-    ASSERT_NE (fixture.addTransition (beatRange (4, 6), 1), nullptr);
-    auto* blockOnLane2 = fixture.addTransition (beatRange (8, 10), 2);
+    ASSERT_NE (fixture->addTransition (beatRange (4, 6), 1), nullptr);
+    auto* blockOnLane2 = fixture->addTransition (beatRange (8, 10), 2);
     ASSERT_NE (blockOnLane2, nullptr);
     mix_setLaneMuteState (mix(), 2, true);
     mix_setLaneSoloState (mix(), 2, true, false);
@@ -369,7 +376,7 @@ TEST_F (MixInterface, SplitOfAClipOfAnotherMixChangesNothing)
 
 TEST_F (MixInterface, EffectBlocksAndIntervals)
 {
-    auto* block = fixture.addTransition (beatRange (0, 4), 0);
+    auto* block = fixture->addTransition (beatRange (0, 4), 0);
     ASSERT_NE (block, nullptr);
     EXPECT_EQ (mix_effectBlock (mix(), 0), reinterpret_cast<MixClipTransitionHandle> (block));
 
@@ -428,7 +435,7 @@ TEST_F (MixInterface, IntervalSpanEditsAsTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        fixture.mix = std::make_unique<mix::Mix> (fixture.library, fixture.pool);
+        fixture->startNewMix();
         for (double start : { 0.0, 8.0, 16.0 })
             mix_addNewInterval (mix(), timeSpan_create (start, 8.0), "Part", 3);
         ASSERT_EQ (mix_numIntervals (mix()), 3);
@@ -503,7 +510,7 @@ TEST_F (MixInterface, ReplaceSongTakesOnlyLibrarySongs)
     outside.name = "outside";
     kelvo::testing::MixPlayerFixture other;
     auto stranger = other.makeSong (outside);
-    auto replacement = fixture.makeSong (kelvo::testing::songOf (0.5f, "replacement"));
+    auto replacement = fixture->makeSong (kelvo::testing::songOf (0.5f, "replacement"));
 
     mix_replaceSongInClip (mix(), handle (clip), SongInfo { 0, nullptr, nullptr, 0.0, reinterpret_cast<SongHandle> (stranger.get()) });
     EXPECT_EQ (clip.getSource(), song);
@@ -585,7 +592,7 @@ TEST_F (MixInterface, NotificationsAsTable)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        fixture.mix = std::make_unique<mix::Mix> (fixture.library, fixture.pool);
+        fixture->startNewMix();
         c.prepare (*this);
         NotificationLog log;
         model().addListener (&log);
@@ -633,9 +640,9 @@ TEST_F (MixInterface, UndoReSortsTheClips)
 
 TEST_F (MixInterface, UsedSongsFollowTheClips)
 {
-    auto other = fixture.makeSong (kelvo::testing::songOf (0.5f, "other"));
+    auto other = fixture->makeSong (kelvo::testing::songOf (0.5f, "other"));
     auto& first = addClip (0, 8);
-    fixture.addClip (*other, beatRange (8, 16));
+    fixture->addClip (*other, beatRange (8, 16));
     ASSERT_EQ (mix_nrOfUsedSongs (mix()), 2);
     EXPECT_EQ (mix_usedSongInfo (mix(), 0).song, reinterpret_cast<SongHandle> (song.get()));
     EXPECT_STREQ (mix_usedSongInfo (mix(), 1).title, other->title().toRawUTF8());

@@ -204,5 +204,22 @@ TEST_F (MixGeneratorInterfaceTests, AnAssignedProjectGivesItsMixAndAPlaylistChan
     EXPECT_EQ (mixGenerator_latestMix(), nullptr);
     engine().generatorContext.removeListener (&counter);
 }
+
+TEST_F (MixGeneratorInterfaceTests, ADestroyedProjectGivesNoMix)
+{
+    auto project = mix::Project::createNew ("Short-lived", engine().fileCachePool);
+    ASSERT_NE (project->loadMix (engine().musicLibrary), nullptr);
+    mixGenerator_assignProject (reinterpret_cast<ProjectHandle> (project.get()));
+    ASSERT_NE (mixGenerator_latestMix(), nullptr);
+
+    project->unloadMix();
+    project.reset();
+    EXPECT_EQ (mixGenerator_latestMix(), nullptr);
+
+    // A later change of the playlist has no project to put a mix into.
+    mix::Playlist playlist { "Late" };
+    mixGenerator_changePlaylist (reinterpret_cast<PlaylistHandle> (&playlist));
+    EXPECT_EQ (mixGenerator_latestMix(), nullptr);
+}
 } // namespace
 } // namespace kelvo::testing
