@@ -28,6 +28,21 @@ typedef struct KelvoMix* MixHandle;
 typedef struct KelvoMixClip* MixClipHandle;
 typedef struct KelvoMixClipTransition* MixClipTransitionHandle;
 
+/* One effect of a transition, and one automation of an effect's parameter. */
+typedef struct KelvoTransitionEffect* TransitionEffectHandle;
+typedef struct KelvoEffectParameterAutomation* EffectParameterAutomationHandle;
+
+/* One parameter of an effect and its description; both live as long as their effect, and a
+   parameter's spec handle is the parameter's own address. */
+typedef struct KelvoEffectParameter* EffectParameterHandle;
+typedef struct KelvoEffectParameterSpec* EffectParameterSpecHandle;
+
+/* A transition preset of the preset library (owned by the library, never freed by the caller). */
+typedef struct KelvoClipTransitionPreset* ClipTransitionPresetHandle;
+
+/* The engine's one library of transition presets; owned by the engine. */
+typedef struct KelvoClipTransitionPresetLibrary* ClipTransitionPresetLibraryHandle;
+
 /* The playable view of a clip's source file; owned by its mix clip, never freed by the caller. */
 typedef struct KelvoAudioClip* AudioClipHandle;
 

@@ -96,6 +96,12 @@ juce::ValueTree ClipTransition::fixedEffectNode (juce::ValueTree& transitionNode
     return node;
 }
 
+uint64_t ClipTransition::nextEffectsGeneration() noexcept
+{
+    static std::atomic<uint64_t> next { 1 };
+    return next.fetch_add (1, std::memory_order_relaxed);
+}
+
 void ClipTransition::connectCallbacks()
 {
     editedAutomationId.onChange = [this] {
@@ -122,14 +128,25 @@ void ClipTransition::connectCallbacks()
 //==============================================================================
 juce::Range<units::Beats> ClipTransition::getRangeOnMixForRendering() const noexcept
 {
-    return { units::Beats { renderRangeStart.load() }, units::Beats { renderRangeEnd.load() } };
+    for (;;)
+    {
+        const auto before = renderRangeSequence.load();
+        const auto start = renderRangeStart.load();
+        const auto end = renderRangeEnd.load();
+
+        if ((before & 1u) == 0 && renderRangeSequence.load() == before)
+            return { units::Beats { start }, units::Beats { end } };
+    }
 }
 
 void ClipTransition::publishRangeForRendering() noexcept
 {
     const auto range = rangeOnMix.get();
+    const auto sequence = renderRangeSequence.load();
+    renderRangeSequence.store (sequence + 1);
     renderRangeStart.store (range.getStart().count());
     renderRangeEnd.store (range.getEnd().count());
+    renderRangeSequence.store (sequence + 2);
 }
 
 void ClipTransition::setActive (bool shouldBeActive)
@@ -212,6 +229,7 @@ void ClipTransition::swapEffect (size_t slotIndex, std::unique_ptr<effect::State
 
     const std::scoped_lock lock (effectsMutex);
     slot.swap (effect);
+    effectsGeneration = nextEffectsGeneration();
     processorListeners.call ([this, slotIndex] (Listener& l) {
         l.transitionSlotEffectChanged (*this, static_cast<int> (slotIndex));
     });
@@ -230,6 +248,7 @@ void ClipTransition::swapStemEffect (std::unique_ptr<effect::StemsState>& effect
 
     const std::scoped_lock lock (effectsMutex);
     stemEffect.swap (effect);
+    effectsGeneration = nextEffectsGeneration();
     processorListeners.call ([this] (Listener& l) { l.transitionStemEffectChanged (*this); });
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -89,8 +90,8 @@ public:
     int getLane() const noexcept { return lane.get(); }
     int getGroupId() const noexcept { return groupId.get(); }
     juce::Range<units::Beats> getRangeOnMix() const noexcept { return rangeOnMix.get(); }
-    /** The range as the renderer may read it on the audio thread: each end is read atomically
-        (during an edit the two ends may come from consecutive writes). */
+    /** The range as the renderer may read it on the audio thread: both ends of one write,
+        never a new start with an old end. Never blocks for long, never allocates. */
     juce::Range<units::Beats> getRangeOnMixForRendering() const noexcept;
     juce::String getEditedAutomationId() const { return editedAutomationId.get(); }
 
@@ -131,6 +132,12 @@ public:
 
     /** The same for the stem effect. */
     void swapStemEffect (std::unique_ptr<effect::StemsState>& effect);
+
+    /** A number that no other arrangement of effects of any transition had: renewed at every
+        exchange of a slot or the stem effect. A processor set built for the effects compares
+        it, since a new effect may take the address of a freed one. With `effectsMutex` held,
+        or on the message thread. */
+    uint64_t getEffectsGeneration() const noexcept { return effectsGeneration; }
 
     /** Puts `effect` into slot `slotIndex` and its node into "SlotEffectN" (replacing what the
         slot node held), through the undo context; the previous occupant is destroyed. Returns
@@ -215,6 +222,9 @@ private:
     std::unique_ptr<effect::StemsState> stemEffect;
     std::array<std::unique_ptr<effect::State>, numSlots> slotEffects;
     core::CachedProperty<juce::String> editedAutomationId;
+    // The range as a sequence lock: the message thread makes the count odd while it writes
+    // the two ends; a reader retries until it saw the same even count before and after.
+    std::atomic<uint32_t> renderRangeSequence { 0 };
     std::atomic<double> renderRangeStart { 0.0 }, renderRangeEnd { 0.0 };
 
 public:
@@ -245,6 +255,9 @@ public:
     std::mutex effectsMutex;
 
 private:
+    static uint64_t nextEffectsGeneration() noexcept;
+    uint64_t effectsGeneration = nextEffectsGeneration();
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (ClipTransition)
 };
 } // namespace kelvo::mix

@@ -37,7 +37,7 @@ ClipTransitionPreset* ClipTransitionPresetLibrary::getPreset (size_t index) cons
     return index < presets.size() ? presets[index].get() : nullptr;
 }
 
-ClipTransitionPreset& ClipTransitionPresetLibrary::createPreset (const juce::String& name, bool withoutTags,
+ClipTransitionPreset* ClipTransitionPresetLibrary::createPreset (const juce::String& name, bool withoutTags,
                                                                  const juce::String& introStateXml,
                                                                  const juce::String& outroStateXml, double length)
 {
@@ -96,11 +96,16 @@ ClipTransitionPreset& ClipTransitionPresetLibrary::createPreset (const juce::Str
     }
 
     if (! written)
+    {
         core::logError ("Failed to write preset file: " + file.getFullPathName());
+        // The name was free before the write, so whatever lies there now is a partial file.
+        file.deleteFile();
+        return nullptr;
+    }
 
     auto& preset = *presets.emplace_back (std::make_unique<ClipTransitionPreset> (file, tags));
     preset.parseTagsAndLength();
-    return preset;
+    return &preset;
 }
 
 ClipTransitionPreset& ClipTransitionPresetLibrary::duplicatePreset (ClipTransitionPreset& preset)

@@ -30,9 +30,11 @@ public:
     /** Writes a new preset file into the user's folder (created when missing), named after the
         legal file name of `name` (numbered when taken; "Untitled Preset" for a name that makes
         no file name). Intro and outro texts that do not parse count as not given. The tags
-        are "intro" and "outro" for the sides given, none with `withoutTags`. The preset is
-        listed even when its file could not be written (an error line says so). */
-    ClipTransitionPreset& createPreset (const juce::String& name, bool withoutTags, const juce::String& introStateXml,
+        are "intro" and "outro" for the sides given, none with `withoutTags`. When the file
+        cannot be written (no folder, no file, a failed write) an error line says so, whatever
+        was written is deleted and nothing is listed: returns null, as a preset without its file
+        would vanish at the next start. */
+    ClipTransitionPreset* createPreset (const juce::String& name, bool withoutTags, const juce::String& introStateXml,
                                         const juce::String& outroStateXml, double length);
 
     /** Copies the preset's file into the user's folder (numbered when taken) and lists a

@@ -30,7 +30,7 @@ CrossoverRamp::CrossoverRamp (const juce::ValueTree& rampNode, const ParameterSt
                               core::UndoContext* context)
     : parameter (parameterToFollow), undoContext (context), state (rampNode)
 {
-    published.store (new std::vector<CurvePoint> (buildPointsFromState()));
+    publish (collectPointsFromState());
     state.addListener (this);
 }
 
@@ -95,6 +95,21 @@ float CrossoverRamp::endValue() const
 std::vector<CurvePoint> CrossoverRamp::buildPointsFromState() const
 {
     std::vector<CurvePoint> points;
+
+    for (const auto& entry : collectPointsFromState())
+        points.push_back (entry.point);
+
+    return points;
+}
+
+juce::ValueTree CrossoverRamp::getPointNode (size_t index) const
+{
+    return index < pointNodes.size() ? pointNodes[index] : juce::ValueTree();
+}
+
+std::vector<CrossoverRamp::PointWithNode> CrossoverRamp::collectPointsFromState() const
+{
+    std::vector<PointWithNode> points;
     points.reserve (static_cast<size_t> (state.getNumChildren()));
 
     for (const auto& child : state)
@@ -109,11 +124,11 @@ std::vector<CurvePoint> CrossoverRamp::buildPointsFromState() const
         if (! std::isfinite (position) || std::isnan (value))
             continue;
 
-        points.push_back ({ units::Beats { position }, juce::jlimit (0.0f, 1.0f, value) });
+        points.push_back ({ { units::Beats { position }, juce::jlimit (0.0f, 1.0f, value) }, child });
     }
 
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.position < b.position; });
+    std::stable_sort (points.begin(), points.end(), [] (const PointWithNode& a, const PointWithNode& b)
+                      { return a.point.position < b.point.position; });
     return points;
 }
 
@@ -128,8 +143,11 @@ int CrossoverRamp::addPoint (CurvePoint point)
     node.setProperty (mix::ids::position, position, nullptr);
     node.setProperty (mix::ids::value, static_cast<double> (juce::jlimit (0.0f, 1.0f, point.value)), nullptr);
 
-    auto childIndex = state.getNumChildren();
-    auto pointIndex = 0;
+    // The stable sort keeps node order among equal positions, so the new node goes after the
+    // last node at or before its position (before the first point when there is none); in the
+    // sorted list it then follows every point that is not later.
+    auto childIndex = -1;
+    auto firstPointChild = -1;
 
     for (auto i = 0; i < state.getNumChildren(); ++i)
     {
@@ -138,17 +156,22 @@ int CrossoverRamp::addPoint (CurvePoint point)
         if (! child.hasType (mix::ids::point))
             continue;
 
-        if (readPosition (child) > position)
-        {
-            childIndex = i;
-            break;
-        }
+        if (firstPointChild < 0)
+            firstPointChild = i;
 
-        ++pointIndex;
+        if (readPosition (child) <= position)
+            childIndex = i + 1;
     }
 
+    if (childIndex < 0)
+        childIndex = firstPointChild;
+
+    const auto& points = getPoints();
+    const auto pointIndex = std::count_if (points.begin(), points.end(),
+                                           [position] (const CurvePoint& p) { return p.position.count() <= position; });
+
     state.addChild (node, childIndex, core::effectiveUndoManager (undoContext));
-    return pointIndex;
+    return static_cast<int> (pointIndex);
 }
 
 void CrossoverRamp::republishPoints()
@@ -176,7 +199,7 @@ void CrossoverRamp::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueT
 
 void CrossoverRamp::rebuildAndNotify()
 {
-    publish (buildPointsFromState());
+    publish (collectPointsFromState());
 
     // A listener may replace this very curve while it is told; the copy keeps the callback
     // alive, and nothing of the ramp is touched after it.
@@ -184,8 +207,20 @@ void CrossoverRamp::rebuildAndNotify()
         callback();
 }
 
-void CrossoverRamp::publish (std::vector<CurvePoint> points)
+void CrossoverRamp::publish (std::vector<PointWithNode> pointsWithNodes)
 {
+    std::vector<CurvePoint> points;
+    std::vector<juce::ValueTree> nodes;
+    points.reserve (pointsWithNodes.size());
+    nodes.reserve (pointsWithNodes.size());
+
+    for (auto& entry : pointsWithNodes)
+    {
+        points.push_back (entry.point);
+        nodes.push_back (std::move (entry.node));
+    }
+
+    pointNodes = std::move (nodes);
     const auto* previous = published.exchange (new std::vector<CurvePoint> (std::move (points)));
 
     // A reader that counted itself in before the exchange may still be inside the old list;

@@ -48,7 +48,8 @@ public:
     std::vector<CurvePoint> buildPointsFromState() const;
 
     /** Inserts a "Point" child after every point at the same or an earlier position, through
-        the ramp's undo context, and returns its index among the points. A position or value
+        the ramp's undo context, and returns the index it gets in the sorted points (the nodes
+        themselves may be in any order). A position or value
         that is not a finite number is refused (returns -1, nothing changes); the value is
         limited to [0, 1]. Message thread. */
     int addPoint (CurvePoint point);
@@ -59,6 +60,11 @@ public:
 
     /** The published points, sorted by position. Message thread (the only writer). */
     const std::vector<CurvePoint>& getPoints() const noexcept { return *published.load(); }
+
+    /** The "Point" node the index-th published point was read from, or an invalid tree for an
+        index beyond the points. Edits address points by their place in the sorted list, which
+        need not be their place among the node's children. Message thread. */
+    juce::ValueTree getPointNode (size_t index) const;
 
     juce::ValueTree getState() const { return state; }
     core::UndoContext* getUndoContext() const noexcept { return undoContext; }
@@ -75,7 +81,14 @@ private:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
     void rebuildAndNotify();
-    void publish (std::vector<CurvePoint> points);
+    struct PointWithNode
+    {
+        CurvePoint point;
+        juce::ValueTree node;
+    };
+
+    std::vector<PointWithNode> collectPointsFromState() const;
+    void publish (std::vector<PointWithNode> pointsWithNodes);
     void waitUntilNoReaders() const noexcept;
     float evaluate (const std::vector<CurvePoint>& points, units::Beats position) const noexcept;
 
@@ -87,5 +100,8 @@ private:
     // then waits for the count to reach zero before it frees the old list.
     std::atomic<const std::vector<CurvePoint>*> published { nullptr };
     mutable std::atomic<int> readers { 0 };
+
+    // The node of each published point, in the same order; message thread only.
+    std::vector<juce::ValueTree> pointNodes;
 };
 } // namespace kelvo::effect

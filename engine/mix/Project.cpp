@@ -220,6 +220,9 @@ std::unique_ptr<Mix> Project::exchangeLoadedMix (std::unique_ptr<Mix> newMix)
     {
         lightAudioFiles.clear();
         loadedMix->state.addListener (this);
+        // The file still holds the replaced mix (or none): the installed one is a change that
+        // no edit of its tree announced, and an unload must not drop it.
+        changed();
     }
     else if (replaced != nullptr)
     {
@@ -456,7 +459,9 @@ void Project::renameTo (const juce::String& newName)
         }
         else
         {
+            // The file keeps its path and its content; only the name in memory changed.
             core::logError ("Failed to rename mix file to: " + target.getFullPathName());
+            return;
         }
     }
 

@@ -85,8 +85,8 @@ public:
     void unloadMix();
 
     /** Installs another mix in place of the loaded one (or of none) and returns the one it
-        replaced; the project follows the new mix's changes from now on. Used by the mix
-        generator. */
+        replaced; the project follows the new mix's changes from now on, and saves the new mix
+        as after an edit. Used by the mix generator. */
     std::unique_ptr<Mix> exchangeLoadedMix (std::unique_ptr<Mix> newMix);
 
     //==============================================================================
@@ -112,7 +112,8 @@ public:
     void loadLightAudioFilesFromFile (const musical::AudioFileLibrary& library);
 
     /** Takes the new display name, moves the file to its legal file name (numbered when taken)
-        and the project's own folder after it, and rewrites the file 500 ms later. A name that
+        and the project's own folder after it, and rewrites the file 500 ms later; a file that
+        cannot be moved is left as it is, path and content. A name that
         makes no file name ("???", "..", "~") changes the display name only; a folder that is
         not the project's own (the mix library itself, or one holding other projects) stays. */
     void renameTo (const juce::String& newName);

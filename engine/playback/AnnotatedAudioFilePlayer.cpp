@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/library/AnnotatedAudioFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -134,11 +135,11 @@ void AnnotatedAudioFilePlayer::stop()
 
 void AnnotatedAudioFilePlayer::seekToFraction (double fraction)
 {
-    if (clipPlayer.getClip() == nullptr || ! clipPlayer.hasView())
+    if (clipPlayer.getClip() == nullptr || ! clipPlayer.hasView() || ! std::isfinite (fraction))
         return;
 
     const auto bounds = clipPlayer.getClip()->getBounds();
-    const double seconds = fraction * bounds.getLength();
+    const double seconds = std::clamp (fraction, 0.0, 1.0) * bounds.getLength();
     const double rate = clipPlayer.getFileSampleRate();
     const auto position = (double) clipPlayer.getSampleRange().getStart() + std::round (seconds * rate);
 

@@ -56,8 +56,8 @@ public:
     /** Start and stop: nothing without a song. */
     void play();
     void stop();
-    /** Moves to a fraction of the song's length (to the nearest whole sample). Nothing
-        without a song. */
+    /** Moves to a fraction of the song's length (to the nearest whole sample), limited to 0
+        to 1. Nothing without a song or for a non-finite fraction. */
     void seekToFraction (double fraction);
     /** Moves to the start of the song; a playing song keeps playing. */
     void rewind();

@@ -71,6 +71,12 @@ public:
             // A step that is ending the last export may be about to take the client off the
             // thread; taking it off first (which waits for that step) keeps the new export.
             exportThread->removeTimeSliceClient (this);
+            {
+                // After that step: the last export's result must not be read as this one's.
+                const std::scoped_lock lock (stateLock);
+                progress = 0.0f;
+                finished = false;
+            }
             exportThread->addTimeSliceClient (this, firstStepDelayMs);
         }
     }

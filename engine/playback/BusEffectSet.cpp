@@ -20,28 +20,18 @@ void BusEffectSet::build (const ClipTransition& transitionToBuild, const juce::d
 {
     transition = &transitionToBuild;
     installed = false;
-
-    builtForStem = transitionToBuild.getStemEffect();
-    stemProcessor = buildBound (builtForStem, spec);
+    builtForGeneration = transitionToBuild.getEffectsGeneration();
+    stemProcessor = buildBound (transitionToBuild.getStemEffect(), spec);
 
     for (size_t i = 0; i < numSlots; ++i)
-    {
-        builtForSlots[i] = transitionToBuild.getSlotEffect (i);
-        slotProcessors[i] = buildBound (builtForSlots[i], spec);
-    }
-
+        slotProcessors[i] = buildBound (transitionToBuild.getSlotEffect (i), spec);
 }
 
 bool BusEffectSet::fits (const ClipTransition& loaded) const noexcept
 {
-    if (&loaded != transition || loaded.getStemEffect() != builtForStem)
-        return false;
-
-    for (size_t i = 0; i < numSlots; ++i)
-        if (loaded.getSlotEffect (i) != builtForSlots[i])
-            return false;
-
-    return true;
+    // The generation, not the effects' addresses: a freed effect's address may come back as
+    // a new effect's, and a transition's as a new transition's.
+    return &loaded == transition && loaded.getEffectsGeneration() == builtForGeneration;
 }
 
 void BusEffectSet::unbind() noexcept
@@ -73,7 +63,6 @@ void BusEffectSet::clear() noexcept
 
     transition = nullptr;
     installed = false;
-    builtForStem = nullptr;
-    builtForSlots = {};
+    builtForGeneration = 0;
 }
 } // namespace kelvo::mix

@@ -6,6 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace kelvo::mix
@@ -51,7 +52,6 @@ public:
     std::array<std::unique_ptr<effect::Processor>, numSlots> slotProcessors;
 
 private:
-    const effect::State* builtForStem = nullptr;
-    std::array<const effect::State*, numSlots> builtForSlots {};
+    uint64_t builtForGeneration = 0;
 };
 } // namespace kelvo::mix

@@ -306,6 +306,9 @@ void Player::seekToBeatWithGuardHeld (Beats position)
 
 void Player::seekToBeat (Beats position)
 {
+    if (! std::isfinite (position.count()))
+        return;
+
     {
         const ScopedProcessingGuard guard (*this);
         seekToBeatWithGuardHeld (position);
@@ -318,13 +321,13 @@ void Player::seekToFraction (double fraction)
 {
     const auto* mix = assignedMix.load();
 
-    if (mix == nullptr)
+    if (mix == nullptr || ! std::isfinite (fraction))
         return;
 
     // The duration and the conversion come from the same map, which has no unusable tempo.
     const auto map = mix->timeline.readTempoMap();
     const auto total = map->secondsAt (mix->totalDurationInBeats());
-    seekToBeat (map->beatsAt (total * fraction));
+    seekToBeat (map->beatsAt (total * std::clamp (fraction, 0.0, 1.0)));
 }
 
 void Player::setAutoStop (bool shouldStopAtEnd)

@@ -90,8 +90,10 @@ public:
     void play();
     void stop();
     void rewind();
+    /** A non-finite beat changes nothing. */
     void seekToBeat (units::Beats position);
-    /** A fraction of the mix's duration in seconds, converted to beats along its tempo map. */
+    /** A fraction of the mix's duration in seconds, converted to beats along its tempo map;
+        limited to 0 to 1, and a non-finite one changes nothing. */
     void seekToFraction (double fraction);
     void setAutoStop (bool shouldStopAtEnd);
     /** Where the loader keeps clips ready while stopped. Any thread. */

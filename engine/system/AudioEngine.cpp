@@ -98,10 +98,25 @@ void AudioEngine::prepareExporter (mix::Mix& mix)
 
 void AudioEngine::clearExporter (mix::Mix& mix)
 {
+    if (mix.exporter == nullptr)
+        return;
+
     mix.exporter.reset();
     if (exportThread != nullptr)
         exportThread->stopThread (5000);
     exportThread.reset();
+}
+
+void AudioEngine::endExportOf (mix::Mix& mix)
+{
+    if (mix.exporter == nullptr)
+        return;
+
+    // Only the prepared mix has an exporter, so the thread is this mix's. A dying export
+    // thread stops its clients' exports as an abort does; the exporter itself would close
+    // the writer and keep the partial file.
+    exportThread.reset();
+    mix.exporter.reset();
 }
 
 void AudioEngine::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)

@@ -54,8 +54,14 @@ public:
     void prepareExporter (mix::Mix& mix);
 
     /** Destroys the mix's exporter, then stops the export thread (waiting up to 5 s) and
-        destroys it. Message thread. */
+        destroys it. A mix without an exporter changes nothing: the thread may be running
+        another mix's export. Message thread. */
     void clearExporter (mix::Mix& mix);
+
+    /** Before a mix is destroyed: ends its running export as an abort does (the partial file
+        is deleted), then clears it as clearExporter does. Nothing for a mix without an
+        exporter. Message thread. */
+    void endExportOf (mix::Mix& mix);
 
     /** Whether the export thread exists, from prepareExporter to clearExporter. */
     bool hasExportThread() const noexcept { return exportThread != nullptr; }

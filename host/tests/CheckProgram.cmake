@@ -159,6 +159,86 @@ if(NOT mix_family_count EQUAL 173)
   message(FATAL_ERROR "the mix family table lists ${mix_family_count} names, not 173")
 endif()
 list(APPEND family_names ${mix_family_names})
+# The transition, effect, parameter, automation, value-mapping and preset families.
+set(transition_family_names
+  # clip transitions
+  mixClipTransition_active mixClipTransition_addSlotEffect mixClipTransition_addStemEffect
+  mixClipTransition_build mixClipTransition_changeActive mixClipTransition_clearEditedAutomation
+  mixClipTransition_colorFilterEffect mixClipTransition_construct mixClipTransition_eqEffect
+  mixClipTransition_free mixClipTransition_fromStateXml mixClipTransition_getEditedAutomation
+  mixClipTransition_groupId mixClipTransition_isDirty mixClipTransition_laneIndex
+  mixClipTransition_moveRangeOnMix mixClipTransition_presetIdHint mixClipTransition_presetNameHint
+  mixClipTransition_rangeOnMix mixClipTransition_removeSlotEffect
+  mixClipTransition_removeStemEffect mixClipTransition_scale mixClipTransition_setEditedAutomation
+  mixClipTransition_setGroupId mixClipTransition_setLaneIndex mixClipTransition_setPresetHint
+  mixClipTransition_setRangeOnMix mixClipTransition_slotEffect mixClipTransition_stateXml
+  mixClipTransition_stemEffect mixClipTransition_trimAutomationsTo mixClipTransition_unmarkDirty
+  mixClipTransition_volumeEffect
+  # effects, parameters, automation and value mappings
+  effectParameterAutomation_addPoint effectParameterAutomation_assign
+  effectParameterAutomation_endValue effectParameterAutomation_isAssigned
+  effectParameterAutomation_numPoints effectParameterAutomation_point
+  effectParameterAutomation_pointPositionRange effectParameterAutomation_removePoint
+  effectParameterAutomation_startValue effectParameterAutomation_target
+  effectParameterAutomation_targetEffect effectParameterAutomation_unassign
+  effectParameterAutomation_updatePoint effectParameterAutomation_valueAtPosition
+  effectParameterSpec_centreValue effectParameterSpec_defaultChoice
+  effectParameterSpec_defaultValue effectParameterSpec_hasCentreValue
+  effectParameterSpec_isAutomatable effectParameterSpec_isChoice effectParameterSpec_numChoices
+  effectParameterSpec_uniqueId effectParameterSpec_valueFromNormalised
+  effectParameterSpec_valueRange effectParameterSpec_valueToNormalised
+  effectParameter_changeCurrentValue effectParameter_changeCurrentValueAsChoice
+  effectParameter_currentValue effectParameter_currentValueAsChoice effectParameter_spec
+  rateParameter_barFractionTextFromNormalised rateParameter_frequencyHzFromNormalised
+  transitionEffect_automation transitionEffect_free transitionEffect_fromStateXml
+  transitionEffect_fromUniqueId transitionEffect_isBypassed transitionEffect_numAutomations
+  transitionEffect_numParameters transitionEffect_parameter transitionEffect_parentTransition
+  transitionEffect_setBypass transitionEffect_stateXml transitionEffect_uniqueId
+  # transition presets
+  clipTransitionPresetLibrary_createPreset clipTransitionPresetLibrary_duplicatePreset
+  clipTransitionPresetLibrary_instance clipTransitionPresetLibrary_numPresets
+  clipTransitionPresetLibrary_preset clipTransitionPresetLibrary_removePreset
+  mixClipTransitionPreset_hasLength mixClipTransitionPreset_id mixClipTransitionPreset_isFactory
+  mixClipTransitionPreset_length mixClipTransitionPreset_name mixClipTransitionPreset_numTags
+  mixClipTransitionPreset_renameTo mixClipTransitionPreset_stateXml mixClipTransitionPreset_tag)
+list(LENGTH transition_family_names transition_family_count)
+if(NOT transition_family_count EQUAL 92)
+  message(FATAL_ERROR "the transition family table lists ${transition_family_count} names, not 92")
+endif()
+list(APPEND family_names ${transition_family_names})
+
+# The player, device, export, master and project families.
+set(player_family_names
+  # players
+  mixPlayer_clearClipping mixPlayer_clearClippingForLane mixPlayer_isPlaying mixPlayer_isPreviewing
+  mixPlayer_lastLeveldB mixPlayer_lastLeveldBForLane mixPlayer_loadProject mixPlayer_loadedProject
+  mixPlayer_play mixPlayer_playheadPositionInBeats mixPlayer_playheadPositionInSeconds
+  mixPlayer_rewind mixPlayer_seekTo mixPlayer_seekToBeat mixPlayer_setAutoStop
+  mixPlayer_setNextPlayheadPositionHint mixPlayer_state mixPlayer_stop mixPlayer_wasClipping
+  mixPlayer_wasClippingForLane songPlayer_isPlaying songPlayer_isPreviewing songPlayer_loadSong
+  songPlayer_loadedSong songPlayer_play songPlayer_playheadPositionInSeconds songPlayer_rewind
+  songPlayer_seekTo songPlayer_state songPlayer_stop
+  # audio device
+  deviceManager_currentDeviceAvailableSampleRate deviceManager_currentDeviceName
+  deviceManager_currentDeviceNumAvailableSampleRates deviceManager_deviceName
+  deviceManager_numDevices deviceManager_sampleRate deviceManager_setDevice
+  deviceManager_setSampleRate
+  # mix export and master settings
+  mix_abortExport mix_autoGainEnabled mix_beginExport mix_changeGaindB mix_clearExporter
+  mix_exportProgress mix_finishedExport mix_gaindB mix_isPreparedForExport mix_limiterEnabled
+  mix_numSuspiciousZeroTimestampsInExport mix_prepareExporter mix_setAutoGainEnabled
+  mix_setLimiterEnabled mix_setTargetLufs mix_suspiciousZeroTimestampInExport mix_targetLufs
+  # projects
+  mixProjectLibrary_createNewProject mixProjectLibrary_deleteProject
+  mixProjectLibrary_duplicateProject mixProjectLibrary_numProjects mixProjectLibrary_project
+  mixProjectLibrary_sort mixProject_durationSecs mixProject_hasMissingSongs mixProject_isValid
+  mixProject_loadMix mixProject_loadedMix mixProject_mixFilePath mixProject_name
+  mixProject_numSongs mixProject_renameTo mixProject_song mixProject_unloadMix)
+list(LENGTH player_family_names player_family_count)
+if(NOT player_family_count EQUAL 72)
+  message(FATAL_ERROR "the player family table lists ${player_family_count} names, not 72")
+endif()
+list(APPEND family_names ${player_family_names})
 foreach(name IN LISTS family_names)
   if(NOT name IN_LIST declared)
     message(FATAL_ERROR "${name} is declared in no C header")

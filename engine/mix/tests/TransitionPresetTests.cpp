@@ -116,9 +116,9 @@ TEST (TransitionPresetLibrary, CreatedFilesHoldTheSidesTagsAndVersion)
     const auto intro = juce::ValueTree ("Transition").setProperty ("rangeOnMix", "0,8", nullptr).toXmlString();
     const auto outro = juce::ValueTree ("Transition").setProperty ("rangeOnMix", "8,16", nullptr).toXmlString();
 
-    auto& both = library.createPreset ("Swap", false, intro, outro, 16.0);
-    auto& again = library.createPreset ("Swap", false, intro, {}, 8.0);
-    auto& block = library.createPreset ("Block", true, intro, "not xml", 4.0);
+    auto& both = *library.createPreset ("Swap", false, intro, outro, 16.0);
+    auto& again = *library.createPreset ("Swap", false, intro, {}, 8.0);
+    auto& block = *library.createPreset ("Block", true, intro, "not xml", 4.0);
 
     const auto text = both.getFile().loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -143,7 +143,7 @@ TEST (TransitionPresetLibrary, CreatedFilesHoldTheSidesTagsAndVersion)
 
     // A name that makes no file name still lands in the user's folder.
     for (const auto* unsafe : { "???", "..", "~" })
-        EXPECT_TRUE (library.createPreset (unsafe, false, intro, {}, 1.0).getFile().isAChildOf (folders.user ({}))) << unsafe;
+        EXPECT_TRUE (library.createPreset (unsafe, false, intro, {}, 1.0)->getFile().isAChildOf (folders.user ({}))) << unsafe;
 
     // Renaming to its own name numbers it, as any taken name.
     EXPECT_TRUE (both.renameTo ("Swap"));
