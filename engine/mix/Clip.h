@@ -4,6 +4,7 @@
 #include "engine/audio/FileCache.h"
 #include "engine/core/CachedProperty.h"
 #include "engine/core/OwnedListenerList.h"
+#include "engine/core/PublishedBeatRange.h"
 #include "engine/core/UndoContext.h"
 #include "engine/core/Units.h"
 #include "engine/library/AnnotatedAudioFile.h"
@@ -264,10 +265,8 @@ public:
 private:
     std::atomic<const musical::AnnotatedAudioFile*> sourceForRendering { nullptr };
 
-    // The range as a sequence lock: the message thread makes the count odd while it writes
-    // the two bounds; a reader retries until it saw the same even count before and after.
-    std::atomic<uint32_t> renderRangeSequence { 0 };
-    std::atomic<double> renderRangeStart { 0.0 }, renderRangeEnd { 0.0 };
+    // Written by the message thread, read whole by the renderer.
+    core::PublishedBeatRange renderRange;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Clip)
 };

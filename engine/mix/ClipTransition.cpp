@@ -128,25 +128,12 @@ void ClipTransition::connectCallbacks()
 //==============================================================================
 juce::Range<units::Beats> ClipTransition::getRangeOnMixForRendering() const noexcept
 {
-    for (;;)
-    {
-        const auto before = renderRangeSequence.load();
-        const auto start = renderRangeStart.load();
-        const auto end = renderRangeEnd.load();
-
-        if ((before & 1u) == 0 && renderRangeSequence.load() == before)
-            return { units::Beats { start }, units::Beats { end } };
-    }
+    return renderRange.load();
 }
 
 void ClipTransition::publishRangeForRendering() noexcept
 {
-    const auto range = rangeOnMix.get();
-    const auto sequence = renderRangeSequence.load();
-    renderRangeSequence.store (sequence + 1);
-    renderRangeStart.store (range.getStart().count());
-    renderRangeEnd.store (range.getEnd().count());
-    renderRangeSequence.store (sequence + 2);
+    renderRange.store (rangeOnMix.get());
 }
 
 void ClipTransition::setActive (bool shouldBeActive)

@@ -2,6 +2,7 @@
 
 #include "engine/core/CachedProperty.h"
 #include "engine/core/OwnedListenerList.h"
+#include "engine/core/PublishedBeatRange.h"
 #include "engine/core/UndoContext.h"
 #include "engine/core/VarConverter.h"
 #include "engine/mix/KindState.h"
@@ -222,10 +223,8 @@ private:
     std::unique_ptr<effect::StemsState> stemEffect;
     std::array<std::unique_ptr<effect::State>, numSlots> slotEffects;
     core::CachedProperty<juce::String> editedAutomationId;
-    // The range as a sequence lock: the message thread makes the count odd while it writes
-    // the two ends; a reader retries until it saw the same even count before and after.
-    std::atomic<uint32_t> renderRangeSequence { 0 };
-    std::atomic<double> renderRangeStart { 0.0 }, renderRangeEnd { 0.0 };
+    // Written by the message thread, read whole by the renderer.
+    core::PublishedBeatRange renderRange;
 
 public:
     /** The subtree changed since the flag was last cleared (only the C interface clears it). */

@@ -4,6 +4,7 @@
 #include "engine/mix/ClipTransition.h"
 #include "engine/mix/CrossoverRamp.h"
 #include "engine/mix/MixIdentifiers.h"
+#include "engine/mix/tests/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,6 @@ using kelvo::testing::takeText;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
-
-class FakeMixLink : public mix::ClipTransition::MixLink
-{
-public:
-    juce::ReadWriteLock& getMixLock() override { return lock; }
-    void notifyPlayRangesChanged() override {}
-
-private:
-    juce::ReadWriteLock lock;
-};
 
 class EffectAutomationInterface : public ::testing::Test
 {
@@ -70,7 +61,7 @@ protected:
 
     kelvo::testing::FakeRuntime runtime;
     core::UndoContext undo;
-    FakeMixLink mixLink;
+    kelvo::testing::FakeMix mixLink;
     mix::ClipTransition transition { juce::ValueTree { mix::ids::transition }, &undo, 0, 0, {}, mixLink };
     std::vector<TransitionEffectHandle> effects;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/mix/ClipTransition.h"
 #include "engine/mix/MixIdentifiers.h"
+#include "engine/mix/tests/EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,16 +65,6 @@ TEST (EffectValueMapping, RateInputsOutsideTheScaleAreLimited)
         EXPECT_NEAR (rateParameter_frequencyHzFromNormalised (normalised), hz, 1e-4f) << normalised;
 }
 
-class FakeMixLink : public mix::ClipTransition::MixLink
-{
-public:
-    juce::ReadWriteLock& getMixLock() override { return lock; }
-    void notifyPlayRangesChanged() override {}
-
-private:
-    juce::ReadWriteLock lock;
-};
-
 class EffectValueMappingSpecs : public ::testing::Test
 {
 protected:
@@ -104,7 +95,7 @@ protected:
 
     kelvo::testing::FakeRuntime runtime;
     core::UndoContext undo;
-    FakeMixLink mixLink;
+    kelvo::testing::FakeMix mixLink;
     mix::ClipTransition transition { juce::ValueTree { mix::ids::transition }, &undo, 0, 0, {}, mixLink };
     std::vector<TransitionEffectHandle> effects;
 };

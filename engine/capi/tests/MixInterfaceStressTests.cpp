@@ -1,4 +1,5 @@
 #include "engine/capi/kelvo_audio_engine_c_api.h"
+#include "engine/capi/tests/Collector.h"
 #include "engine/capi/tests/FakeRuntime.h"
 
 #include "engine/library/AnnotatedAudioFile.h"
@@ -14,8 +15,6 @@
 #include "engine/testing/TempFolder.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,56 +25,6 @@ namespace kelvo::testing
 {
 namespace
 {
-/** The UI's garbage collector: frees what it is handed on its own thread, as the runtime's
-    finalizers do, until it is destroyed with everything handed over freed. */
-class Collector
-{
-public:
-    Collector() : thread ([this] { run(); }) {}
-
-    ~Collector()
-    {
-        {
-            std::scoped_lock lock (mutex);
-            done = true;
-        }
-        wake.notify_one();
-        thread.join();
-    }
-
-    void hand (std::function<void()> free)
-    {
-        {
-            std::scoped_lock lock (mutex);
-            frees.push_back (std::move (free));
-        }
-        wake.notify_one();
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock (mutex);
-        for (;;)
-        {
-            wake.wait (lock, [this] { return done || ! frees.empty(); });
-            if (frees.empty())
-                return;
-            auto free = std::move (frees.front());
-            frees.pop_front();
-            lock.unlock();
-            free();
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> frees;
-    bool done = false;
-    std::thread thread;
-};
-
 class MixInterfaceStress : public FakeRuntimeEngineTest
 {
 protected:

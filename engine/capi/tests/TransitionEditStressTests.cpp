@@ -1,4 +1,5 @@
-#include "FakeRuntime.h"
+#include "engine/capi/tests/Collector.h"
+#include "engine/capi/tests/FakeRuntime.h"
 
 #include "engine/capi/kelvo_clip_transition.h"
 #include "engine/capi/kelvo_mix.h"
@@ -14,11 +15,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace kelvo::testing
@@ -26,56 +24,6 @@ namespace kelvo::testing
 namespace
 {
 using units::Beats;
-
-/** The UI's garbage collector: frees what it is handed on its own thread, as the runtime's
-    finalizers do, until it is destroyed with everything handed over freed. */
-class Collector
-{
-public:
-    Collector() : thread ([this] { run(); }) {}
-
-    ~Collector()
-    {
-        {
-            std::scoped_lock lock (mutex);
-            done = true;
-        }
-        wake.notify_one();
-        thread.join();
-    }
-
-    void hand (MixClipTransitionHandle transition)
-    {
-        {
-            std::scoped_lock lock (mutex);
-            frees.push_back (transition);
-        }
-        wake.notify_one();
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock (mutex);
-        for (;;)
-        {
-            wake.wait (lock, [this] { return done || ! frees.empty(); });
-            if (frees.empty())
-                return;
-            auto* transition = frees.front();
-            frees.pop_front();
-            lock.unlock();
-            mixClipTransition_free (transition);
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<MixClipTransitionHandle> frees;
-    bool done = false;
-    std::thread thread;
-};
 
 mix::ClipTransition& transitionOf (MixClipTransitionHandle handle) { return *reinterpret_cast<mix::ClipTransition*> (handle); }
 TransitionEffectHandle effectHandle (effect::State* effect) { return reinterpret_cast<TransitionEffectHandle> (effect); }
@@ -186,7 +134,7 @@ TEST_F (TransitionEditStress, RenderingAndCollectedPastesMeetTransitionEditsWith
                 mixClipTransition_addSlotEffect (paste, 1, effectHandle (randomSlotEffect()));
                 mixClipTransition_removeSlotEffect (paste, 0);
                 mixClipTransition_scale (paste, 4.0);
-                collector->hand (paste);
+                collector->hand ([paste] { mixClipTransition_free (paste); });
                 ++pasted;
                 break;
             }
