@@ -35,6 +35,7 @@ set(free_function_headers
   core/Trash.h
   core/Units.h
   core/VarConverter.h
+  mir/Npy.h
   library/KeyMaps.h
   library/LibraryIdentifiers.h
   library/MusicLibraryFile.h

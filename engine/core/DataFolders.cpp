@@ -53,4 +53,9 @@ juce::File factoryClearedMusicDirectory()
 {
     return factoryAssetsRootDirectory().getChildFile ("factory_music").getChildFile ("cleared_music");
 }
+
+juce::File mir::getBeatDetectionParametersDirectory()
+{
+    return factoryAssetsRootDirectory().getChildFile ("analysis_data");
+}
 } // namespace kelvo

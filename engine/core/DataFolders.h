@@ -22,4 +22,12 @@ juce::File factoryAssetsRootDirectory();
 /** The folder of the shipped songs: factoryAssetsRootDirectory(), "factory_music",
     "cleared_music". */
 juce::File factoryClearedMusicDirectory();
+
+namespace mir
+{
+    /** The folder of the analysis parameter files (filterbanks, network weights, decoder
+        tables, key templates): factoryAssetsRootDirectory(), "analysis_data". Each detector
+        reads its files from it when it is created. */
+    juce::File getBeatDetectionParametersDirectory();
+} // namespace mir
 } // namespace kelvo

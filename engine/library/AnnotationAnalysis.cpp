@@ -6,17 +6,11 @@ namespace kelvo::musical
 {
 namespace
 {
-    bool succeedWithoutResults (AnalysisStage stage, AnnotationAnalysis&, juce::AudioFormatManager&,
-                                const juce::ThreadPoolJob*, AnnotationAnalysisPool*)
-    {
-        return stage >= AnalysisStage::fileLoading && stage < AnalysisStage::numStages;
-    }
-
     // Workers copy the runner out under the mutex and call it outside, so that a test may
     // install another one while no stage runs without racing a worker that reads it.
     std::mutex runnerMutex;
     std::shared_ptr<const AnnotationAnalysis::StageRunner> installedRunner =
-        std::make_shared<const AnnotationAnalysis::StageRunner> (succeedWithoutResults);
+        std::make_shared<const AnnotationAnalysis::StageRunner> (&AnnotationAnalysis::performBuiltInStage);
 
     std::shared_ptr<const AnnotationAnalysis::StageRunner> exchangeRunner (std::shared_ptr<const AnnotationAnalysis::StageRunner> next)
     {
@@ -43,6 +37,37 @@ bool AnnotationAnalysis::performStage (AnalysisStage stage, juce::AudioFormatMan
     }
 
     return (*runner) (stage, *this, formats, job, pool);
+}
+
+bool AnnotationAnalysis::performBuiltInStage (AnalysisStage stage, AnnotationAnalysis& analysis, juce::AudioFormatManager& formats,
+                                              const juce::ThreadPoolJob*, AnnotationAnalysisPool*)
+{
+    switch (stage)
+    {
+        case AnalysisStage::fileLoading:
+            return analysis.performFileLoading (formats);
+        case AnalysisStage::preprocessing:
+            return analysis.performPreprocessing();
+        case AnalysisStage::model:
+            return analysis.performModel();
+        case AnalysisStage::postprocessing:
+            return analysis.performPostprocessing();
+
+        // Their results come later; until then they only need their inputs to be there.
+        case AnalysisStage::loudness:
+        case AnalysisStage::key:
+            return analysis.loadedAudio != nullptr;
+        case AnalysisStage::features:
+            return analysis.downbeatDetector != nullptr;
+        case AnalysisStage::phrases:
+            return analysis.downbeatDetector != nullptr && analysis.file->beatMap().has_value();
+        case AnalysisStage::stems:
+            return true;
+
+        case AnalysisStage::numStages:
+            break;
+    }
+    return false;
 }
 
 AnnotationAnalysis::ScopedStageRunner::ScopedStageRunner (StageRunner runner)

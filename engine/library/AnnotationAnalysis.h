@@ -2,25 +2,42 @@
 
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AnalysisStage.h"
+#include "engine/mir/DownbeatDetector.h"
+#include "engine/mir/LoadedAudioFileBuffer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace kelvo::musical
 {
 class AnnotationAnalysisPool;
 
 /** The working state of one song's analysis, owned by the song's analysis job, which runs
-    it one stage at a time.
+    it one stage at a time on one worker thread; nothing here is shared with other threads but
+    the song, whose results are written without a lock and announced by the job.
 
-    Until the analysis stages exist, every stage goes through a replaceable stage runner. The
-    default runner succeeds for every real stage and writes nothing into the song, so a song
-    leaves its job as it came and is queued again at the next start. */
+    Every stage goes through a replaceable stage runner, by default performBuiltInStage. Each
+    stage reads what earlier stages of the same job left here; a stage whose input is missing
+    fails. Loudness, features, key, phrases and stems succeed without results for now. */
 class AnnotationAnalysis
 {
 public:
+    /** Thrown by a stage when the song's file is not there (a drive not mounted, a file moved
+        away): the analysis cannot run now, which says nothing about the song. */
+    class SongFileUnavailable : public std::runtime_error
+    {
+    public:
+        explicit SongFileUnavailable (const juce::File& missing)
+            : std::runtime_error (missing.getFullPathName().toStdString()), file (missing)
+        {
+        }
+
+        const juce::File file;
+    };
+
     explicit AnnotationAnalysis (std::shared_ptr<AnnotatedAudioFile> song);
 
     AnnotationAnalysis (const AnnotationAnalysis&) = delete;
@@ -29,9 +46,20 @@ public:
     /** Runs one stage; true when it succeeded. numStages and above fail and do nothing.
         `formats` serves the file loading, `job` (asked whether it should exit) and `pool`
         the stem separation. Called on the job's worker thread; it may throw (allocation
-        failure), which the job loop handles. */
+        failure, mir::AnalysisParameterError for a missing or broken parameter file,
+        SongFileUnavailable), which the job loop handles. */
     bool performStage (AnalysisStage stage, juce::AudioFormatManager& formats, const juce::ThreadPoolJob* job,
                        AnnotationAnalysisPool* pool);
+
+    /** The stage runner in use unless a test installs another: the stages themselves. */
+    static bool performBuiltInStage (AnalysisStage stage, AnnotationAnalysis& analysis, juce::AudioFormatManager& formats,
+                                     const juce::ThreadPoolJob* job, AnnotationAnalysisPool* pool);
+
+    /** Decodes the whole song into a new `loadedAudio`; true when it holds mono samples.
+        Throws SongFileUnavailable when the song's file does not exist. A file whose reader
+        reports no channels or a sample rate that is not a positive number fails with an
+        error line; samples that are not finite are read as 0, with one error line. */
+    bool performFileLoading (juce::AudioFormatManager& formats);
 
     /** What runs one stage: the stage, this working state and performStage's arguments. */
     using StageRunner = std::function<bool (AnalysisStage, AnnotationAnalysis&, juce::AudioFormatManager&,
@@ -55,5 +83,16 @@ public:
 
     /** The song being analysed; shared with the library and everyone who plays it. */
     const std::shared_ptr<AnnotatedAudioFile> file;
+
+    /** The decoded song, made by file loading; model gives back its samples. */
+    std::unique_ptr<mir::LoadedAudioFileBuffer> loadedAudio;
+
+    /** The beat tracker, made by preprocessing and filled by model and postprocessing. */
+    std::unique_ptr<mir::DownbeatDetector> downbeatDetector;
+
+private:
+    bool performPreprocessing();
+    bool performModel();
+    bool performPostprocessing();
 };
 } // namespace kelvo::musical

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/library/AnnotationAnalysis.h"
+#include "engine/mir/AnalysisParameterError.h"
 
 #include <algorithm>
 
@@ -92,10 +93,16 @@ public:
             song.setAnnotationStage (categoryFrom (stages, nextStageIndex));
             core::trace ("Analysing stage " + stageName (stage) + "...");
 
-            const bool succeeded = runStage (stage);
+            const auto outcome = runStage (stage);
             slot.release();
 
-            if (! succeeded && song.annotationStatus() != AnnotationStatus::aborted)
+            if (outcome == StageOutcome::cannotRunNow && song.annotationStatus() != AnnotationStatus::aborted)
+            {
+                endWithoutResult (stage);
+                return jobHasFinished;
+            }
+
+            if (outcome != StageOutcome::succeeded && song.annotationStatus() != AnnotationStatus::aborted)
             {
                 endAsFailed (stage);
                 return jobHasFinished;
@@ -179,19 +186,49 @@ private:
         return true;
     }
 
+    enum class StageOutcome
+    {
+        succeeded,
+        failed,
+        /** Missing parameter files or a song file that is not there: the song is not at
+            fault, so it is not marked failed and is analysed again at the next start. */
+        cannotRunNow
+    };
+
     /** A stage that throws (running out of memory) counts as failed: nothing may escape into
         JUCE's pool, which would swallow it and leave the song "being analysed". */
-    bool runStage (AnalysisStage stage)
+    StageOutcome runStage (AnalysisStage stage)
     {
         try
         {
-            return analysis.performStage (stage, pool.formatManager, this, &pool);
+            return analysis.performStage (stage, pool.formatManager, this, &pool) ? StageOutcome::succeeded
+                                                                                  : StageOutcome::failed;
+        }
+        catch (const mir::AnalysisParameterError& error)
+        {
+            core::logError (juce::String ("Analysis parameters unavailable: ") + error.what());
+            return StageOutcome::cannotRunNow;
+        }
+        catch (const AnnotationAnalysis::SongFileUnavailable& missing)
+        {
+            core::logError ("Cannot analyse, song file not found: " + missing.file.getFullPathName());
+            return StageOutcome::cannotRunNow;
         }
         catch (...)
         {
             core::logError ("Analysis stage " + stageName (stage) + " threw an exception");
-            return false;
+            return StageOutcome::failed;
         }
+    }
+
+    void endWithoutResult (AnalysisStage stage)
+    {
+        auto& song = *analysis.file;
+        song.setAnnotationStatus (AnnotationStatus::notQueued);
+        song.setAnnotationStage (std::nullopt);
+        core::trace ("Analysis stage " + stageName (stage) + " could not run");
+        song.triggerAnnotationStatusUpdate();
+        pool.jobEndUpdater.triggerAsyncUpdate();
     }
 
     void endAsFailed (AnalysisStage stage)

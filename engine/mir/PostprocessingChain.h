@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/mir/ConstantBeatRegion.h"
+#include "engine/mir/DownbeatDetector.h"
+#include "engine/mir/HiddenMarkovModel.h"
+#include "engine/mir/ParameterFile.h"
+
+#include <vector>
+
+namespace kelvo::mir
+{
+/** The beat decoder: decodes the network's activations with the hidden Markov model, picks
+    one beat per stretch of beat states, and derives one tempo and one grid origin for the
+    song from its stretches of constant tempo. The origin is a downbeat of the decoded bars:
+    the first at or after 0 s. Used by one analysis worker at a time; copyable. */
+class PostprocessingChain
+{
+public:
+    PostprocessingChain() = default;
+    explicit PostprocessingChain (HiddenMarkovModel model);
+
+    /** Empties the results and the model's work space before an analysis. */
+    void reset();
+
+    /** Decodes activations (T × 3: no beat, beat, downbeat). True when `results`, `bpm` and
+        `gridOriginSecs` hold a grid: a finite tempo above 0 and a finite origin. Writes
+        "Sample beat grid" to the standard error stream when the sample rule sets the grid
+        (beats ending before 30 s). */
+    bool process (const Matrix& activations);
+
+    /** The stretches of constant tempo among ascending beat times, consecutive ones sharing
+        their boundary beat; empty for fewer than two beats. */
+    static std::vector<ConstantBeatRegion> findConstantRegions (const std::vector<float>& beatTimes);
+
+    DownbeatDetector::Results results;
+    float gridOriginSecs = -1.0f;
+    float bpm = -1.0f;
+    HiddenMarkovModel hmm;
+
+private:
+    void pickBeats (const Matrix& activations);
+    void estimateSampleGrid (const std::vector<ConstantBeatRegion>& regions);
+    void estimateSongGrid (std::vector<ConstantBeatRegion>& regions);
+    double shiftOntoDownbeat (double origin, double period, size_t referenceBeat) const;
+};
+} // namespace kelvo::mir
