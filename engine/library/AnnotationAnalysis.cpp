@@ -53,14 +53,15 @@ bool AnnotationAnalysis::performBuiltInStage (AnalysisStage stage, AnnotationAna
         case AnalysisStage::postprocessing:
             return analysis.performPostprocessing();
 
-        // Their results come later; until then they only need their inputs to be there.
         case AnalysisStage::loudness:
+            return analysis.performLoudnessAnalysis();
+
         case AnalysisStage::key:
-            return analysis.loadedAudio != nullptr;
+            return analysis.performKeyDetection();
         case AnalysisStage::features:
-            return analysis.downbeatDetector != nullptr;
+            return analysis.performBandFeatures();
         case AnalysisStage::phrases:
-            return analysis.downbeatDetector != nullptr && analysis.file->beatMap().has_value();
+            return analysis.performPhraseSegmentation();
         case AnalysisStage::stems:
             return true;
 

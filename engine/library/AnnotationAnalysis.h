@@ -3,7 +3,11 @@
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AnalysisStage.h"
 #include "engine/mir/DownbeatDetector.h"
+#include "engine/mir/EnergyFeatures.h"
+#include "engine/mir/KeyDetection.h"
 #include "engine/mir/LoadedAudioFileBuffer.h"
+#include "engine/mir/LoudnessAnalysis.h"
+#include "engine/mir/PhraseSegmentation.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -21,7 +25,7 @@ class AnnotationAnalysisPool;
 
     Every stage goes through a replaceable stage runner, by default performBuiltInStage. Each
     stage reads what earlier stages of the same job left here; a stage whose input is missing
-    fails. Loudness, features, key, phrases and stems succeed without results for now. */
+    fails. Features, phrases and stems succeed without results for now. */
 class AnnotationAnalysis
 {
 public:
@@ -90,9 +94,31 @@ public:
     /** The beat tracker, made by preprocessing and filled by model and postprocessing. */
     std::unique_ptr<mir::DownbeatDetector> downbeatDetector;
 
+    /** The band energies and their novelty curve, made by features from the tracker's
+        magnitude spectrogram, which that stage frees. */
+    std::unique_ptr<mir::EnergyFeatures> bandFeatures;
+
+    /** The phrase analysis of phrases; it reads `bandFeatures` and the tracker's log bands. */
+    std::unique_ptr<mir::PhraseSegmentation> phraseSegmentation;
+
+    /** The song's loudness as the loudness stage measured it; the song gets a copy. */
+    std::unique_ptr<mir::LoudnessAnalysis> loudnessAnalysis;
+
+    /** The key detector of key, kept with its frames until the next key stage replaces it. */
+    std::unique_ptr<mir::KeyDetection> keyDetection;
+
 private:
+    bool performLoudnessAnalysis();
     bool performPreprocessing();
     bool performModel();
     bool performPostprocessing();
+    bool performBandFeatures();
+    bool performPhraseSegmentation();
+    bool performKeyDetection();
 };
+
+/** One phrase per segment, its edges moved to the downbeats of `beats` nearest to them: a
+    high-energy segment is a chorus, a low one the intro when first, the outro when last of
+    several, else a breakdown. */
+PhraseSequence toPhrases (const std::vector<mir::PhraseSegmentation::Segment>& segments, const BeatMap& beats);
 } // namespace kelvo::musical

@@ -144,11 +144,20 @@ namespace
                && write (folder.getChildFile ("hsp.kvd"), Array<double> { { n }, positions })
                && write (folder.getChildFile ("hst.kvd"), Array<int64_t> { { n }, tempi });
     }
+
+    /** Key templates that match every song equally, so that the key stage of a job finds its
+        files and names the first candidate, A major ("11B"), for any song that is not silent. */
+    bool writeKeyTemplates (const juce::File& folder)
+    {
+        const mir::npy::Array<double> flat { { 12, 72 }, std::vector<double> (12 * 72, 1.0) };
+        return mir::npy::write (folder.getChildFile ("coefmaj.kvd"), flat) && mir::npy::write (folder.getChildFile ("coefmin.kvd"), flat);
+    }
 } // namespace
 
 bool BeatParameterSet::write (const juce::File& folder)
 {
-    return folder.createDirectory() && writeFilterbanks (folder) && writeNetwork (folder) && writeDecoder (folder);
+    return folder.createDirectory() && writeFilterbanks (folder) && writeNetwork (folder) && writeDecoder (folder)
+           && writeKeyTemplates (folder);
 }
 } // namespace kelvo::testing
 

@@ -17,7 +17,8 @@ struct BeatParameterSet
     static constexpr int largestInterval = 60;
     static constexpr int beatsPerBar = 4;
 
-    /** Writes every parameter file of the beat tracker into `folder` (created if needed);
+    /** Writes every parameter file of the beat tracker into `folder` (created if needed), and
+        flat key templates under which every song that is not silent is in A major ("11B");
         false when a file could not be written. */
     static bool write (const juce::File& folder);
 

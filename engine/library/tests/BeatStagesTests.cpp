@@ -208,10 +208,11 @@ namespace
             ASSERT_EQ (errors.size(), 1u);
             EXPECT_TRUE (errors.front().startsWith (expected)) << errors.front();
 
-            // Not marked failed, so the next start queues it again.
+            // Not marked failed, so the next start queues it again: a second job runs and
+            // ends (it may end before this thread looks at the song's status).
+            const auto endsBefore = ends.ends;
             pool.add (song, plans::fullMusicalAnalysis());
-            EXPECT_NE (song->annotationStatus(), AnnotationStatus::notQueued);
-            ASSERT_TRUE (pumpUntil ([&] { return hasEnded (*song); }, 60000));
+            ASSERT_TRUE (pumpUntil ([&] { return ends.ends > endsBefore && hasEnded (*song); }, 60000));
             pool.removeListener (&ends);
         }
     }
