@@ -237,7 +237,7 @@ MixClipTransitionHandle mixClipTransition_fromStateXml (const char* xml, MixHand
 {
     if (mix == nullptr)
         return nullptr;
-    return makeTransition (juce::ValueTree::fromXml (kelvo::capi::textFromCaller (xml)), *reinterpret_cast<mix::Mix*> (mix), 0, 0, {});
+    return makeTransition (kelvo::capi::stateFromCaller (xml), *reinterpret_cast<mix::Mix*> (mix), 0, 0, {});
 }
 
 void mixClipTransition_free (MixClipTransitionHandle handle)

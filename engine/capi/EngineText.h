@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/XmlReader.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -9,6 +11,13 @@ namespace kelvo::capi
 inline juce::String textFromCaller (const char* text)
 {
     return text == nullptr ? juce::String() : juce::String::fromUTF8 (text);
+}
+
+/** A state XML argument of the C interface as a tree; invalid for refused or unparsable text,
+    as for text that holds no state. Any thread. */
+inline juce::ValueTree stateFromCaller (const char* xml)
+{
+    return core::XmlReader::treeFromText (textFromCaller (xml));
 }
 
 /** A path argument of the C interface as a file. Paths come from the UI: anything but an

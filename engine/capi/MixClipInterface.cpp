@@ -588,7 +588,7 @@ MixClipHandle mixClip_fromStateXml (const char* xml, MixHandle mixHandle)
         return nullptr;
 
     auto& mix = *reinterpret_cast<mix::Mix*> (mixHandle);
-    const auto state = juce::ValueTree::fromXml (kelvo::capi::textFromCaller (xml));
+    const auto state = kelvo::capi::stateFromCaller (xml);
     return reinterpret_cast<MixClipHandle> (new mix::Clip (state, mix));
 }
 

@@ -116,7 +116,7 @@ StructureIntervalHandle structureInterval_fromStateXml (const char* xml, Structu
     if (structure == nullptr)
         return nullptr;
 
-    auto state = juce::ValueTree::fromXml (kelvo::capi::textFromCaller (xml));
+    auto state = kelvo::capi::stateFromCaller (xml);
     if (! state.isValid())
         state = juce::ValueTree { Interval::typeId() };
     return handleOf (new Interval (state, structure->getUndoContext(), *structure));

@@ -299,7 +299,7 @@ TempoTargetHandle mixTempoTarget_fromStateXml (const char* xml, MixHandle handle
     if (mix == nullptr)
         return nullptr;
 
-    auto state = juce::ValueTree::fromXml (kelvo::capi::textFromCaller (xml));
+    auto state = kelvo::capi::stateFromCaller (xml);
     if (! state.isValid())
         state = juce::ValueTree { TempoTarget::typeId() };
     return handleOf (new TempoTarget (state, &mix->undoContext));

@@ -123,7 +123,7 @@ TransitionEffectHandle transitionEffect_fromStateXml (const char* xml, MixClipTr
     if (transition == nullptr)
         return nullptr;
 
-    const auto node = juce::ValueTree::fromXml (capi::textFromCaller (xml));
+    const auto node = capi::stateFromCaller (xml);
 
     if (! node.isValid())
         return nullptr;

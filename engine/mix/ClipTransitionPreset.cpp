@@ -2,6 +2,7 @@
 
 #include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
+#include "engine/core/XmlReader.h"
 #include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ProjectCompatibility.h"
 #include "engine/mix/ProjectFileNames.h"
@@ -50,8 +51,7 @@ juce::String ClipTransitionPreset::name() const
 
 void ClipTransitionPreset::parseTagsAndLength()
 {
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement (true);
+    const auto root = core::XmlReader::parseOuterElement (file);
     length.reset();
 
     if (root == nullptr)
@@ -69,7 +69,7 @@ void ClipTransitionPreset::parseTagsAndLength()
 
 juce::String ClipTransitionPreset::stateXml() const
 {
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = core::XmlReader::parse (file);
 
     if (xml == nullptr)
         return {};

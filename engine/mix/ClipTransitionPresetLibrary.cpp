@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trash.h"
+#include "engine/core/XmlReader.h"
 #include "engine/mix/MixIdentifiers.h"
 #include "engine/mix/ProjectCompatibility.h"
 #include "engine/mix/ProjectFileNames.h"
@@ -41,8 +42,8 @@ ClipTransitionPreset* ClipTransitionPresetLibrary::createPreset (const juce::Str
                                                                  const juce::String& introStateXml,
                                                                  const juce::String& outroStateXml, double length)
 {
-    const auto intro = juce::ValueTree::fromXml (introStateXml);
-    const auto outro = juce::ValueTree::fromXml (outroStateXml);
+    const auto intro = core::XmlReader::treeFromText (introStateXml);
+    const auto outro = core::XmlReader::treeFromText (outroStateXml);
 
     const auto folder = ClipTransitionPreset::userFolder();
     folder.createDirectory();

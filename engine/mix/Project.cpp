@@ -4,6 +4,7 @@
 #include "engine/core/DataFolders.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
+#include "engine/core/XmlReader.h"
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/mix/Clip.h"
@@ -66,8 +67,7 @@ namespace
 //==============================================================================
 Project::Project (const juce::File& file, audio::FileCachePool& pool) : fileCachePool (pool), mixFile (file)
 {
-    juce::XmlDocument document (mixFile);
-    const auto outer = document.getDocumentElement (true);
+    const auto outer = core::XmlReader::parseOuterElement (mixFile);
 
     if (outer == nullptr || ! outer->getTagName().equalsIgnoreCase (ids::mixProject.toString()))
     {
@@ -312,7 +312,7 @@ bool Project::saveValueTreeToMixFile (const juce::ValueTree& mixState, units::Se
 
 juce::ValueTree Project::readValueTreeFromMixFile() const
 {
-    const auto xml = juce::XmlDocument::parse (mixFile);
+    const auto xml = core::XmlReader::parse (mixFile);
 
     if (xml == nullptr)
     {
@@ -345,7 +345,7 @@ void Project::loadLightAudioFilesFromFile (const musical::AudioFileLibrary& libr
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    const auto xml = juce::XmlDocument::parse (mixFile);
+    const auto xml = core::XmlReader::parse (mixFile);
     lightAudioFiles.clear();
 
     if (xml == nullptr)

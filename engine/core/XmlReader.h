@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace kelvo::core
+{
+/** The one reader of XML documents: every file and state text the engine reads goes through
+    it. JUCE's parser loops for ever on a processing instruction inside an element and reads
+    past its buffer on invalid UTF-8, so text is checked before JUCE sees it: invalid UTF-8 and
+    any "<?" after the XML declaration (the engine never writes one) are refused. A refused
+    document is reported exactly as one that does not parse (a null element, an invalid tree);
+    the caller writes its error line. Stateless; any thread. */
+class XmlReader
+{
+public:
+    XmlReader() = delete;
+
+    /** The document element of a file; null when the file cannot be read, is refused or does
+        not parse. The caller owns the element. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+
+    /** The outer element of a file with its attributes only (its children are not parsed), for
+        listings; null as for parse(). */
+    static std::unique_ptr<juce::XmlElement> parseOuterElement (const juce::File& file);
+
+    /** The document element of a text; null when refused or not parsing. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+    /** The tree a state text holds (juce::ValueTree::fromXml); invalid when refused or not parsing. */
+    static juce::ValueTree treeFromText (const juce::String& text);
+
+    /** True when the text may be handed to JUCE's parser: valid UTF-8 and no processing
+        instruction after the declaration. */
+    static bool isAcceptable (const juce::String& text);
+
+    /** Strict UTF-8 (no overlong forms, surrogates or code points above U+10FFFF, no sequence
+        cut short by the end). Reads exactly numBytes. */
+    static bool isValidUtf8 (const void* data, size_t numBytes) noexcept;
+
+private:
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool onlyOuterElement);
+    static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, bool onlyOuterElement);
+};
+} // namespace kelvo::core
