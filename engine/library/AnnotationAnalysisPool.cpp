@@ -5,6 +5,7 @@
 #include "engine/mir/AnalysisParameterError.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace kelvo::musical
 {
@@ -28,6 +29,7 @@ public:
     Job (AnnotationAnalysisPool& owner, std::shared_ptr<AnnotatedAudioFile> song, const AnnotationPlan& plan)
         : juce::ThreadPoolJob (AnnotatedAudioFile::identifierFromURL (song->getURL())),
           pool (owner),
+          existence (owner),
           analysis (std::move (song)),
           stages (plan),
           separatesStems (std::find (plan.begin(), plan.end(), AnalysisStage::stems) != plan.end())
@@ -128,6 +130,32 @@ public:
     }
 
 private:
+    /** Counts the job among those that exist from before its first member to after its last
+        one (the song it may release last among them); only JUCE's base, which touches
+        nothing but the job's own memory, is destroyed after it. */
+    class Existence
+    {
+    public:
+        explicit Existence (AnnotationAnalysisPool& owner) : pool (owner)
+        {
+            const std::scoped_lock hold (pool.liveJobsMutex);
+            ++pool.jobsInExistence;
+        }
+
+        Existence (const Existence&) = delete;
+        Existence& operator= (const Existence&) = delete;
+
+        ~Existence()
+        {
+            const std::scoped_lock hold (pool.liveJobsMutex);
+            if (--pool.jobsInExistence == 0)
+                pool.noJobExists.notify_all();
+        }
+
+    private:
+        AnnotationAnalysisPool& pool;
+    };
+
     /** The one stem-separation slot of the pool, claimed in one atomic step and given back
         on every way out of the stage (also when it throws). */
     class StemSlot
@@ -250,6 +278,7 @@ private:
     }
 
     AnnotationAnalysisPool& pool;
+    const Existence existence; // first: destroyed after every other member
     AnnotationAnalysis analysis;
     const AnnotationPlan stages;
     size_t nextStageIndex = 0;
@@ -272,8 +301,8 @@ AnnotationAnalysisPool::AnnotationAnalysisPool (juce::AudioFormatManager& format
 AnnotationAnalysisPool::~AnnotationAnalysisPool()
 {
     stopAllJobs();
-    // The workers are joined before any member goes: a worker deletes a finished job, which
-    // leaves liveJobs under liveJobsMutex, just after removeAllJobs has seen it end.
+    // The workers are joined before any member goes, also when a job did not stop in time:
+    // a worker's ~Job uses liveJobs, liveJobsMutex and the count of jobs.
     threadPool.reset();
     jobStartUpdater.cancelPendingUpdate();
     jobUpdateUpdater.cancelPendingUpdate();
@@ -283,8 +312,16 @@ AnnotationAnalysisPool::~AnnotationAnalysisPool()
 
 void AnnotationAnalysisPool::stopAllJobs()
 {
-    if (threadPool != nullptr)
-        threadPool->removeAllJobs (true, stopTimeoutMilliseconds);
+    if (threadPool == nullptr)
+        return;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (stopTimeoutMilliseconds);
+    threadPool->removeAllJobs (true, stopTimeoutMilliseconds);
+
+    // removeAllJobs returns once the jobs have left JUCE's list; a worker may still be
+    // deleting the last of them.
+    std::unique_lock hold (liveJobsMutex);
+    noJobExists.wait_until (hold, deadline, [this] { return jobsInExistence == 0; });
 }
 
 void AnnotationAnalysisPool::add (std::shared_ptr<AnnotatedAudioFile> file, const AnnotationPlan& plan)

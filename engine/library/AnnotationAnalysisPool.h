@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -79,8 +80,10 @@ public:
     /** The worker pool, or null before the first job. Owned by this pool. */
     juce::ThreadPool* getThreadPool() const noexcept { return threadPool.get(); }
 
-    /** Removes every job, asking running ones to stop, and waits up to ten seconds for them.
-        The library calls it first when it goes, so that no job outlives its lists. */
+    /** Removes every job, asking running ones to stop, and waits up to ten seconds until no
+        job code runs any more: JUCE's pool deletes a finished job on its worker after it has
+        let the job go, so waiting for the jobs to leave the pool is not enough. The library
+        calls it first when it goes, so that no job outlives its lists. Message thread. */
     void stopAllJobs();
 
     void addListener (Listener* listener) { listeners.add (listener); }
@@ -116,6 +119,11 @@ private:
     // worker may be deleting: a job leaves this list in its destructor, under the mutex.
     std::mutex liveJobsMutex;
     std::vector<Job*> liveJobs;
+
+    // Jobs not yet wholly destroyed, under liveJobsMutex: a job counts until the last of its
+    // members has gone, so stopAllJobs can wait for the end of every worker's ~Job.
+    int jobsInExistence = 0;
+    std::condition_variable noJobExists;
 
     Updater jobStartUpdater { *this, &Listener::analysisJobStarted };
     Updater jobUpdateUpdater { *this, &Listener::analysisJobUpdated };

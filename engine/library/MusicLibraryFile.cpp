@@ -12,6 +12,17 @@ namespace
     {
         core::logError ("Could not overwrite music_library.json file when saving the library!");
     }
+
+    /** The first song list that is there but not an array, or an empty string. Loading such a
+        file would leave the list empty and the next save would drop its songs, so the file
+        counts as damaged; a list that is missing holds no songs and is fine. */
+    juce::String memberOfWrongShape (const juce::var& root)
+    {
+        for (const auto* name : { "imported", "removed" })
+            if (const auto& member = root.getProperty (name, {}); ! member.isVoid() && ! member.isArray())
+                return name;
+        return {};
+    }
 } // namespace
 
 juce::File userMusicLibraryJSONFile()
@@ -41,6 +52,8 @@ MusicLibraryFileContents readMusicLibraryFile (const juce::File& file)
         contents.problem = parsed.getErrorMessage();
     else if (root.getDynamicObject() == nullptr)
         contents.problem = "the file does not hold a JSON object";
+    else if (const auto wrongMember = memberOfWrongShape (root); wrongMember.isNotEmpty())
+        contents.problem = "\"" + wrongMember + "\" is not an array";
     else
     {
         contents.status = MusicLibraryFileContents::Status::read;

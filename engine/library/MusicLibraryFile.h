@@ -13,8 +13,9 @@ namespace kelvo::musical
 juce::File userMusicLibraryJSONFile();
 
 /** What reading the library file found. A damaged file is one that exists but whose text is
-    not a JSON object; telling it apart from a missing file lets the caller keep it rather than
-    replace it with an empty library. */
+    not a JSON object, or whose "imported" or "removed" is there but not an array (loading it
+    would lose those songs at the next save); telling it apart from a missing file lets the
+    caller keep it rather than replace it with an empty library. */
 struct MusicLibraryFileContents
 {
     enum class Status
