@@ -20,6 +20,14 @@ inline juce::ValueTree stateFromCaller (const char* xml)
     return core::XmlReader::treeFromText (textFromCaller (xml));
 }
 
+/** The same, but an empty tree of `fallbackType` (the object's defaults) in place of one that
+    cannot be read. Any thread. */
+inline juce::ValueTree stateFromCaller (const char* xml, const juce::Identifier& fallbackType)
+{
+    auto state = stateFromCaller (xml);
+    return state.isValid() ? state : juce::ValueTree { fallbackType };
+}
+
 /** A path argument of the C interface as a file. Paths come from the UI: anything but an
     absolute path names no file (the empty juce::File), so a relative path is never resolved
     against the working folder. Any thread. */

@@ -116,9 +116,7 @@ StructureIntervalHandle structureInterval_fromStateXml (const char* xml, Structu
     if (structure == nullptr)
         return nullptr;
 
-    auto state = kelvo::capi::stateFromCaller (xml);
-    if (! state.isValid())
-        state = juce::ValueTree { Interval::typeId() };
+    const auto state = kelvo::capi::stateFromCaller (xml, Interval::typeId());
     return handleOf (new Interval (state, structure->getUndoContext(), *structure));
 }
 

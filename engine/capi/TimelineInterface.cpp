@@ -299,9 +299,7 @@ TempoTargetHandle mixTempoTarget_fromStateXml (const char* xml, MixHandle handle
     if (mix == nullptr)
         return nullptr;
 
-    auto state = kelvo::capi::stateFromCaller (xml);
-    if (! state.isValid())
-        state = juce::ValueTree { TempoTarget::typeId() };
+    const auto state = kelvo::capi::stateFromCaller (xml, TempoTarget::typeId());
     return handleOf (new TempoTarget (state, &mix->undoContext));
 }
 
