@@ -93,6 +93,9 @@ namespace
         bookmarks.store (old.getFullPathName(), "/private/var/x");
         writeLibraryFile ({ recordFor (old) });
 
+        // The relocated file does not exist: its queued analysis would report that, whenever
+        // a worker reaches it. Only the relocation is looked at here.
+        AnnotationAnalysis::ScopedStageRunner noAnalysis ([] (auto&&...) { return true; });
         AudioFileLibrary library;
         library.loadFromDisk();
 
