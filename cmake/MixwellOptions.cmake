@@ -1,7 +1,9 @@
 # Compiler settings shared by our own targets (never by JUCE's sources).
 
 add_library(mixwell_warnings INTERFACE)
-target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror
+# GCC is the compiler the tree is held to; clang (the fuzzing and its sanitizer builds) shows
+# its own further warnings without failing on them.
+target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Werror>
   # GCC 12 misreads juce::ListenerList::call, which keeps the address of a local iterator in
   # the list only while it iterates, as a dangling pointer.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
@@ -9,7 +11,8 @@ target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra -Werror
 set(MIXWELL_SANITIZER_TEST_ENVIRONMENT "")
 if(MIXWELL_SANITIZE STREQUAL "address")
   # The undefined-behaviour checks make GCC see uninitialised reads in code without them.
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   add_link_options(-fsanitize=address,undefined)
   # What every test of this build runs with (cmake/MixwellTesting.cmake). Undefined behaviour
   # is only reported by default: halting makes it fail the test. The death test that crashes
@@ -19,10 +22,20 @@ if(MIXWELL_SANITIZE STREQUAL "address")
     "UBSAN_OPTIONS=halt_on_error=1 print_stacktrace=1 suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan-suppressions.txt")
 elseif(MIXWELL_SANITIZE STREQUAL "thread")
   # ThreadSanitizer does not model standalone fences; GCC warns where they are used.
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
   add_link_options(-fsanitize=thread)
 elseif(NOT MIXWELL_SANITIZE STREQUAL "")
   message(FATAL_ERROR "MIXWELL_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+if(MIXWELL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MIXWELL_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
+  endif()
+  # Everything the harnesses reach is instrumented for coverage; only the harnesses link
+  # libFuzzer's main (fuzz/CMakeLists.txt).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Only the C interface is exported from the program; everything else stays hidden.

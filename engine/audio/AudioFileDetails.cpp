@@ -1,5 +1,6 @@
 #include "engine/audio/AudioFileDetails.h"
 
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/core/Log.h"
 
 namespace kelvo::audio
@@ -15,10 +16,10 @@ std::optional<AudioFileDetails> readDetails (const File& file, juce::AudioFormat
 
     std::optional<AudioFileDetails> details;
     file.performWithSecurityScopeIfPresent ([&] {
-        const std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (localFile));
-
-        // A reader without channels or without a positive rate cannot be played or measured.
-        if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+        // A reader whose header cannot be believed (no channels, no positive rate, a lying
+        // length or sample size) cannot be played or measured.
+        const auto reader = ReaderPlausibility::admit (std::unique_ptr<juce::AudioFormatReader> (formatManager.createReaderFor (localFile)));
+        if (reader == nullptr)
         {
             core::logError ("Cannot create reader for " + localFile.getFullPathName());
             return;

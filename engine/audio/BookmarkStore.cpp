@@ -1,7 +1,9 @@
 #include "engine/audio/BookmarkStore.h"
 
 #include "engine/core/DataFolders.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeFileWriter.h"
 
 #include <atomic>
 
@@ -96,10 +98,16 @@ void BookmarkStore::stopAccessing (const juce::File&) const
 
 void BookmarkStore::readStorageFile()
 {
-    if (storageFile == juce::File() || ! storageFile.exists())
+    if (storageFile == juce::File())
         return;
 
-    const auto parsed = juce::JSON::parse (storageFile.loadFileAsString());
+    // Read before this store writes: what an interrupted write left can go.
+    core::removeStaleTemporaries (storageFile.getParentDirectory(), storageFile.getFileName());
+
+    if (! storageFile.exists())
+        return;
+
+    const auto parsed = core::JsonReader::parse (storageFile);
     auto* table = parsed.getDynamicObject();
     bool readable = table != nullptr;
 
@@ -138,18 +146,8 @@ bool BookmarkStore::writeStorageFileLocked() const
         table->setProperty (juce::Identifier (path), data);
     const auto text = juce::JSON::toString (juce::var (table.release()));
 
-    bool written = storageFile.getParentDirectory().createDirectory().wasOk();
-    if (written)
-    {
-        juce::TemporaryFile temporary (storageFile);
-        {
-            juce::FileOutputStream out (temporary.getFile());
-            written = out.openedOk() && out.writeText (text, false, false, "\n");
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
-        written = written && temporary.overwriteTargetFileWithTemporary();
-    }
+    const auto writeText = [&text] (juce::OutputStream& out) { out.writeText (text, false, false, "\n"); };
+    const bool written = core::writeFileSafely (storageFile, writeText) == core::SafeWriteResult::written;
 
     if (! written)
         core::logError ("Could not write the bookmarks file " + storageFile.getFullPathName());

@@ -12,7 +12,8 @@ namespace kelvo::audio
 
     It stands in for the system's per-user defaults that hold security-scoped bookmarks:
     one table from a file's full path to its bookmark data, kept in the data folder's
-    "state"/"bookmarks.json" and rewritten through a temporary file on each change. On this
+    "state"/"bookmarks.json" and rewritten through a temporary file on each change (the
+    construction deletes the temporary files that interrupted rewrites left). On this
     platform the bookmark data is the file's absolute path; it resolves while that path
     names an existing regular file and is never stale.
 

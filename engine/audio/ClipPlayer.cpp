@@ -49,7 +49,9 @@ namespace
 
         const auto frameBytes = std::max (1, (int) (mapped->bitsPerSample / 8 * mapped->numChannels));
         const int64_t step = std::max (1, 4096 / frameBytes);
-        for (int64_t frame = 0; frame < mapped->lengthInSamples; frame += step)
+        // Only what is mapped: a header may claim more than the file holds.
+        const auto section = mapped->getMappedSection();
+        for (int64_t frame = section.getStart(); frame < section.getEnd(); frame += step)
             mapped->touchSample (frame);
     }
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/audio/FileCache.h"
 
 #include "engine/audio/MemoryCachedAudioReader.h"
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/audio/WaveformThumbnail.h"
 
 #include <algorithm>
@@ -38,6 +39,24 @@ FileCache::SharedReader* FileCache::getOrCreateSharedReaderLocked()
     return sharedReader.get();
 }
 
+namespace
+{
+// A mapped reader loads its samples straight from the mapping, whose start is page-aligned:
+// a data chunk that begins at an odd offset (a damaged or unusual file) would make it read
+// 16- and 32-bit samples at misaligned addresses. Such a file is read through a stream.
+bool samplesAreAligned (const juce::MemoryMappedAudioFormatReader& reader)
+{
+    // The reader keeps where its samples start to itself; a derived class may name the member.
+    struct DataStart : juce::MemoryMappedAudioFormatReader
+    {
+        static juce::int64 of (const juce::MemoryMappedAudioFormatReader& r) { return r.*(&DataStart::dataChunkStart); }
+    };
+
+    const auto width = reader.bitsPerSample == 24 ? 1 : static_cast<juce::int64> (reader.bitsPerSample / 8);
+    return width <= 1 || DataStart::of (reader) % width == 0;
+}
+} // namespace
+
 std::unique_ptr<FileCache::SharedReader> FileCache::makeSharedReader() const
 {
     auto* format = details.format;
@@ -49,21 +68,27 @@ std::unique_ptr<FileCache::SharedReader> FileCache::makeSharedReader() const
 
     // The whole file is mapped once, here: mapping again later would pull the memory from
     // under a view that the audio thread is reading.
-    if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (localFile));
-        mapped != nullptr && mapped->mapEntireFile())
+    if (auto mapped = ReaderPlausibility::admit (std::unique_ptr<juce::AudioFormatReader> (format->createMemoryMappedReader (localFile))))
     {
-        holder->mapped = mapped.get();
-        holder->reader = std::move (mapped);
-        return holder;
+        auto* mappedReader = static_cast<juce::MemoryMappedAudioFormatReader*> (mapped.get());
+        if (samplesAreAligned (*mappedReader) && mappedReader->mapEntireFile())
+        {
+            // The header's length may still exceed the data that follows it; reads stay
+            // within what is mapped.
+            mappedReader->lengthInSamples = std::min (mappedReader->lengthInSamples, mappedReader->getMappedSection().getEnd());
+            holder->mapped = mappedReader;
+            holder->reader = std::move (mapped);
+            return holder;
+        }
     }
 
     auto stream = localFile.createInputStream();
     if (stream == nullptr)
         return nullptr;
 
-    std::unique_ptr<juce::AudioFormatReader> source (format->createReaderFor (stream.get(), true));
+    auto source = ReaderPlausibility::admit (std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (stream.get(), true)));
     stream.release(); // the reader owns it, or the format deleted it
-    if (source == nullptr || source->numChannels == 0 || ! (source->sampleRate > 0.0))
+    if (source == nullptr)
         return nullptr;
 
     auto cached = std::make_unique<MemoryCachedAudioReader> (std::move (source), *cachingThread);

@@ -1,5 +1,6 @@
 #include "engine/audio/MemoryCachedAudioReader.h"
 
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/audio/detail/ReadRange.h"
 
 namespace kelvo::audio
@@ -16,6 +17,7 @@ MemoryCachedAudioReader::MemoryCachedAudioReader (std::unique_ptr<juce::AudioFor
     metadataValues = source->metadataValues;
     bitsPerSample = 32;
     usesFloatingPointData = true;
+    sourceEnd.store (lengthInSamples);
 
     thread.addTimeSliceClient (this, 50);
 }
@@ -36,14 +38,30 @@ int MemoryCachedAudioReader::getNumBlocksHeld() const
     return (int) blocks.size();
 }
 
+juce::Range<int64_t> MemoryCachedAudioReader::blocksToHold() const noexcept
+{
+    const auto wanted = wantedRange.load();
+    const auto end = sourceEnd.load();
+    const auto start = juce::jlimit<int64_t> (0, end, wanted.getStart());
+    const auto stop = juce::jlimit<int64_t> (start, end, wanted.getEnd());
+    if (start == stop)
+        return {};
+
+    const auto alignedStart = (start / blockSize) * blockSize;
+    const auto alignedEnd = ((stop + blockSize - 1) / blockSize) * blockSize;
+    const auto bytesPerBlock = (int64_t) blockSize * std::max<int64_t> (1, numChannels) * (int64_t) sizeof (float);
+    const auto framesHeldAtMost = std::max<int64_t> (1, maxBytesHeld / bytesPerBlock) * blockSize;
+    return { alignedStart, std::min (alignedEnd, alignedStart + framesHeldAtMost) };
+}
+
 bool MemoryCachedAudioReader::cacheNextBlock()
 {
     // Only this thread changes the list, so it reads it here without the lock.
-    const auto wanted = wantedRange.load();
-    const auto start = juce::jlimit<int64_t> (0, lengthInSamples, wanted.getStart());
-    const auto end = juce::jlimit<int64_t> (start, lengthInSamples, wanted.getEnd());
+    const auto held = blocksToHold();
+    const auto alignedStart = held.getStart();
+    const auto alignedEnd = held.getEnd();
 
-    if (start == end)
+    if (held.isEmpty())
     {
         if (blocks.empty())
             return false;
@@ -56,9 +74,7 @@ bool MemoryCachedAudioReader::cacheNextBlock()
         return true;
     }
 
-    // Every block that overlaps the wanted range, and only those.
-    const auto alignedStart = (start / blockSize) * blockSize;
-    const auto alignedEnd = ((end + blockSize - 1) / blockSize) * blockSize;
+    // Every block of the range to hold, and only those.
     const auto numBlocksWanted = (size_t) ((alignedEnd - alignedStart) / blockSize);
 
     BlockList next;
@@ -85,8 +101,12 @@ bool MemoryCachedAudioReader::cacheNextBlock()
         block->samples.setSize ((int) numChannels, blockSize);
         block->samples.clear();
         const auto available = (int) std::min<int64_t> (blockSize, lengthInSamples - position);
-        // A read error leaves what the source wrote (JUCE's readers write silence then).
-        source->read (block->samples.getArrayOfWritePointers(), (int) numChannels, position, available);
+        // A read error leaves what the source wrote (JUCE's readers write silence then). A
+        // read that came up short ends what is decoded: past it lies only silence that the
+        // header's length promised, and decoding it could fill memory.
+        const bool read = source->read (block->samples.getArrayOfWritePointers(), (int) numChannels, position, available);
+        if (ReaderPlausibility::readCameUpShort (*source, read, block->samples.getArrayOfReadPointers(), (int) numChannels, available))
+            sourceEnd.store (position + available);
         next.push_back (std::move (block));
         break;
     }
@@ -106,7 +126,7 @@ bool MemoryCachedAudioReader::mayWaitFor (int64_t position, juce::uint32 started
 
     // Positions outside the wanted range are never decoded, nor anything while the thread is
     // stopped: waiting for them would never end.
-    return wantedRange.load().contains (position) && thread.isThreadRunning();
+    return wantedRange.load().contains (position) && blocksToHold().contains (position) && thread.isThreadRunning();
 }
 
 bool MemoryCachedAudioReader::readSamples (int* const* destChannels, int numDestChannels,

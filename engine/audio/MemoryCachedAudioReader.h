@@ -23,6 +23,10 @@ class MemoryCachedAudioReader final : public juce::AudioFormatReader,
 public:
     static constexpr int blockSize = 32768;
 
+    /** The most sample memory held at once, whatever range is wanted: positions past it (and
+        past a read that came up short) read as silence at once. */
+    static constexpr int64_t maxBytesHeld = int64_t { 4 } << 30;
+
     /** Takes the source reader and registers with the caching thread (first slice after
         50 ms). The thread must outlive the reader. */
     MemoryCachedAudioReader (std::unique_ptr<juce::AudioFormatReader> source,
@@ -46,7 +50,8 @@ public:
                       juce::int64 startSampleInFile, int numSamples) override;
 
     /** Reads floats with a time-out of the caller's (0 on the audio thread). Positions that
-        are not held read as silence: at once past the file's end, outside the wanted range or
+        are not held read as silence: at once past the file's end, past a source read that
+        came up short, outside the wanted range or beyond what maxBytesHeld lets it hold, and
         while the caching thread is stopped; otherwise once the time-out has passed.
         Allocates nothing. */
     void readCached (float* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
@@ -67,6 +72,9 @@ private:
     };
     using BlockList = std::vector<std::shared_ptr<const CachedBlock>>;
 
+    /** The block-aligned range to hold: the wanted range within what the source can give,
+        no more than maxBytesHeld. Empty when nothing is wanted. */
+    juce::Range<int64_t> blocksToHold() const noexcept;
     bool cacheNextBlock();
     bool mayWaitFor (int64_t position, juce::uint32 startedAt, int timeoutMs) const;
 
@@ -74,6 +82,8 @@ private:
     juce::TimeSliceThread& thread;
     AtomicSampleRange wantedRange;
     std::atomic<int> readTimeoutMs { -1 };
+    // The file's length until a read comes up short, then where that read ended.
+    std::atomic<int64_t> sourceEnd { 0 };
 
     // Held by the reader for the whole copy and by the caching thread only to swap the list,
     // so a reader never sees a block being filled or destroyed. JUCE's lock inherits priority.

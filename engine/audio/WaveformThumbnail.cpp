@@ -1,9 +1,16 @@
 #include "engine/audio/WaveformThumbnail.h"
 
+#include "engine/audio/ReaderPlausibility.h"
+
 #include <cmath>
 
 namespace kelvo::audio
 {
+const WaveformThumbnail::Page WaveformThumbnail::silentPage {
+    std::vector<MinMax> ((size_t) (ReaderPlausibility::maxChannels * pointsPerChunk)),
+    std::vector<BandPeaks> ((size_t) (ReaderPlausibility::maxChannels * pointsPerChunk))
+};
+
 namespace
 {
     constexpr double bandSplitLowHz = 600.0;
@@ -66,20 +73,38 @@ private:
         if (buffer.getNumChannels() != channels || buffer.getNumSamples() != length)
             buffer.setSize (channels, length);
         buffer.clear();
-        reader->read (buffer.getArrayOfWritePointers(), channels, framesRead, length);
+        const bool read = reader->read (buffer.getArrayOfWritePointers(), channels, framesRead, length);
+
+        // Past a read that came up short there is only silence decoded from nothing: the rest
+        // is published at once as silent points, without pages, whatever length the header gives.
+        if (ReaderPlausibility::readCameUpShort (*reader, read, buffer.getArrayOfReadPointers(), channels, length))
+        {
+            framesRead = thumbnail.totalSamples;
+            thumbnail.numPointsFinished.store ((framesRead + framesPerPoint - 1) / framesPerPoint, std::memory_order_release);
+            thumbnail.numSamplesFinished.store (framesRead, std::memory_order_release);
+            return;
+        }
+
+        // Each chunk gets its page here, before the count that lets the queries see it.
+        auto& page = thumbnail.pages[(size_t) (framesRead / framesPerChunk)];
+        page = std::make_unique<Page>();
+        page->minMax.resize ((size_t) (channels * pointsPerChunk));
+        if (bandsActive)
+            page->bandPeaks.resize ((size_t) (channels * pointsPerChunk));
 
         auto point = framesRead / framesPerPoint;
         for (int stepStart = 0; stepStart < length; stepStart += framesPerPoint, ++point)
         {
             const int stepLength = std::min (framesPerPoint, length - stepStart);
+            const auto inPage = (size_t) (point % pointsPerChunk);
             for (int channel = 0; channel < channels; ++channel)
             {
                 const auto* samples = buffer.getReadPointer (channel, stepStart);
                 const auto range = juce::FloatVectorOperations::findMinAndMax (samples, stepLength);
-                thumbnail.minMax[(size_t) channel][(size_t) point] = { toMinMaxValue (range.getStart()),
-                                                                       toMinMaxValue (range.getEnd()) };
+                const auto index = (size_t) channel * (size_t) pointsPerChunk + inPage;
+                page->minMax[index] = { toMinMaxValue (range.getStart()), toMinMaxValue (range.getEnd()) };
                 if (bandsActive)
-                    thumbnail.bandPeaks[(size_t) channel][(size_t) point] = splitBands (channel, samples, stepLength);
+                    page->bandPeaks[index] = splitBands (channel, samples, stepLength);
             }
         }
 
@@ -142,8 +167,8 @@ void WaveformThumbnail::resetFields()
     numSamplesFinished.store (0, std::memory_order_release);
     numPointsFinished.store (0, std::memory_order_release);
     fullyLoaded.store (false, std::memory_order_release);
-    minMax.clear();
-    bandPeaks.clear();
+    bandsActive = false;
+    pages.clear();
 }
 
 bool WaveformThumbnail::setSource (juce::InputSource* newSource)
@@ -160,10 +185,13 @@ bool WaveformThumbnail::setSource (juce::InputSource* newSource)
     const auto start = stream->getPosition();
     for (auto* format : formatManager)
     {
-        if (auto* reader = format->createReaderFor (stream.get(), false))
+        if (std::unique_ptr<juce::AudioFormatReader> reader { format->createReaderFor (stream.get(), false) })
         {
             stream.release(); // the reader owns it now
-            setUp (std::unique_ptr<juce::AudioFormatReader> (reader), source->hashCode());
+            reader = ReaderPlausibility::admit (std::move (reader));
+            if (reader == nullptr)
+                return false;
+            setUp (std::move (reader), source->hashCode());
             return true;
         }
         stream->setPosition (start);
@@ -173,7 +201,7 @@ bool WaveformThumbnail::setSource (juce::InputSource* newSource)
 
 void WaveformThumbnail::setReader (juce::AudioFormatReader* newReader, juce::int64 newHashCode)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (newReader);
+    auto reader = ReaderPlausibility::admit (std::unique_ptr<juce::AudioFormatReader> (newReader));
     clear();
     if (reader != nullptr)
         setUp (std::move (reader), newHashCode);
@@ -192,11 +220,10 @@ void WaveformThumbnail::setUp (std::unique_ptr<juce::AudioFormatReader> reader, 
         return;
     }
 
-    const auto numPoints = (size_t) ((totalSamples + framesPerPoint - 1) / framesPerPoint);
-    minMax.assign ((size_t) numChannels, std::vector<MinMax> (numPoints));
-    const bool bandsActive = multiband && sampleRate > lowestRateForBands;
-    if (bandsActive)
-        bandPeaks.assign ((size_t) numChannels, std::vector<BandPeaks> (numPoints));
+    // Only the page table is sized from the header (one pointer per chunk, and the header's
+    // length is bounded by then); the points come with the chunks the loader reads.
+    pages.resize ((size_t) ((totalSamples + framesPerChunk - 1) / framesPerChunk));
+    bandsActive = multiband && sampleRate > lowestRateForBands;
 
     numSamplesFinished.store (0, std::memory_order_release);
     numPointsFinished.store (0, std::memory_order_release);
@@ -217,9 +244,10 @@ float WaveformThumbnail::getApproximatePeak() const
         return 0.0f;
 
     int peak = 0;
-    for (const auto& points : minMax)
-        for (const auto& point : points)
-            peak = std::max ({ peak, std::abs ((int) point.minimum), std::abs ((int) point.maximum) });
+    for (const auto& page : pages)
+        if (page != nullptr)
+            for (const auto& point : page->minMax)
+                peak = std::max ({ peak, std::abs ((int) point.minimum), std::abs ((int) point.maximum) });
     return (float) peak / 127.0f;
 }
 
@@ -259,12 +287,12 @@ void WaveformThumbnail::getApproximateMinMax (double startTime, double endTime, 
     if (! pointRange (startTime, endTime, getNumPointsFinished(), first, last))
         return;
 
-    const auto& points = minMax[(size_t) channelIndex];
     int lowest = 127, highest = -127;
     for (auto i = first; i <= last; ++i)
     {
-        lowest = std::min (lowest, (int) points[(size_t) i].minimum);
-        highest = std::max (highest, (int) points[(size_t) i].maximum);
+        const auto& point = pointAt (pageOf (i)->minMax, channelIndex, i);
+        lowest = std::min (lowest, (int) point.minimum);
+        highest = std::max (highest, (int) point.maximum);
     }
     minValue = (float) lowest / 127.0f;
     maxValue = (float) highest / 127.0f;
@@ -275,7 +303,7 @@ void WaveformThumbnail::aggregateMultibandTimeRange (double startTime, double en
                                                      float& high) const
 {
     low = mid = high = 0.0f;
-    if (numChannels < 1 || bandPeaks.empty())
+    if (numChannels < 1 || ! bandsActive)
         return;
 
     // The caller's count may be stale or wrong; never read points the loader has not published.
@@ -284,13 +312,13 @@ void WaveformThumbnail::aggregateMultibandTimeRange (double startTime, double en
     if (! pointRange (startTime, endTime, pointsReady, first, last))
         return;
 
-    const auto& points = bandPeaks.front();
     int lowPeak = 0, midPeak = 0, highPeak = 0;
     for (auto i = first; i <= last; ++i)
     {
-        lowPeak = std::max (lowPeak, (int) points[(size_t) i].low);
-        midPeak = std::max (midPeak, (int) points[(size_t) i].mid);
-        highPeak = std::max (highPeak, (int) points[(size_t) i].high);
+        const auto& point = pointAt (pageOf (i)->bandPeaks, 0, i);
+        lowPeak = std::max (lowPeak, (int) point.low);
+        midPeak = std::max (midPeak, (int) point.mid);
+        highPeak = std::max (highPeak, (int) point.high);
     }
     low = (float) lowPeak / 255.0f;
     mid = (float) midPeak / 255.0f;

@@ -23,6 +23,7 @@ class WaveformThumbnail final : public juce::AudioThumbnailBase
 public:
     static constexpr int framesPerPoint = 64;
     static constexpr int framesPerChunk = 65536;
+    static constexpr int pointsPerChunk = framesPerChunk / framesPerPoint;
 
     /** A point's smallest and largest sample, clamped to [−1, 1] and scaled to ±127. */
     struct MinMax
@@ -92,6 +93,29 @@ public:
 private:
     class Loader;
 
+    /** The points of one chunk, for every channel: channel c's point i at c * pointsPerChunk + i. */
+    struct Page
+    {
+        std::vector<MinMax> minMax;
+        std::vector<BandPeaks> bandPeaks;
+    };
+
+    /** Stands for the chunks past a read that came up short: silence for every channel. */
+    static const Page silentPage;
+
+    /** The page of a finished point. */
+    const Page* pageOf (juce::int64 point) const noexcept
+    {
+        const auto* page = pages[(size_t) (point / pointsPerChunk)].get();
+        return page != nullptr ? page : &silentPage;
+    }
+
+    template <typename Point>
+    static const Point& pointAt (const std::vector<Point>& points, int channel, juce::int64 point) noexcept
+    {
+        return points[(size_t) channel * (size_t) pointsPerChunk + (size_t) (point % pointsPerChunk)];
+    }
+
     void setUp (std::unique_ptr<juce::AudioFormatReader> reader, juce::int64 newHashCode);
     void resetFields();
     /** The first and last point of a time range that may be read, limited by a point count;
@@ -113,9 +137,12 @@ private:
     std::atomic<juce::int64> numPointsFinished { 0 };
     std::atomic<bool> fullyLoaded { false };
 
-    // Sized before the loader starts and never resized while it runs.
-    std::vector<std::vector<MinMax>> minMax;
-    std::vector<std::vector<BandPeaks>> bandPeaks;
+    bool bandsActive = false;
+
+    // One entry per chunk of the file, sized before the loader starts and never resized while
+    // it runs. The loader fills an entry before it publishes the points in it, or leaves it
+    // empty (silent) past a short read; the queries read only entries of published points.
+    std::vector<std::unique_ptr<Page>> pages;
 
     std::unique_ptr<Loader> loader;
 };

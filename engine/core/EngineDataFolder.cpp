@@ -26,7 +26,7 @@ bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs)
     // Normalise to one line-ending style first, so "\r\n" in the source is not doubled.
     const auto lines = text.replace ("\r\n", "\n");
     const auto writeLines = [&lines] (juce::OutputStream& out) { out.writeText (lines, false, false, "\r\n"); };
-    return core::writeFileSafely (file, writeLines, {}, true) == core::SafeWriteResult::written;
+    return core::writeFileSafely (file, writeLines) == core::SafeWriteResult::written;
 }
 
 namespace
@@ -38,7 +38,7 @@ namespace
 
     void rewriteEvery (const juce::File& folder, const juce::String& pattern, const UrlPairs& pairs)
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, pattern, juce::File::findFiles))
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles))
             replaceOldUrlsInFile (entry.getFile(), pairs);
     }
 } // namespace

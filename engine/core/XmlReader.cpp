@@ -133,7 +133,11 @@ std::unique_ptr<juce::XmlElement> XmlReader::parseFile (const juce::File& file, 
     if (! startsWithUtf16ByteOrderMark (data) && ! isValidUtf8 (data.getData(), data.getSize()))
         return nullptr;
 
-    return parseText (juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize())), onlyOuterElement);
+    // After a UTF-8 byte order mark JUCE reads the next byte even when the mark is all there
+    // is: the block handed on ends in a NUL that its size leaves out.
+    const auto size = static_cast<int> (data.getSize());
+    data.append ("", 1);
+    return parseText (juce::String::createStringFromData (data.getData(), size), onlyOuterElement);
 }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parse (const juce::File& file) { return parseFile (file, false); }

@@ -1,3 +1,4 @@
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/core/Log.h"
 #include "engine/library/AnnotationAnalysis.h"
 
@@ -79,7 +80,6 @@ namespace
         const auto path = source.getFullPathName();
         const int channels = static_cast<int> (reader->numChannels);
         const double rate = reader->sampleRate;
-        const juce::int64 length = std::max<juce::int64> (reader->lengthInSamples, 0);
 
         if (! std::isfinite (rate) || rate <= 0.0)
         {
@@ -91,6 +91,13 @@ namespace
             core::logError ("Cannot analyse audio file without channels: " + path);
             return;
         }
+        if (const auto problem = audio::ReaderPlausibility::problemWith (*reader); problem.isNotEmpty())
+        {
+            core::logError ("Cannot analyse audio file with " + problem + ": " + path);
+            return;
+        }
+        reader = audio::ReaderPlausibility::admit (std::move (reader));
+        const juce::int64 length = reader->lengthInSamples;
 
         loaded.durationSecs = static_cast<double> (length) / rate;
         const bool convert = loaded.resampleToTarget && rate != loaded.targetSampleRate;

@@ -1,6 +1,7 @@
 #include "engine/library/MusicLibraryFile.h"
 
 #include "engine/core/DataFolders.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/Log.h"
 
@@ -32,15 +33,18 @@ juce::File userMusicLibraryJSONFile()
 
 MusicLibraryFileContents readMusicLibraryFile (const juce::File& file)
 {
+    // Read once at start, before any save: what an interrupted save left can go.
+    core::removeStaleTemporaries (file.getParentDirectory(), file.getFileName());
+
     MusicLibraryFileContents contents;
     if (! file.existsAsFile())
         return contents;
 
     contents.status = MusicLibraryFileContents::Status::damaged;
 
-    juce::String text;
+    juce::MemoryBlock data;
     if (juce::FileInputStream in (file); in.openedOk())
-        text = in.readEntireStreamAsString();
+        in.readIntoMemoryBlock (data);
     else
     {
         contents.problem = in.getStatus().getErrorMessage();
@@ -48,7 +52,7 @@ MusicLibraryFileContents readMusicLibraryFile (const juce::File& file)
     }
 
     juce::var root;
-    if (const auto parsed = juce::JSON::parse (text, root); parsed.failed())
+    if (const auto parsed = core::JsonReader::parse (data.getData(), data.getSize(), root); parsed.failed())
         contents.problem = parsed.getErrorMessage();
     else if (root.getDynamicObject() == nullptr)
         contents.problem = "the file does not hold a JSON object";

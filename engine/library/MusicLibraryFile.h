@@ -30,7 +30,9 @@ struct MusicLibraryFileContents
     juce::String problem; ///< why a damaged file could not be used
 };
 
-/** Reads and parses a library file; a folder in its place counts as missing. Any thread. */
+/** Reads and parses a library file; a folder in its place counts as missing. The temporary
+    files that interrupted saves of it left are deleted first, so call it before the library
+    saves (at start). Any thread. */
 MusicLibraryFileContents readMusicLibraryFile (const juce::File& file);
 
 /** Opens the stream a library file is written through; null when it cannot be opened. */

@@ -1,5 +1,6 @@
 #include "engine/library/Playlist.h"
 
+#include "engine/core/JsonReader.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/PlaylistFile.h"
 #include "engine/library/SongSortOrders.h"
@@ -261,7 +262,7 @@ std::unique_ptr<Playlist> Playlist::readFromFile (const juce::File& playlistFile
     playlist->file = playlistFile;
 
     juce::var root;
-    if (const auto parsed = juce::JSON::parse (playlistFile.loadFileAsString(), root); parsed.failed() || ! root.isObject())
+    if (const auto parsed = core::JsonReader::parse (playlistFile, root); parsed.failed() || ! root.isObject())
     {
         musical::keepCopyOfUnreadableFile (playlistFile);
         root = juce::var();

@@ -32,4 +32,14 @@ bool writePlaylistFile (const juce::File& target, const juce::var& root, const P
     core::trace ("Saved playlist at: " + target.getFullPathName());
     return true;
 }
+
+std::vector<juce::File> listPlaylistFiles (const juce::File& folder)
+{
+    core::removeStaleTemporaries (folder, "*.kvp");
+
+    std::vector<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.kvp", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+        files.push_back (entry.getFile());
+    return files;
+}
 } // namespace kelvo::mix

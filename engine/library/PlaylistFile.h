@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelvo::mix
 {
@@ -27,4 +28,9 @@ using PlaylistOutputStreamOpener = core::OutputStreamOpener;
     deletes the temporary file and leaves the target as it was. The opener replaces the file
     stream in tests. Returns success. Any thread. */
 bool writePlaylistFile (const juce::File& target, const juce::var& root, const PlaylistOutputStreamOpener& openStream = {});
+
+/** The playlist files (".kvp") directly in `folder`, in listing order, hidden files aside; the
+    temporary files that interrupted saves left there are deleted first. For the start-up read
+    of the playlist folder, before any playlist saves. Any thread. */
+std::vector<juce::File> listPlaylistFiles (const juce::File& folder);
 } // namespace kelvo::mix

@@ -1,5 +1,7 @@
 #include "engine/mir/Npy.h"
 
+#include "engine/core/SafeFileWriter.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -335,10 +337,7 @@ bool write (const juce::File& file, const Array<T>& array, int version)
     const auto bytes = serialise (array, version);
     if (! file.getParentDirectory().createDirectory())
         return false;
-    juce::TemporaryFile temporary (file);
-    if (! temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
-        return false;
-    return temporary.overwriteTargetFileWithTemporary();
+    return core::writeDataFileSafely (file, bytes.getData(), bytes.getSize());
 }
 
 #define KELVO_NPY_INSTANTIATE(T)                                                                   \

@@ -1,6 +1,7 @@
 #include "engine/mix/ClipTransitionPresetLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFileWriter.h"
 #include "engine/core/Trash.h"
 #include "engine/core/XmlReader.h"
 #include "engine/mix/MixIdentifiers.h"
@@ -25,8 +26,11 @@ void ClipTransitionPresetLibrary::appendPresetsBelow (const juce::File& folder)
     if (! folder.isDirectory())
         return;
 
+    // What an interrupted preset save left goes before the folder is read.
+    core::removeStaleTemporaries (folder, juce::String ("*") + ClipTransitionPreset::fileExtension, true);
+
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, juce::String ("*") + ClipTransitionPreset::fileExtension,
-                                                            juce::File::findFiles))
+                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles))
     {
         auto& preset = *presets.emplace_back (std::make_unique<ClipTransitionPreset> (entry.getFile()));
         preset.parseTagsAndLength();
@@ -84,23 +88,15 @@ ClipTransitionPreset* ClipTransitionPresetLibrary::createPreset (const juce::Str
 
     bool written = false;
 
+    // Through a temporary file, so that a crash during the save never leaves a partial preset
+    // under the new name.
     if (const auto xml = tree.createXml(); xml != nullptr)
-    {
-        if (juce::FileOutputStream out (file, 16384); out.openedOk())
-        {
-            out.setPosition (0);
-            out.truncate();
-            xml->writeTo (out);
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
-    }
+        written = core::writeFileSafely (file, [&xml] (juce::OutputStream& out) { xml->writeTo (out); })
+                  == core::SafeWriteResult::written;
 
     if (! written)
     {
         core::logError ("Failed to write preset file: " + file.getFullPathName());
-        // The name was free before the write, so whatever lies there now is a partial file.
-        file.deleteFile();
         return nullptr;
     }
 

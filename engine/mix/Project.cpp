@@ -154,6 +154,9 @@ std::unique_ptr<Project> Project::duplicate (const Project& source, const musica
         return nullptr;
     }
 
+    // What an interrupted save of the source left is no part of the copy.
+    core::removeStaleTemporaries (target, "*", true);
+
     auto project = std::make_unique<Project> (copiedFile, source.fileCachePool);
     project->loadLightAudioFilesFromFile (library);
 
@@ -292,9 +295,8 @@ bool Project::saveValueTreeToMixFile (const juce::ValueTree& mixState, units::Se
         return false;
     }
 
-    // Hidden, so that a temporary file left by a crash is never listed as a project.
     const auto result = core::writeFileSafely (
-        mixFile, [&xml] (juce::OutputStream& out) { xml->writeTo (out); }, openOutputStream, true);
+        mixFile, [&xml] (juce::OutputStream& out) { xml->writeTo (out); }, openOutputStream);
 
     if (result == core::SafeWriteResult::couldNotWrite)
     {

@@ -31,7 +31,7 @@ bool isOwnProjectFolder (const juce::File& folder, const juce::File& ownFile, co
     if (libraryFolder == juce::File() || ! folder.isAChildOf (libraryFolder))
         return false;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kel", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kel", juce::File::findFiles | juce::File::ignoreHiddenFiles))
         if (entry.getFile() != ownFile)
             return false;
 

@@ -16,6 +16,7 @@ juce::String safeFileNameFor (const juce::String& typedName);
 juce::File nonexistentNumberedSibling (const juce::File& file);
 
 /** Whether `folder` lies strictly inside `libraryFolder` and holds no ".kel" file other than
-    `ownFile`, at any depth: only then may a project's folder be moved or trashed with it. */
+    `ownFile`, at any depth: only then may a project's folder be moved or trashed with it.
+    Hidden files do not count: they are no projects (an interrupted save leaves one). */
 bool isOwnProjectFolder (const juce::File& folder, const juce::File& ownFile, const juce::File& libraryFolder);
 } // namespace kelvo::mix

@@ -1,6 +1,7 @@
 #include "engine/mix/ProjectLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFileWriter.h"
 #include "engine/core/Trash.h"
 #include "engine/mix/AssignedMixPlayer.h"
 #include "engine/mix/ProjectFileNames.h"
@@ -32,6 +33,9 @@ void ProjectLibrary::fill (const musical::AudioFileLibrary& library)
 
     if (! folder.isDirectory())
         return;
+
+    // The projects are gone, so no save of theirs is under way.
+    core::removeStaleTemporaries (folder, juce::String ("*") + Project::fileExtension, true);
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, juce::String ("*") + Project::fileExtension,
                                                             juce::File::findFiles | juce::File::ignoreHiddenFiles))

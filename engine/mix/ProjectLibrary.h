@@ -25,7 +25,8 @@ public:
     ProjectLibrary& operator= (const ProjectLibrary&) = delete;
 
     /** Replaces the list with one project per ".kel" file below the mix library (hidden files
-        aside: they are interrupted saves), in listing order, each with its songs listed. */
+        aside), in listing order, each with its songs listed. The temporary files that
+        interrupted saves left below the mix library are deleted first. */
     void fill (const musical::AudioFileLibrary& library);
 
     size_t size() const noexcept { return projects.size(); }

@@ -52,8 +52,8 @@ void AudioEngine::loadDataFromDisk()
     projectLibrary.fill (musicLibrary);
 
     playlistLibrary.clear();
-    for (const auto& entry : juce::RangedDirectoryIterator (mix::playlistLibraryFolder(), true, "*.kvp", juce::File::findFiles))
-        if (auto playlist = mix::Playlist::readFromFile (entry.getFile(), musicLibrary))
+    for (const auto& file : mix::listPlaylistFiles (mix::playlistLibraryFolder()))
+        if (auto playlist = mix::Playlist::readFromFile (file, musicLibrary))
             playlistLibrary.addPlaylist (std::move (playlist));
 
     if (! factorySongs.empty())

@@ -1,5 +1,7 @@
 #include "engine/testing/AllocationCounter.h"
 
+#include "engine/testing/AllocationCeiling.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -16,12 +18,17 @@ void* allocate (std::size_t size, std::size_t alignment) noexcept
 {
     ++allocationsOnThisThread;
     const auto bytes = size == 0 ? 1 : size;
-
-    if (alignment <= alignof (std::max_align_t))
-        return std::malloc (bytes);
+    if (! kelvo::testing::detail::ceilingAdmits (bytes))
+        return nullptr;
 
     void* p = nullptr;
-    return posix_memalign (&p, alignment, bytes) == 0 ? p : nullptr;
+    if (alignment <= alignof (std::max_align_t))
+        p = std::malloc (bytes);
+    else if (posix_memalign (&p, alignment, bytes) != 0)
+        p = nullptr;
+
+    kelvo::testing::detail::ceilingAllocated (p);
+    return p;
 }
 
 void* allocateOrThrow (std::size_t size, std::size_t alignment = 0)
@@ -38,6 +45,7 @@ void release (void* p) noexcept
         return;
 
     ++freesOnThisThread;
+    kelvo::testing::detail::ceilingReleased (p);
     std::free (p);
 }
 } // namespace

@@ -72,6 +72,7 @@ TEST_F (PlayerInterfaceStress, DeviceRendersWhileTheUiPlaysSeeksSwitchesAndExpor
     ASSERT_TRUE (pumpUntil ([] { return mixPlayer_playheadPositionInBeats() > 0.0; })) << "the device thread renders the mix";
 
     double polled = 0.0;
+    bool abortedWhileRunning = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
     for (int step = 0; std::chrono::steady_clock::now() < end; ++step)
     {
@@ -102,8 +103,13 @@ TEST_F (PlayerInterfaceStress, DeviceRendersWhileTheUiPlaysSeeksSwitchesAndExpor
             EXPECT_EQ (exportedMix.exporter->beginExport ("Stress", exportFolder, "wav", 16, 0),
                        exportFolder.getChildFile ("Stress.wav").getFullPathName());
         }
-        if (step == 400)
+        // Aborted soon after it began, while it most likely still runs: an export that already
+        // ended keeps its file, which is right, so the check below is only for a running one.
+        if (step == 110)
+        {
+            abortedWhileRunning = ! exportedMix.exporter->isFinished();
             exportedMix.exporter->abortExport();
+        }
         if (step == 600)
             engine().clearExporter (exportedMix);
 
@@ -114,7 +120,10 @@ TEST_F (PlayerInterfaceStress, DeviceRendersWhileTheUiPlaysSeeksSwitchesAndExpor
     if (exportedMix.exporter != nullptr)
         engine().clearExporter (exportedMix);
     EXPECT_TRUE (std::isfinite (polled));
-    EXPECT_FALSE (exportFolder.getChildFile ("Stress.wav").existsAsFile()) << "the aborted export's file is deleted";
+    if (abortedWhileRunning)
+    {
+        EXPECT_FALSE (exportFolder.getChildFile ("Stress.wav").existsAsFile()) << "the aborted export's file is deleted";
+    }
     EXPECT_EQ (takeText (deviceManager_currentDeviceName()), "Fake A");
 }
 } // namespace

@@ -67,6 +67,20 @@ TEST (XmlReader, RefusesProcessingInstructionsAndInvalidUtf8QuicklyFromFilesAndT
     EXPECT_EQ (XmlReader::parseOuterElement (folder.file ("missing.xml")), nullptr);
 }
 
+// JUCE reads the byte after a UTF-8 byte order mark, past the end of a file that holds only
+// the mark (AddressSanitizer reports it).
+TEST (XmlReader, FileOfAByteOrderMarkAloneIsRefusedWithoutReadingPastIt)
+{
+    const kelvo::testing::TempFolder folder;
+
+    for (const std::string bytes : { "\xef\xbb\xbf", "\xff\xfe", "\xfe\xff" })
+    {
+        const auto file = writeBytes (folder.file ("doc.xml"), bytes);
+        EXPECT_EQ (XmlReader::parse (file), nullptr) << bytes.size();
+        EXPECT_EQ (XmlReader::parseOuterElement (file), nullptr) << bytes.size();
+    }
+}
+
 TEST (XmlReader, GoodDocumentsParseAsJuceParsesThem)
 {
     const std::vector<std::string> goodDocuments {
