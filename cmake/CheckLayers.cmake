@@ -6,6 +6,8 @@
 #   - a folder under engine/ that is not a layer, and a layer whose folder does not exist;
 #   - an engine header in toolkit/, and any engine header in ui/ but the C interface's
 #     declaration header;
+#   - an include of a higher UI folder (kit, bridge, editing, editor, transitions, library, app)
+#     or of any UI folder from toolkit/, and of the UI harness (ui/testing) outside a test;
 #   - a header under engine/ named after no class, struct, enum or alias that it declares,
 #     unless it is listed below as a file of free functions or constants.
 # LAYERS lists the engine's folders lowest first; engine/CMakeLists.txt owns that list.
@@ -165,6 +167,42 @@ function(check_engine_view folder allowed description)
 endfunction()
 check_engine_view(toolkit "" "the toolkit")
 check_engine_view(ui "engine/capi/kelvo_audio_engine_c_api.h" "the UI")
+
+# The UI's folders, lowest first: a folder includes only its own and lower ones; the toolkit
+# includes none of them. The harness (ui/testing) is for tests only, which may include it; it
+# and the preview program sit above every folder.
+set(ui_layers kit bridge editing editor transitions library app)
+file(GLOB_RECURSE ui_sources "${SOURCE_DIR}/toolkit/*.h" "${SOURCE_DIR}/toolkit/*.cpp" "${SOURCE_DIR}/ui/*.h" "${SOURCE_DIR}/ui/*.cpp")
+foreach(file IN LISTS ui_sources)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+  string(REGEX MATCH "^(toolkit|ui/[^/]+)" own "${relative}")
+  string(REGEX REPLACE "^ui/" "" own_folder "${own}")
+  list(FIND ui_layers "${own_folder}" own_rank)
+  if(own STREQUAL "toolkit")
+    set(own_rank -2)
+  elseif(own_rank EQUAL -1)
+    continue() # ui/testing, ui/preview
+  endif()
+  read_includes("${file}")
+  foreach(entry IN LISTS includes)
+    string(REGEX REPLACE "^([0-9]+)\\|.*" "\\1" line "${entry}")
+    string(REGEX REPLACE "^[0-9]+\\|" "" target "${entry}")
+    if(NOT target MATCHES "^ui/([^/]+)/")
+      continue()
+    endif()
+    set(folder "${CMAKE_MATCH_1}")
+    if(folder STREQUAL "testing")
+      if(NOT relative MATCHES "/tests/")
+        report("${file}" ${line} "${own} includes the UI test harness (${target}) outside a test")
+      endif()
+      continue()
+    endif()
+    list(FIND ui_layers "${folder}" rank)
+    if(rank EQUAL -1 OR rank GREATER own_rank)
+      report("${file}" ${line} "${own} includes the higher UI folder ui/${folder} (${target})")
+    endif()
+  endforeach()
+endforeach()
 
 # Headers named after what they declare.
 file(GLOB_RECURSE engine_headers RELATIVE "${SOURCE_DIR}/engine" "${SOURCE_DIR}/engine/*.h")

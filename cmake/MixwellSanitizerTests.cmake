@@ -13,11 +13,15 @@ function(mixwell_register_tsan_tests)
     ${PROJECT_SOURCE_DIR}/toolkit/tests/*.tsan
     ${PROJECT_SOURCE_DIR}/host/tests/*.tsan
     ${PROJECT_SOURCE_DIR}/plugin/tests/*.tsan
-    ${PROJECT_SOURCE_DIR}/ui/*/tests/*.tsan)
+    ${PROJECT_SOURCE_DIR}/ui/*/tests/*.tsan
+    ${PROJECT_SOURCE_DIR}/tests/real/*.tsan)
   add_custom_target(tsan_tests)
   foreach(filter_file ${filter_files})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${filter_file})
     string(REGEX REPLACE "/tests/[^/]*$" "" folder "${relative}")
+    if(relative MATCHES "^tests/")
+      get_filename_component(folder "${relative}" DIRECTORY)
+    endif()
     string(REPLACE "/" "_" name "${folder}")
     if(NOT TARGET ${name}_tests)
       message(FATAL_ERROR "${relative}: no test binary for ${folder}")

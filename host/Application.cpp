@@ -8,6 +8,7 @@
 
 #include <QSocketNotifier>
 
+#include <clocale>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -66,6 +67,7 @@ Application::Application (int& argc, char** argv, EngineStop stopEngine, toolkit
       juce (std::make_unique<JuceScope>()),
       engineStop (std::move (stopEngine))
 {
+    std::setlocale (LC_NUMERIC, "C");   // Qt took the user's locale: numbers in files and logs keep a '.'
     QApplication::setApplicationName ("Mixwell");
     QApplication::setQuitOnLastWindowClosed (true);
     QObject::connect (&qtApplication, &QCoreApplication::aboutToQuit, [this] { applicationWillTerminate(); });

@@ -42,18 +42,37 @@ private:
 
 namespace toolkit
 {
-/** A UI closure: a UI object that can be called with no arguments on the UI thread. */
+/** A UI closure: a UI object that can be called with no arguments on the UI thread.
+
+    The engine may keep a closure (by persistent handle) longer than the view that made it; a
+    closure made with its owner's guard runs nothing once the owner has ended. */
 class TOOLKIT_API Closure : public UiObject
 {
 public:
     explicit Closure (std::function<void()> body) : function (std::move (body)) {}
+
+    /** Runs `body` only while `ownerGuard` can still be locked. */
+    Closure (std::weak_ptr<const void> ownerGuard, std::function<void()> body)
+        : function (std::move (body)), guard (std::move (ownerGuard)), guarded (true)
+    {
+    }
+
+    /** UI thread. The owner is held for the length of the run, so the body may end it. */
     void operator()() const
     {
+        const auto owner = guard.lock();
+        if (guarded && owner == nullptr)
+            return;
         if (function)
             function();
     }
 
+    /** Whether the closure still has an owner to run for (always true without a guard). */
+    bool ownerAlive() const { return ! guarded || ! guard.expired(); }
+
 private:
     std::function<void()> function;
+    std::weak_ptr<const void> guard;
+    bool guarded = false;
 };
 } // namespace toolkit

@@ -1,0 +1,85 @@
+#include "tests/real/EngineFixture.h"
+
+#include "engine/library/AnnotatedAudioFile.h"
+#include "engine/library/AudioFileLibrary.h"
+#include "engine/library/BeatMap.h"
+#include "engine/testing/AudioFileFixtures.h"
+#include "host/JuceMessagePump.h"
+#include "ui/bridge/AudioEngineBridge.h"
+#include "ui/testing/UiTestApp.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace realtests
+{
+namespace
+{
+    // Three songs as the engine's library saves them after analysis: a beat grid, loudness and
+    // phrases stored, so that loading them needs no analysis.
+    void saveThreeAnalysedSongs (const juce::File& musicFolder)
+    {
+        kelvo::musical::AudioFileLibrary library;
+        for (int i = 0; i < EngineFixture::songCount; ++i)
+        {
+            const auto file = musicFolder.getChildFile ("Song " + juce::String (i + 1) + ".wav");
+            EXPECT_TRUE (kelvo::testing::audiofixtures::writeSine (file, 2.0)) << file.getFullPathName();
+            auto song = std::make_shared<kelvo::musical::AnnotatedAudioFile> (juce::URL (file));
+            song->setBeatMap (kelvo::musical::BeatMap (kelvo::units::Tempo { 120.0 + i }, kelvo::units::Seconds { 0.0 },
+                                                       kelvo::units::Seconds { 2.0 }));
+            song->setLoudness (kelvo::musical::LoudnessSummary { -8.0f, -6.0f, -1.0f });
+            song->setPhrases (kelvo::musical::PhraseSequence {});
+            library.userFiles.push_back (std::move (song));
+        }
+        library.saveToDisk();
+    }
+} // namespace
+
+struct EngineFixture::Juce
+{
+    Juce() { juce::MessageManager::getInstance(); }
+    std::unique_ptr<mixwell::host::JuceMessagePump> pump = std::make_unique<mixwell::host::JuceMessagePump>();
+};
+
+EngineFixture& EngineFixture::instance()
+{
+    // Lives until the process ends: the engine is tied to the bridge, which the runtime keeps.
+    static EngineFixture* fixture = new EngineFixture();
+    return *fixture;
+}
+
+EngineFixture::EngineFixture() : folder (std::make_unique<QTemporaryDir>())
+{
+    ::setenv ("MIXWELL_DATA_DIR", dataFolder().getFullPathName().toRawUTF8(), 1);
+    juce = std::make_unique<Juce>();
+    saveThreeAnalysedSongs (juce::File (folder->path().toStdString()).getChildFile ("music"));
+}
+
+juce::File EngineFixture::dataFolder() const
+{
+    return juce::File (folder->path().toStdString()).getChildFile ("data");
+}
+
+bridge::AudioEngineBridge* EngineFixture::startedBridge()
+{
+    std::string failure;
+    auto* started = bridge::AudioEngineBridge::instance (&failure);
+    EXPECT_NE (started, nullptr) << failure;
+    return started;
+}
+
+TestAppHost::TestAppHost() = default;
+
+toolkit::Runtime& TestAppHost::runtime()
+{
+    return uitest::UiTestApp::instance().runtime();
+}
+
+void TestAppHost::showWindow()
+{
+    wasShown = true;
+    mainWindow.show();
+}
+} // namespace realtests

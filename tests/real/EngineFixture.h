@@ -1,0 +1,65 @@
+#pragma once
+
+#include "toolkit/PluginRegistry.h"
+#include "toolkit/ViewController.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace bridge
+{
+class AudioEngineBridge;
+}
+
+namespace realtests
+{
+/** The real engine under the UI, once per test process: a temporary data folder (named by
+    MIXWELL_DATA_DIR) whose music library holds three analysed songs saved by the engine's own
+    library, JUCE's message manager pumped from Qt's event loop, and the engine started
+    through `AudioEngineBridge` like the program starts it. The engine's data are not loaded:
+    that is the start-up's business. GUI thread. */
+class EngineFixture
+{
+public:
+    /** Prepares the folder and JUCE on the first call; the same fixture after. */
+    static EngineFixture& instance();
+
+    /** The bridge, started on the first call (a failed start fails the calling test). */
+    bridge::AudioEngineBridge* startedBridge();
+
+    /** The data folder and the three songs' files in it. */
+    juce::File dataFolder() const;
+    static constexpr int songCount = 3;
+
+private:
+    EngineFixture();
+    struct Juce;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<Juce> juce;
+};
+
+/** The window the toolkit gives the UI library, for calling `mixwell_app_main` in a test: the
+    test app's runtime, a plug-in registry and a content widget, shown when the UI asks. */
+class TestAppHost : public toolkit::AppHost
+{
+public:
+    TestAppHost();
+
+    QWidget& window() override { return mainWindow; }
+    QWidget& contentArea() override { return mainWindow; }
+    toolkit::Runtime& runtime() override;
+    toolkit::PluginRegistry& plugins() override { return registry; }
+    void showWindow() override;
+
+    bool shown() const { return wasShown; }
+
+private:
+    QWidget mainWindow;
+    toolkit::PluginRegistry registry;
+    bool wasShown = false;
+};
+} // namespace realtests

@@ -1,0 +1,91 @@
+#include "tests/real/EngineFixture.h"
+#include "ui/app/HomePlaceholder.h"
+#include "ui/bridge/AudioEngineBridge.h"
+#include "ui/bridge/Bound.h"
+#include "ui/bridge/EngineSymbols.h"
+#include "ui/testing/CountingResolver.h"
+#include "ui/testing/UiTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int mixwell_app_main (toolkit::AppHost* host);
+
+namespace
+{
+// Every function the C interface's headers declare, read from the headers themselves.
+QStringList declaredEngineFunctions()
+{
+    QStringList names;
+    const QDir headers (MIXWELL_CAPI_HEADER_DIR);
+    const QRegularExpression declaration (R"(^KELVO_API\s+[^;(]*?\b(\w+)\s*\()", QRegularExpression::MultilineOption);
+    for (const auto& entry : headers.entryList ({ "kelvo_*.h" }, QDir::Files))
+    {
+        QFile file (headers.filePath (entry));
+        if (! file.open (QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8 (file.readAll());
+        for (auto it = declaration.globalMatch (text); it.hasNext();)
+            names << it.next().captured (1);
+    }
+    return names;
+}
+
+// The home screen once it is there (it has no meta-object of its own, so findChild cannot tell it).
+app::HomePlaceholder* homeIn (QWidget& window)
+{
+    for (auto* child : window.findChildren<QWidget*>())
+        if (auto* home = dynamic_cast<app::HomePlaceholder*> (child))
+            return home;
+    return nullptr;
+}
+
+TEST (EngineStartup, TheProgramExportsEveryFunctionOfTheInterface)
+{
+    const auto names = declaredEngineFunctions();
+    ASSERT_GT (names.size(), 100) << "the headers' declarations were not read";
+    QStringList missing;
+    for (const auto& name : names)
+        if (bridge::EngineSymbols::shared().find (name.toUtf8().constData()) == nullptr)
+            missing << name;
+    EXPECT_TRUE (missing.isEmpty()) << missing.join (", ").toStdString();
+}
+
+TEST (EngineStartup, TheLibrarySavedByTheEngineLoadsThroughTheStartUpToHome)
+{
+    auto& fixture = realtests::EngineFixture::instance();
+    realtests::TestAppHost host;
+    ASSERT_EQ (mixwell_app_main (&host), 0);
+    EXPECT_NE (bridge::AudioEngineBridge::existing(), nullptr);
+    EXPECT_TRUE (host.shown());
+
+    // The load runs on the GUI thread while JUCE's queue is pumped by the same loop: if it
+    // waited for the pump it would never return, and CTest's timeout ends the run.
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil (
+        [&] { return homeIn (host.window()) != nullptr; }, std::chrono::seconds (60)));
+    EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
+    EXPECT_TRUE (fixture.dataFolder().getChildFile ("state/music_library.json").existsAsFile());
+}
+
+TEST (EngineStartupDeathTest, AMissingStartUpFunctionEndsTheStartNamingIt)
+{
+    // In a fresh process, where no bridge exists yet.
+    EXPECT_EXIT (
+        {
+            realtests::EngineFixture::instance();
+            uitest::CountingResolver resolver;
+            resolver.hide ("playTestSound");
+            realtests::TestAppHost host;
+            const int status = mixwell_app_main (&host);
+            std::fflush (stderr);
+            std::_Exit (status == 1 && bridge::AudioEngineBridge::existing() == nullptr && ! host.shown() ? 1 : 2);
+        },
+        ::testing::ExitedWithCode (1), "Mixwell: engine function not found: playTestSound");
+}
+} // namespace

@@ -1,0 +1,79 @@
+#include "ui/bridge/UiPreferences.h"
+
+#include "ui/bridge/PreferenceKeys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bridge
+{
+namespace keys = preferenceKeys;
+
+UiPreferences::UiPreferences (toolkit::PreferenceStore& store)
+    : preferenceStore (store),
+      flags { { store, keys::showAudioCPUMeter },
+              { store, keys::downloadMusicBannerDismissed },
+              { store, keys::unanalysedWarningDismissed },
+              { store, keys::importedAnyMusic },
+              { store, keys::decksPlaylistCollapsed },
+              { store, keys::mixEditorBottomPanelCollapsed } },
+      videos (store)
+{
+}
+
+int UiPreferences::timelineBeatsDivision() const
+{
+    const auto stored = preferenceStore.getInt (keys::timelineBeatsDivision);
+    if (stored && std::ranges::find (beatsDivisions, *stored) != std::end (beatsDivisions))
+        return static_cast<int> (*stored);
+    return defaultBeatsDivision;
+}
+
+void UiPreferences::setTimelineBeatsDivision (int division)
+{
+    preferenceStore.setInt (keys::timelineBeatsDivision, division);
+    notify();
+}
+
+double UiPreferences::mixClipLaneMaxHeight() const
+{
+    const auto stored = preferenceStore.getDouble (keys::mixClipLaneMaxHeight);
+    if (stored && std::isfinite (*stored) && *stored > 0.0)
+        return *stored;
+    return defaultClipLaneMaxHeight;
+}
+
+namespace
+{
+    double clampPanelHeight (double height, double availableHeight)
+    {
+        const double upper = std::max (248.0, std::min (500.0, availableHeight - 484.0));
+        if (! std::isfinite (height))
+            height = 248.0;
+        return std::clamp (height, 248.0, upper);
+    }
+} // namespace
+
+double UiPreferences::mixEditorBottomPanelHeight (double availableHeight)
+{
+    auto stored = preferenceStore.getDouble (keys::mixEditorBottomPanelHeight);
+    if (! stored || ! std::isfinite (*stored))
+    {
+        setMixEditorBottomPanelHeight (availableHeight / 3.0, availableHeight);
+        stored = preferenceStore.getDouble (keys::mixEditorBottomPanelHeight);
+    }
+    return mixEditorBottomPanelCollapsed().read() ? collapsedBottomPanelHeight : *stored;
+}
+
+void UiPreferences::setMixEditorBottomPanelHeight (double height, double availableHeight)
+{
+    preferenceStore.setDouble (keys::mixEditorBottomPanelHeight, clampPanelHeight (height, availableHeight));
+}
+
+void UiPreferences::dragMixEditorBottomPanel (double startHeight, double distance, double availableHeight)
+{
+    const double dragged = startHeight + distance;
+    setMixEditorBottomPanelHeight (dragged, availableHeight);
+    mixEditorBottomPanelCollapsed().write (dragged < 188.0);
+}
+} // namespace bridge

@@ -1,0 +1,48 @@
+#include "ui/kit/ProgressRing.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace kit
+{
+ProgressRing::ProgressRing (QColor ringColour, int ringDiameter, double stroke, QWidget* parent)
+    : QWidget (parent),
+      colour (ringColour),
+      diameter (ringDiameter),
+      strokeWidth (stroke)
+{
+    setFixedSize (diameter, diameter);
+    setAttribute (Qt::WA_TransparentForMouseEvents);
+    timer.setInterval (16);
+    QObject::connect (&timer, &QTimer::timeout, this, [this] {
+        turns = std::fmod (turns + timer.interval() / 1000.0, 1.0);
+        update();
+    });
+}
+
+void ProgressRing::paintEvent (QPaintEvent*)
+{
+    QPainter painter (this);
+    painter.setRenderHint (QPainter::Antialiasing);
+    QPen pen (colour, strokeWidth);
+    pen.setCapStyle (Qt::FlatCap);
+    painter.setPen (pen);
+    const double inset = strokeWidth / 2.0;
+    const QRectF ring (inset, inset, diameter - strokeWidth, diameter - strokeWidth);
+    // Qt's angles are in sixteenths of a degree, counter-clockwise; the ring turns clockwise.
+    const int start = static_cast<int> (std::lround ((90.0 - turns * 360.0) * 16.0));
+    painter.drawArc (ring, start, -270 * 16);
+}
+
+void ProgressRing::showEvent (QShowEvent*)
+{
+    timer.start();
+}
+
+void ProgressRing::hideEvent (QHideEvent*)
+{
+    timer.stop();
+}
+} // namespace kit
