@@ -40,7 +40,7 @@ bool AnnotationAnalysis::performStage (AnalysisStage stage, juce::AudioFormatMan
 }
 
 bool AnnotationAnalysis::performBuiltInStage (AnalysisStage stage, AnnotationAnalysis& analysis, juce::AudioFormatManager& formats,
-                                              const juce::ThreadPoolJob*, AnnotationAnalysisPool*)
+                                              const juce::ThreadPoolJob* job, AnnotationAnalysisPool* pool)
 {
     switch (stage)
     {
@@ -63,7 +63,7 @@ bool AnnotationAnalysis::performBuiltInStage (AnalysisStage stage, AnnotationAna
         case AnalysisStage::phrases:
             return analysis.performPhraseSegmentation();
         case AnalysisStage::stems:
-            return true;
+            return analysis.performStemSeparation (job, pool);
 
         case AnalysisStage::numStages:
             break;

@@ -2,6 +2,7 @@
 
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AnalysisStage.h"
+#include "engine/library/StemOutputs.h"
 #include "engine/mir/DownbeatDetector.h"
 #include "engine/mir/EnergyFeatures.h"
 #include "engine/mir/KeyDetection.h"
@@ -25,7 +26,7 @@ class AnnotationAnalysisPool;
 
     Every stage goes through a replaceable stage runner, by default performBuiltInStage. Each
     stage reads what earlier stages of the same job left here; a stage whose input is missing
-    fails. Features, phrases and stems succeed without results for now. */
+    fails. */
 class AnnotationAnalysis
 {
 public:
@@ -107,6 +108,9 @@ public:
     /** The key detector of key, kept with its frames until the next key stage replaces it. */
     std::unique_ptr<mir::KeyDetection> keyDetection;
 
+    /** The model and the files of the running stems stage; released before the stage ends. */
+    std::unique_ptr<StemOutputs> stemOutputs;
+
 private:
     bool performLoudnessAnalysis();
     bool performPreprocessing();
@@ -115,6 +119,12 @@ private:
     bool performBandFeatures();
     bool performPhraseSegmentation();
     bool performKeyDetection();
+
+    /** Separates the decoded song into four stem files in its stems folder and makes them
+        the song's stems, listed in the library; `job` is asked whether to stop, `pool` told
+        of the progress. False, with the song's stems as they were, when the separation
+        fails or is aborted. */
+    bool performStemSeparation (const juce::ThreadPoolJob* job, AnnotationAnalysisPool* pool);
 };
 
 /** One phrase per segment, its edges moved to the downbeats of `beats` nearest to them: a

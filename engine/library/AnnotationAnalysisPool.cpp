@@ -298,6 +298,13 @@ AnnotationAnalysisPool::AnnotationAnalysisPool (juce::AudioFormatManager& format
 {
 }
 
+void AnnotationAnalysisPool::showProgress (AnnotatedAudioFile& song, float fraction)
+{
+    song.setAnnotationProgress (std::min (fraction, 1.0f));
+    song.triggerAnnotationProgressUpdate();
+    jobUpdateUpdater.triggerAsyncUpdate();
+}
+
 AnnotationAnalysisPool::~AnnotationAnalysisPool()
 {
     stopAllJobs();

@@ -92,6 +92,11 @@ public:
     juce::AudioFormatManager& getFormatManager() const noexcept { return formatManager; }
     AudioFileLibrary& getLibrary() const noexcept { return library; }
 
+    /** Shows how far a running stage of the song's job has come (a fraction, limited to at
+        most 1) and tells the song's and the pool's listeners soon on the message thread;
+        several calls before a delivery give one. Any thread. */
+    void showProgress (AnnotatedAudioFile& song, float fraction);
+
     /** Stem separations running: 0 or 1. The job loop claims the one slot before a stems
         stage and gives it back when the stage ends, whichever way it ends. */
     std::atomic<int32_t> runningStemSeparations { 0 };

@@ -10,24 +10,11 @@ const std::array<StemType, 4>& allStemTypes()
 
 juce::String stemTypeName (StemType type)
 {
-    switch (type)
-    {
-        case StemType::bass: return "bass";
-        case StemType::drums: return "drums";
-        case StemType::vocals: return "vocals";
-        case StemType::other: break;
-    }
-    return "other";
+    return mir::StemSeparation::typeToString (type);
 }
 
 StemType stemTypeFromString (const std::string& text)
 {
-    if (text == "bass")
-        return StemType::bass;
-    if (text == "drums")
-        return StemType::drums;
-    if (text == "vocals")
-        return StemType::vocals;
-    return StemType::other;
+    return mir::StemSeparation::typeFromString (text);
 }
 } // namespace kelvo::musical

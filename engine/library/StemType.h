@@ -1,22 +1,18 @@
 #pragma once
 
+#include "engine/mir/StemSeparation.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 namespace kelvo::musical
 {
-/** The four stems a song is separated into; the names are their stored forms and the names of
-    the stem files. */
-enum class StemType : int32_t
-{
-    bass = 0,
-    drums = 1,
-    vocals = 2,
-    other = 3
-};
+/** The four stems a song is separated into. One type with the separation that makes them, so
+    that a stem file's type and a song's stored stem type can never disagree; the names are
+    their stored forms and the names of the stem files. */
+using StemType = mir::StemSeparation::Type;
 
 /** The four stem types in order: bass, drums, vocals, other. */
 const std::array<StemType, 4>& allStemTypes();
