@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace uitest
 {
+namespace
+{
+    std::string keyed (std::string_view name, std::uint64_t key)
+    {
+        return std::string (name) + "@" + std::to_string (key);
+    }
+} // namespace
+
 FakeEngine& FakeEngine::instance()
 {
     static FakeEngine engine;
@@ -20,6 +29,7 @@ void FakeEngine::reset()
     reals.clear();
     pointers.clear();
     texts.clear();
+    records.clear();
     textArguments.clear();
     actions.clear();
     for (auto* text : outstanding)
@@ -144,6 +154,63 @@ void* FakeEngine::pointerResult (std::string_view name) const
     std::scoped_lock lock (mutex);
     auto it = pointers.find (name);
     return it != pointers.end() ? it->second : nullptr;
+}
+
+void FakeEngine::setIntFor (std::string_view name, std::uint64_t key, std::int64_t value)
+{
+    std::scoped_lock lock (mutex);
+    ints.insert_or_assign (keyed (name, key), value);
+}
+
+void FakeEngine::setPointerFor (std::string_view name, std::uint64_t key, void* value)
+{
+    std::scoped_lock lock (mutex);
+    pointers.insert_or_assign (keyed (name, key), value);
+}
+
+void FakeEngine::setRealFor (std::string_view name, std::uint64_t key, double value)
+{
+    std::scoped_lock lock (mutex);
+    reals.insert_or_assign (keyed (name, key), value);
+}
+
+double FakeEngine::realResultFor (std::string_view name, std::uint64_t key) const
+{
+    std::scoped_lock lock (mutex);
+    auto it = reals.find (keyed (name, key));
+    return it != reals.end() ? it->second : realResult (name);
+}
+
+void FakeEngine::setRecordBytes (std::string_view name, const void* bytes, std::size_t size, std::optional<std::uint64_t> key)
+{
+    std::scoped_lock lock (mutex);
+    records.insert_or_assign (key ? keyed (name, *key) : std::string (name),
+                              std::string (static_cast<const char*> (bytes), size));
+}
+
+std::int64_t FakeEngine::intResultFor (std::string_view name, std::uint64_t key) const
+{
+    std::scoped_lock lock (mutex);
+    auto it = ints.find (keyed (name, key));
+    return it != ints.end() ? it->second : intResult (name);
+}
+
+void* FakeEngine::pointerResultFor (std::string_view name, std::uint64_t key) const
+{
+    std::scoped_lock lock (mutex);
+    auto it = pointers.find (keyed (name, key));
+    return it != pointers.end() ? it->second : pointerResult (name);
+}
+
+void FakeEngine::recordResultFor (std::string_view name, std::optional<std::uint64_t> key, void* out, std::size_t size) const
+{
+    std::scoped_lock lock (mutex);
+    std::memset (out, 0, size);
+    auto it = key ? records.find (keyed (name, *key)) : records.end();
+    if (it == records.end())
+        it = records.find (name);
+    if (it != records.end())
+        std::memcpy (out, it->second.data(), std::min (size, it->second.size()));
 }
 
 char* FakeEngine::freshText (std::string_view name)

@@ -2,10 +2,12 @@
 
 #include "toolkit/ui_runtime_native_api.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,21 @@ public:
     /** A text result: fresh texts are copied into a new malloc buffer for each call. */
     void setText (std::string_view name, std::string text);
 
+    /** Scripts the result of `name` for one handle (its address) or index alone: the keyed
+        value wins over the one set for every call. */
+    void setIntFor (std::string_view name, std::uint64_t key, std::int64_t value);
+    void setPointerFor (std::string_view name, std::uint64_t key, void* value);
+    void setRealFor (std::string_view name, std::uint64_t key, double value);
+
+    /** A record result, its bytes copied as they stand (padding included), for every call or,
+        with a key, for one handle or index; unscripted records read as zero bytes. */
+    void setRecordBytes (std::string_view name, const void* bytes, std::size_t size, std::optional<std::uint64_t> key = {});
+    template <typename Record>
+    void setRecord (std::string_view name, const Record& record, std::optional<std::uint64_t> key = {})
+    {
+        setRecordBytes (name, &record, sizeof (Record), key);
+    }
+
     /** Runs inside every call of `name`, after it is logged and before it returns. */
     void onCall (std::string_view name, std::function<void()> action);
 
@@ -61,6 +78,18 @@ public:
     std::int64_t intResult (std::string_view name) const;
     double realResult (std::string_view name) const;
     void* pointerResult (std::string_view name) const;
+    std::int64_t intResultFor (std::string_view name, std::uint64_t key) const;
+    void* pointerResultFor (std::string_view name, std::uint64_t key) const;
+    double realResultFor (std::string_view name, std::uint64_t key) const;
+    /** Copies the scripted bytes (the keyed ones first) into `out`, zero-filling the rest. */
+    void recordResultFor (std::string_view name, std::optional<std::uint64_t> key, void* out, std::size_t size) const;
+    template <typename Record>
+    Record recordResult (std::string_view name, std::optional<std::uint64_t> key = {}) const
+    {
+        Record record;
+        recordResultFor (name, key, &record, sizeof (Record));
+        return record;
+    }
     char* freshText (std::string_view name);
     const char* borrowedText (std::string_view name);
     void releaseText (const char* text);
@@ -74,6 +103,7 @@ private:
     std::map<std::string, double, std::less<>> reals;
     std::map<std::string, void*, std::less<>> pointers;
     std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, std::string, std::less<>> records;
     std::map<std::string, std::string, std::less<>> textArguments;
     std::map<std::string, std::function<void()>, std::less<>> actions;
     std::vector<const char*> outstanding;

@@ -1,0 +1,80 @@
+#include "ui/editing/LaneCommands.h"
+
+#include "ui/bridge/Bound.h"
+#include "ui/editing/TransactionScope.h"
+#include "ui/editing/ItemRemoval.h"
+
+namespace editing
+{
+namespace
+{
+    template <typename Read>
+    std::vector<bool> laneStates (bridge::Handle<MixHandle> mix, Read&& read)
+    {
+        const auto lanes = MIXWELL_ENGINE (mix_numLanes) (mix);
+        std::vector<bool> states;
+        for (std::int64_t lane = 0; lane < lanes; ++lane)
+            states.push_back (read (lane));
+        return states;
+    }
+
+    std::optional<std::int64_t> laneOfFirst (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection)
+    {
+        if (selection.empty())
+            return std::nullopt;
+        return laneOfEditItem (selection.front(), mix);
+    }
+
+    template <typename Toggle>
+    void toggleLane (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection, std::vector<bool> (*states) (bridge::Handle<MixHandle>),
+                     Toggle&& toggle)
+    {
+        const auto lane = laneOfFirst (mix, selection);
+        if (! lane)
+            return;
+        beginEditTransaction (mix, QString());
+        NotificationBatch batch (mix);
+        const auto current = states (mix);
+        const bool on = *lane >= 0 && *lane < static_cast<std::int64_t> (current.size()) && current[static_cast<std::size_t> (*lane)];
+        toggle (*lane, ! on);
+    }
+} // namespace
+
+void undo (bridge::Handle<MixHandle> mix)
+{
+    MIXWELL_ENGINE (mix_undo) (mix);
+}
+
+void redo (bridge::Handle<MixHandle> mix)
+{
+    MIXWELL_ENGINE (mix_redo) (mix);
+}
+
+std::vector<bool> laneCollapsedStates (bridge::Handle<MixHandle> mix)
+{
+    return laneStates (mix, [mix] (std::int64_t lane) { return MIXWELL_ENGINE (mix_laneCollapsedState) (mix, lane); });
+}
+
+std::vector<bool> laneMuteStates (bridge::Handle<MixHandle> mix)
+{
+    return laneStates (mix, [mix] (std::int64_t lane) { return MIXWELL_ENGINE (mix_laneMuteState) (mix, lane); });
+}
+
+std::vector<bool> laneSoloStates (bridge::Handle<MixHandle> mix)
+{
+    return laneStates (mix, [mix] (std::int64_t lane) { return MIXWELL_ENGINE (mix_laneSoloState) (mix, lane); });
+}
+
+void toggleMute (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection)
+{
+    toggleLane (mix, selection, &laneMuteStates,
+                [mix] (std::int64_t lane, bool muted) { MIXWELL_ENGINE (mix_setLaneMuteState) (mix, lane, muted); });
+}
+
+void toggleSolo (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection, bool additive)
+{
+    toggleLane (mix, selection, &laneSoloStates, [mix, additive] (std::int64_t lane, bool soloed) {
+        MIXWELL_ENGINE (mix_setLaneSoloState) (mix, lane, soloed, ! additive);
+    });
+}
+} // namespace editing
