@@ -103,8 +103,21 @@ bool StreamFileRecorder::open (const juce::File& file, const juce::String& forma
     writerThread.startThread();
     const std::scoped_lock lock (writerLock);
     threadedWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), writerThread, bufferedSamples);
+    threadedWriter->setDataReceiver (&roomSignal);
     activeWriter = threadedWriter.get();
     return true;
+}
+
+void StreamFileRecorder::RoomSignal::addBlock (juce::int64, const juce::AudioBuffer<float>&, int, int)
+{
+    if (recorder.afterWriterWritesBlock)
+        recorder.afterWriterWritesBlock();
+    recorder.roomFreed.signal();
+}
+
+bool StreamFileRecorder::waitForRoom (int timeoutMs)
+{
+    return roomFreed.wait (timeoutMs);
 }
 
 bool StreamFileRecorder::write (const juce::AudioBuffer<float>& buffer, int numSamples)

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -11,8 +12,8 @@ namespace kelvo::audio
 /** The file-writing half of an export: one audio file at a time, written by a threaded writer
     on its own thread ("Audio Recorder Thread") so that the renderer never waits for the disk.
 
-    Threads: `open`, `write`, `finish` and `discard` run on the exporting thread; the writer
-    thread drains the buffer. `writerLock` covers every change of the active writer and every
+    Threads: `open`, `write`, `waitForRoom`, `finish` and `discard` run on the exporting
+    thread; the writer thread drains the buffer and signals each block it has written. `writerLock` covers every change of the active writer and every
     hand-over of samples. */
 class StreamFileRecorder
 {
@@ -36,6 +37,17 @@ public:
         room for all of them; false (nothing taken) when it has not, or there is no writer. */
     bool write (const juce::AudioBuffer<float>& buffer, int numSamples);
 
+    /** Waits until the writer thread has written out a block, which frees room in the buffer,
+        or `timeoutMs` has passed; true when a block was written. A block written since the
+        last wait counts, so a refused `write` followed by this wait never misses the writer;
+        the room may also be taken again by then, so try `write` once more and wait again
+        while it refuses. Exporting thread. */
+    bool waitForRoom (int timeoutMs);
+
+    /** Test seam: called on the writer thread after each block it writes, before the room is
+        signalled (a slow disk). Set before `open`. */
+    std::function<void()> afterWriterWritesBlock;
+
     /** Writes out what the writer still holds and closes the file. True when there was a
         writer and the file is complete and not empty (the MP3 encoder runs here, and fails
         only by leaving nothing behind). */
@@ -58,11 +70,26 @@ public:
     static constexpr int bufferedSamples = 32768;
 
 private:
+    /** Told by the threaded writer of every block it has written. */
+    class RoomSignal final : public juce::AudioFormatWriter::ThreadedWriter::IncomingDataReceiver
+    {
+    public:
+        explicit RoomSignal (StreamFileRecorder& owner) : recorder (owner) {}
+        void reset (int, double, juce::int64) override {}
+        void addBlock (juce::int64, const juce::AudioBuffer<float>&, int, int) override;
+
+    private:
+        StreamFileRecorder& recorder;
+    };
+
     void closeWriter();
 
     juce::File outputFile;
     std::unique_ptr<juce::AudioFormat> format;
     juce::TimeSliceThread writerThread { "Audio Recorder Thread" };
+    // Before the writer: its last blocks are signalled while it is destroyed.
+    juce::WaitableEvent roomFreed;
+    RoomSignal roomSignal { *this };
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> threadedWriter;
     std::recursive_mutex writerLock;
     std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };

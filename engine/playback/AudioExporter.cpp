@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <thread>
+
+#if defined(__linux__)
+    #include <sched.h>
+#endif
 
 namespace kelvo::mix
 {
@@ -18,7 +23,9 @@ namespace
     constexpr int renderBlockSamples = 128;
     constexpr int firstStepDelayMs = 100;
     constexpr int afterLoadMs = 100;
+    // The longest the render step waits for the writer to free room before it tries again.
     constexpr int writerFullMs = 50;
+    constexpr double roomFollowsSignalMs = 5.0;
     constexpr int leaveThread = -1;
 } // namespace
 
@@ -28,7 +35,11 @@ const juce::dsp::ProcessSpec AudioExporter::renderSpec { audio::StreamFileRecord
 /** The export's worker: each call of `useTimeSlice` is one step on the export thread (abort,
     load or render a chunk). `stateLock` guards the requests and the settings against the
     message thread; a step holds it while it aborts or loads and releases it while it renders,
-    so an abort asked for during rendering is taken at the next step. */
+    so an abort asked for during rendering is taken at the next step.
+
+    Pacing: a render step hands its chunk over and asks for the next step at once; only when
+    the writer's buffer is full does it wait, on the writer's signal that it wrote a block out
+    and for at most 50 ms, so the export runs as fast as the slower of renderer and writer. */
 class AudioExporter::RenderThread final : public juce::TimeSliceClient
 {
 public:
@@ -133,9 +144,9 @@ public:
         lock.lock();
         switch (step)
         {
-            case RenderStep::handedOver: writePending = false; return 0;
-            case RenderStep::writerFull: writePending = true; return writerFullMs;
-            case RenderStep::notPlaying: return afterLoadMs;
+            case RenderStep::handedOver: writePending = false; return nextStepAtOnce();
+            case RenderStep::writerFull: writePending = true; return nextStepAtOnce();
+            case RenderStep::notPlaying: ++delayedRenderSteps; return afterLoadMs;
             case RenderStep::ended: break;
         }
 
@@ -147,8 +158,45 @@ public:
     std::atomic<float> progress { 0.0f };
     std::atomic<bool> finished { false };
     std::vector<float> suspiciousZeroTimestamps;
+    std::atomic<int> renderWorkers { defaultRenderWorkers() };
+
+    void setWriterSeam (std::function<void()> seam)
+    {
+        const std::scoped_lock lock (stateLock);
+        afterWriterWritesBlock = std::move (seam);
+    }
+
+    // The last export's pacing, counted by its render steps (see AudioExporter::Pacing).
+    std::atomic<int> chunksHandedOver { 0 };
+    std::atomic<int> chunksFoundWriterFull { 0 };
+    std::atomic<int> writerWaitsTimedOut { 0 };
+    std::atomic<int> delayedRenderSteps { 0 };
 
 private:
+    /** One less than the cores this process may run on, at most 3: workers beyond the cores
+        would only wait for each other. */
+    static int defaultRenderWorkers() noexcept
+    {
+        auto cores = static_cast<int> (std::thread::hardware_concurrency());
+#if defined(__linux__)
+        cpu_set_t allowed;
+        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
+            cores = CPU_COUNT (&allowed);
+#endif
+        return std::clamp (cores, 1, 4) - 1;
+    }
+
+    /** A step that returns 0 is called again at once, but the export thread idles for a
+        millisecond after each round of its clients unless it is woken: at hundreds of times
+        real time that idling would outlast the rendering. Called during a step, while the
+        thread is known to be alive. */
+    int nextStepAtOnce()
+    {
+        if (exportThread != nullptr)
+            exportThread->notify();
+        return 0;
+    }
+
     int load()
     {
         loadRequested = false;
@@ -177,6 +225,11 @@ private:
         suspiciousZeroTimestamps.clear();
         finished = false;
         progress = 0.0f;
+        chunksHandedOver = 0;
+        chunksFoundWriterFull = 0;
+        writerWaitsTimedOut = 0;
+        delayedRenderSteps = 0;
+        recorder.afterWriterWritesBlock = afterWriterWritesBlock;
         lengthInBeats = std::max (lastClipEnd, lastBlockEnd).count() + 1.0;
 
         // A writer that cannot be made ends the export here, rather than rendering into
@@ -193,6 +246,7 @@ private:
         player = std::make_unique<Player> (true);
         player->setAutoStop (false);
         player->prepare (renderSpec);
+        player->getSequencePlayer().setRenderWorkers (renderWorkers.load());
         player->masterLimiter.setSettings (MasterLimiter::playbackSettings);
         player->assignMix (&mix);
         player->play();
@@ -257,7 +311,44 @@ private:
             progress = static_cast<float> (beatsAfter / lengthInBeats);
         }
 
-        return recorder.write (renderBuffer, chunkSamples) ? RenderStep::handedOver : RenderStep::writerFull;
+        return handOver();
+    }
+
+    /** Offers the chunk to the writer; when its buffer is full, waits for the writer's signal
+        that it wrote a block out and offers it again, for at most `writerFullMs` in all. */
+    RenderStep handOver()
+    {
+        if (recorder.write (renderBuffer, chunkSamples))
+        {
+            ++chunksHandedOver;
+            return RenderStep::handedOver;
+        }
+
+        ++chunksFoundWriterFull;
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (writerFullMs);
+
+        for (;;)
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            if (now >= deadline || ! recorder.waitForRoom (static_cast<int> (deadline - now)))
+            {
+                ++writerWaitsTimedOut;
+                return RenderStep::writerFull;
+            }
+
+            // The writer signals a block just before it gives the block's room back: the room
+            // follows within moments, unless the writer thread is preempted in between.
+            const auto signalled = juce::Time::getMillisecondCounterHiRes();
+            do
+            {
+                if (recorder.write (renderBuffer, chunkSamples))
+                {
+                    ++chunksHandedOver;
+                    return RenderStep::handedOver;
+                }
+                std::this_thread::yield();
+            } while (juce::Time::getMillisecondCounterHiRes() - signalled < roomFollowsSignalMs);
+        }
     }
 
     /** The end of an abort, a failure at load or a load of a mix without clips: no file is
@@ -296,6 +387,7 @@ private:
     bool writePending = false;
     bool abortRequested = false;
     bool loadRequested = false;
+    std::function<void()> afterWriterWritesBlock;
 };
 
 //==============================================================================
@@ -335,6 +427,27 @@ float AudioExporter::progress() const noexcept
 bool AudioExporter::isFinished() const noexcept
 {
     return renderThread->finished.load();
+}
+
+void AudioExporter::setRenderWorkers (int numWorkers) noexcept
+{
+    renderThread->renderWorkers = std::max (0, numWorkers);
+}
+
+int AudioExporter::getRenderWorkers() const noexcept
+{
+    return renderThread->renderWorkers.load();
+}
+
+void AudioExporter::setWriterSeam (std::function<void()> afterWriterWritesBlock)
+{
+    renderThread->setWriterSeam (std::move (afterWriterWritesBlock));
+}
+
+AudioExporter::Pacing AudioExporter::getPacing() const noexcept
+{
+    return { renderThread->chunksHandedOver.load(), renderThread->chunksFoundWriterFull.load(),
+             renderThread->writerWaitsTimedOut.load(), renderThread->delayedRenderSteps.load() };
 }
 
 const std::vector<float>& AudioExporter::getSuspiciousZeroTimestamps() const noexcept

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -58,6 +59,30 @@ public:
 
     /** The path of the last `beginExport`; empty before. Message thread. */
     const juce::String& getOutputPath() const noexcept { return outputPath; }
+
+    /** The layers of a block whose songs differ render on this many worker threads beside
+        the export thread (0: all on the export thread); the file is the same to the bit.
+        Taken at the next load. Defaults to one less than the cores the process may use, at
+        most 3. Any thread. */
+    void setRenderWorkers (int numWorkers) noexcept;
+    int getRenderWorkers() const noexcept;
+
+    /** How the last export's chunks went to the writer: `foundWriterFull` chunks were refused
+        at first and waited for the writer to write a block out, `waitsTimedOut` of those waits
+        saw no block within the 50 ms; `delayedSteps` render steps asked the export thread for
+        a pause. Read it once the export has stopped (tests, diagnostics). Any thread. */
+    struct Pacing
+    {
+        int chunksHandedOver = 0;
+        int foundWriterFull = 0;
+        int waitsTimedOut = 0;
+        int delayedSteps = 0;
+    };
+    Pacing getPacing() const noexcept;
+
+    /** Test seam: runs on the writer's thread after each block it writes (a slow disk). Taken
+        at the next load; set it while no export runs. Message thread. */
+    void setWriterSeam (std::function<void()> afterWriterWritesBlock);
 
     /** Kept for the interface; nothing here adds to it. */
     const std::vector<float>& getSuspiciousZeroTimestamps() const noexcept;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/mix/Mix.h"
 #include "engine/playback/ClipSequencePlayerLocks.h"
+#include "engine/playback/ClipSequencePlayerRenderPool.h"
 
 #include <algorithm>
 #include <functional>
@@ -124,6 +125,21 @@ void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
     // the guard and loaderMutex are held.
     for (auto& set : effectSets)
         set.prepare (spec);
+}
+
+void ClipSequencePlayer::setRenderWorkers (int numWorkers)
+{
+    if (! offline || numWorkers == getRenderWorkers())
+        return;
+
+    renderPool.reset();
+    if (numWorkers > 0)
+        renderPool = std::make_unique<RenderPool> (numWorkers);
+}
+
+int ClipSequencePlayer::getRenderWorkers() const noexcept
+{
+    return renderPool != nullptr ? renderPool->getNumWorkers() : 0;
 }
 
 void ClipSequencePlayer::reset()

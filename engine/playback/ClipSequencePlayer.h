@@ -49,7 +49,9 @@ class Mix;
       finds a transition busy waits a block. Where a layer must be loaded it wakes the loader
       for an immediate pass.
     - The offline player (export) has no loader thread: its render thread loads, unloads,
-      builds and waits for every lock, so an export has no gaps.
+      builds and waits for every lock, so an export has no gaps. With render workers, the
+      layers' own renders of a block run on them (each under its clip's `playbackLock`) while
+      the render thread waits; everything else stays on the render thread.
     - The loader thread holds `loaderMutex` for a pass and the mix's read lock only to decide
       and to hand over: each clip is loaded outside it, so that an edit waiting for the write
       lock never makes the device skip blocks while a file is read. A clip removed meanwhile
@@ -74,6 +76,9 @@ public:
     /** One clip (or its four stems) rendered into a buffer of its own; see
         ClipSequencePlayerLayer.h. */
     class Layer;
+
+    /** Worker threads for the offline player's layers; see ClipSequencePlayerRenderPool.h. */
+    class RenderPool;
 
     //==============================================================================
     /** A list of up to `capacity` pointers in place, so that the render thread never
@@ -138,6 +143,14 @@ public:
         Never while a block renders (the mix player holds its guard). May allocate. */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
+
+    /** Offline player only: from the next block on, the layers of a block whose songs differ
+        render side by side on `numWorkers` threads beside the render thread (0, the default,
+        renders them all on the render thread). The result is the same to the bit either way.
+        Ignored by the device player, whose render thread never waits for another. Same
+        threads and guard as prepare. */
+    void setRenderWorkers (int numWorkers);
+    int getRenderWorkers() const noexcept;
 
     /** The device's stop: clears every layer's players and every bus's processors (placed at
         the current position). Same locks and threads as prepare. */
@@ -334,6 +347,21 @@ private:
                           const effect::Progress& progress) noexcept;
     void feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int numSamples) noexcept;
 
+    /** What rendering a layer into its own buffer left for its sum into a bus or lane. */
+    struct LayerRender
+    {
+        size_t numSamples = 0;
+        size_t channelsInUse = 0;
+        bool stems = false;
+        bool sitsOut = false;
+        bool rendered = false;
+    };
+
+    LayerRender renderLayer (Layer& layer, const BlockContext& context, size_t numSamples) noexcept;
+    void addRenderedLayer (Layer& layer, const LayerRender& rendered, juce::dsp::AudioBlock<float>& output);
+    void renderLayersInParallel (const BlockContext& context, size_t numSamples,
+                                 std::array<LayerRender, numLayers>& rendered) noexcept;
+
     static bool isPlayable (const Clip& clip) noexcept;
     static bool touches (BeatRange clipRange, BeatRange range, units::Tempo tempo) noexcept;
 
@@ -390,6 +418,9 @@ private:
 
     TaskThread loader;
     std::mutex loaderMutex;
+
+    /** Offline only, and only while workers are asked for. */
+    std::unique_ptr<RenderPool> renderPool;
 };
 } // namespace kelvo::mix
 

@@ -5,6 +5,7 @@
 #include "engine/mix/Mix.h"
 #include "engine/playback/ClipSequencePlayer.h"
 #include "engine/playback/ClipSequencePlayerLocks.h"
+#include "engine/playback/ClipSequencePlayerRenderPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,8 +126,21 @@ void ClipSequencePlayer::renderBlock (juce::dsp::AudioBlock<float>& output, cons
         if (! bus.buffer.hasBeenCleared())
             bus.buffer.clear (0, std::min (n, bus.buffer.getNumSamples()));
 
-    for (auto* layer : activeLayers)
-        mixLayer (*layer, output, context);
+    if (renderPool != nullptr && activeLayers.size() > 1)
+    {
+        // Each layer renders into its own buffer, so the renders may run side by side; the
+        // sums into buses and lanes then run in the order of the single-threaded loop, which
+        // keeps every sample of the result bit for bit the same.
+        std::array<LayerRender, numLayers> rendered {};
+        renderLayersInParallel (context, output.getNumSamples(), rendered);
+        for (size_t i = 0; i < activeLayers.size(); ++i)
+            addRenderedLayer (*activeLayers[i], rendered[i], output);
+    }
+    else
+    {
+        for (auto* layer : activeLayers)
+            mixLayer (*layer, output, context);
+    }
 
     for (auto& bus : buses)
         if (bus.getTransition() != nullptr)
@@ -146,20 +160,54 @@ void ClipSequencePlayer::renderBlock (juce::dsp::AudioBlock<float>& output, cons
 
 void ClipSequencePlayer::mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& output, const BlockContext& context)
 {
+    addRenderedLayer (layer, renderLayer (layer, context, output.getNumSamples()), output);
+}
+
+void ClipSequencePlayer::renderLayersInParallel (const BlockContext& context, size_t numSamples,
+                                                 std::array<LayerRender, numLayers>& rendered) noexcept
+{
+    // Layers that play the same song share its file's reader, which takes one reading thread
+    // at a time: they form one task and render one after the other, in list order.
+    std::array<const void*, numLayers> taskSources {};
+    std::array<size_t, numLayers> taskOf {};
+    size_t numTasks = 0;
+
+    for (size_t i = 0; i < activeLayers.size(); ++i)
+    {
+        const auto* clip = activeLayers[i]->getClip();
+        const void* source = clip != nullptr ? static_cast<const void*> (clip->getSourceForRendering()) : nullptr;
+        size_t task = 0;
+        while (task < numTasks && (source == nullptr || taskSources[task] != source))
+            ++task;
+        if (task == numTasks)
+            taskSources[numTasks++] = source;
+        taskOf[i] = task;
+    }
+
+    auto renderTask = [&] (size_t task) noexcept {
+        for (size_t i = 0; i < activeLayers.size(); ++i)
+            if (taskOf[i] == task)
+                rendered[i] = renderLayer (*activeLayers[i], context, numSamples);
+    };
+    renderPool->run (numTasks, renderTask);
+}
+
+ClipSequencePlayer::LayerRender ClipSequencePlayer::renderLayer (Layer& layer, const BlockContext& context,
+                                                                 size_t numSamples) noexcept
+{
+    LayerRender result;
     layer.stopCueReached = false;
-    const auto sitsOut = std::exchange (layer.sitsOut, false);
+    result.sitsOut = std::exchange (layer.sitsOut, false);
     auto* clip = layer.getClip();
 
     if (clip == nullptr)
-        return;
+        return result;
 
     const auto nc = static_cast<size_t> (spec.numChannels);
-    const auto n = std::min (output.getNumSamples(), static_cast<size_t> (layer.buffer.getNumSamples()));
+    const auto n = std::min (numSamples, static_cast<size_t> (layer.buffer.getNumSamples()));
     const auto& mix = clip->getMix();
 
     float gaindB = 0.0f;
-    size_t channelsInUse = nc;
-    bool stems = false;
 
     {
         // A clip that the message thread is changing sits this block out; its players see the
@@ -167,18 +215,18 @@ void ClipSequencePlayer::mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& o
         const detail::CallerLock lock (clip->playbackLock, renderCaller() == Caller::mayWait);
 
         if (! lock)
-            return;
+            return result;
 
-        stems = layer.stemMode.load() && layer.stemPlayers.size() == 4;
-        channelsInUse = stems ? 5 * nc : nc;
+        result.stems = layer.stemMode.load() && layer.stemPlayers.size() == 4;
+        result.channelsInUse = result.stems ? 5 * nc : nc;
 
         layer.buffer.setNotClear();
-        for (size_t c = 0; c < channelsInUse; ++c)
+        for (size_t c = 0; c < result.channelsInUse; ++c)
             juce::FloatVectorOperations::clear (layer.buffer.getWritePointer (static_cast<int> (c)), static_cast<int> (n));
 
         layer.setSyncTempo (context.tempo);
 
-        if (stems)
+        if (result.stems)
         {
             for (size_t j = 0; j < 4; ++j)
             {
@@ -198,18 +246,29 @@ void ClipSequencePlayer::mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& o
     }
 
     const auto gain = dbToGain (gaindB, -60.0f);
-    for (size_t c = 0; c < channelsInUse; ++c)
+    for (size_t c = 0; c < result.channelsInUse; ++c)
         juce::FloatVectorOperations::multiply (layer.buffer.getWritePointer (static_cast<int> (c)), gain, static_cast<int> (n));
 
-    if (clip->muted.get() || sitsOut)
+    result.numSamples = n;
+    result.rendered = true;
+    return result;
+}
+
+void ClipSequencePlayer::addRenderedLayer (Layer& layer, const LayerRender& rendered, juce::dsp::AudioBlock<float>& output)
+{
+    auto* clip = layer.getClip();
+
+    if (! rendered.rendered || clip == nullptr || clip->muted.get() || rendered.sitsOut)
         return;
 
-    const auto numSamples = static_cast<int> (n);
+    const auto nc = static_cast<int> (spec.numChannels);
+    const auto numSamples = static_cast<int> (rendered.numSamples);
+    const auto channelsInUse = static_cast<int> (rendered.channelsInUse);
 
     if (auto* bus = layer.bus)
     {
-        const auto busChannels = std::min (stems ? 5 * static_cast<int> (bus->spec.numChannels) : static_cast<int> (bus->spec.numChannels),
-                                           std::min (bus->buffer.getNumChannels(), static_cast<int> (channelsInUse)));
+        const auto busChannels = std::min (rendered.stems ? 5 * static_cast<int> (bus->spec.numChannels) : static_cast<int> (bus->spec.numChannels),
+                                           std::min (bus->buffer.getNumChannels(), channelsInUse));
         const auto busSamples = std::min (numSamples, bus->buffer.getNumSamples());
 
         bus->buffer.setNotClear();
@@ -219,14 +278,14 @@ void ClipSequencePlayer::mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& o
         return;
     }
 
-    if (stems)
-        addGroupsIntoFirst (layer.buffer, static_cast<int> (nc), 0, numSamples);
+    if (rendered.stems)
+        addGroupsIntoFirst (layer.buffer, nc, 0, numSamples);
 
     const auto lane = clip->lane.get();
     feedLaneMeters (lane, layer.buffer, numSamples);
 
-    if (isLaneAudible (mix, lane))
-        addToOutput (output, layer.buffer, static_cast<int> (nc), numSamples);
+    if (isLaneAudible (clip->getMix(), lane))
+        addToOutput (output, layer.buffer, nc, numSamples);
 }
 
 //==============================================================================
