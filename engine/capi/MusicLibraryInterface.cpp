@@ -218,14 +218,12 @@ void musicLibrary_removeUserImportedSong (SongInfo song)
     {
         const juce::ScopedLock hold (songs->lock);
         auto& imported = songs->userFiles;
-        const auto found = std::find_if (imported.begin(), imported.end(), [&identifier] (const auto& entry) {
-            return entry != nullptr && kelvo::musical::AnnotatedAudioFile::identifierFromURL (entry->getURL()) == identifier;
-        });
-        if (found == imported.end())
+        const auto song = imported.findByIdentifier (identifier);
+        if (song == nullptr)
             return;
 
-        songs->removedFiles.push_back (*found);
-        imported.erase (found);
+        songs->removedFiles.push_back (song);
+        imported.erase (std::find (imported.begin(), imported.end(), song));
     }
 
     songs->saveLater();
@@ -258,7 +256,7 @@ void musicLibrary_reorderSongs (const SongHandle* handles, int32_t count, SongIn
     if (std::find (moving.begin(), moving.end(), anchor) != moving.end())
         return;
 
-    moveNextTo (songs->userFiles, moving, anchor, after);
+    songs->userFiles.reorder ([&] (SongList& list) { moveNextTo (list, moving, anchor, after); });
     songs->saveLater();
     songs->notifyChange();
 }

@@ -207,7 +207,7 @@ bool songInfo_relocateStemsFolder (SongHandle handle, const char* folderPath)
         const juce::ScopedLock lock (library.lock);
         for (size_t i = 0; i < stems.size(); ++i)
         {
-            stems[i]->setURL (juce::URL (newFiles[i]));
+            library.setSongURL (*stems[i], juce::URL (newFiles[i]));
             stems[i]->refreshExistsOnDisk();
         }
         song->setStemsDirName (folder.getFileName());
@@ -244,7 +244,7 @@ bool songInfo_relocateFile (SongHandle handle, const char* newFilePath)
         return false;
     }
 
-    song->setURL (newUrl);
+    engine->musicLibrary.setSongURL (*song, newUrl);
     song->refreshExistsOnDisk();
     song->parseTags();
     song->retireArtwork();

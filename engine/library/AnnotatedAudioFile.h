@@ -282,6 +282,8 @@ public:
         a mix clip's "SourceFile" record (light tree). The readers accept any value: a missing
         member reads as its default. Results of a running analysis are not written. */
     juce::var toHeavyJSON() const;
+    /** The heavy record of a snapshot taken earlier, for a writer on another thread. */
+    static juce::var toHeavyJSON (const juce::String& identifier, const Snapshot& song);
     juce::var toLightJSON() const;
     static std::unique_ptr<AnnotatedAudioFile> fromHeavyJSON (const juce::var& record);
     /** Also reads the file's tags. */

@@ -119,12 +119,16 @@ namespace
 
 juce::var AnnotatedAudioFile::toHeavyJSON() const
 {
-    const auto song = snapshot();
+    return toHeavyJSON (identifierFromURL (getURL()), snapshot());
+}
+
+juce::var AnnotatedAudioFile::toHeavyJSON (const juce::String& identifier, const Snapshot& song)
+{
     const bool analysisWritten = song.analysisWritten();
 
     juce::var result;
     auto& object = newObject (result);
-    object.setProperty ("id", identifierFromURL (getURL()));
+    object.setProperty ("id", identifier);
 
     if (song.taggedKey)
         object.setProperty ("taggedKey", keyToText (*song.taggedKey));

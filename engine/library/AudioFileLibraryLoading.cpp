@@ -93,7 +93,7 @@ void AudioFileLibrary::loadFromJSON (const juce::var& root)
         readSongList (*removed, removedFiles);
 }
 
-void AudioFileLibrary::readSongList (const juce::Array<juce::var>& records, std::vector<std::shared_ptr<AnnotatedAudioFile>>& list)
+void AudioFileLibrary::readSongList (const juce::Array<juce::var>& records, IndexedSongList& list)
 {
     list.clear();
     list.reserve (static_cast<size_t> (records.size()));

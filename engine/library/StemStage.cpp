@@ -135,13 +135,13 @@ namespace
                 return isSuperseded (entry) && isAt (*entry, stem->getLocalFile());
             });
             if (found != userFiles.end())
-                *found = stem;
+                userFiles.replace (found, stem);
             else
                 userFiles.push_back (stem);
         }
 
-        std::erase_if (userFiles, isSuperseded);
-        std::erase_if (library.removedFiles, isSuperseded);
+        userFiles.eraseIf (isSuperseded);
+        library.removedFiles.eraseIf (isSuperseded);
     }
 } // namespace
 
