@@ -1,9 +1,13 @@
 #include "engine/audio/ClipPlayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kelvo::audio
 {
@@ -38,6 +42,196 @@ namespace
         block.clear();
     }
 
+    // A start primed ahead of time is installed when the start's phase sync lands this close
+    // to the primed position (the start's sub-sample offset, scaled by the rates).
+    constexpr double startTolerance = 4.0;
+    constexpr double basePrimingLeadSeconds = 0.1;
+    constexpr double maxPrimingLeadSeconds = 1.0;
+
+    /** What reading the source needs: the player's own view and resamplers, or the loader's. */
+    struct SourceReader
+    {
+        FileCache::View* view;
+        std::vector<LagrangeResampler>& interpolators;
+        juce::Range<int64_t> loop;
+        bool looping;
+    };
+
+    void readSourceFrom (const SourceReader& source, juce::AudioBuffer<float>& buffer, int64_t count) noexcept
+    {
+        count = std::min<int64_t> (count, buffer.getNumSamples());
+        if (count <= 0 || source.view == nullptr)
+            return;
+
+        auto& view = *source.view;
+        auto position = view.getPosition();
+        const auto loop = source.loop;
+
+        // An empty loop is no loop: folding by its length would never end.
+        if (! source.looping || loop.isEmpty())
+        {
+            view.readRangeFromSource ({ position, position + count }, buffer, 0);
+            return;
+        }
+
+        const auto loopLength = loop.getLength();
+        if (position >= loop.getEnd())
+            position -= ((position - loop.getEnd()) / loopLength + 1) * loopLength;
+
+        // A loop shorter than the request wraps as often as needed.
+        for (int64_t done = 0; done < count;)
+        {
+            const auto take = std::min (count - done, loop.getEnd() - position);
+            view.readRangeFromSource ({ position, position + take }, buffer, (int) done);
+            done += take;
+            position = loop.getStart();
+        }
+    }
+
+    int64_t readAndResampleFrom (const SourceReader& source, int64_t count, double ratio,
+                                 juce::AudioBuffer<float>& scratch, juce::AudioBuffer<float>& output) noexcept
+    {
+        count = std::min<int64_t> (count, output.getNumSamples());
+        if (count <= 0)
+            return 0;
+
+        auto& interpolators = source.interpolators;
+        if (interpolators.empty())
+        {
+            readSourceFrom (source, output, count);
+            return count;
+        }
+
+        const auto available = std::min<int64_t> ((int64_t) std::ceil ((double) count * ratio), scratch.getNumSamples());
+        readSourceFrom (source, scratch, available);
+
+        int64_t used = 0;
+        const int channels = std::min ({ (int) interpolators.size(), scratch.getNumChannels(), output.getNumChannels() });
+        for (int c = 0; c < channels; ++c)
+            used = interpolators[(size_t) c].process (ratio, scratch.getReadPointer (c), output.getWritePointer (c), (int) count,
+                                                      (int) available);
+        return used;
+    }
+
+    /** Loads the resamplers around `position` and, given a stretcher, primes it there (its
+        start pad, the seek's history and the latency run), so that the next output renders
+        `position`. Returns the read position to continue from. */
+    double positionAt (const SourceReader& source, double position, double rate, double sampleRateRatio,
+                       Stretcher* stretcher, juce::AudioBuffer<float>& readBuffer,
+                       juce::AudioBuffer<float>& resampledBuffer) noexcept
+    {
+        auto& view = *source.view;
+        if (! source.interpolators.empty())
+        {
+            // Five samples around the position, so that the next output lies exactly on it.
+            const double whole = std::floor (position);
+            view.setPosition ((int64_t) whole - 2);
+            readSourceFrom (source, readBuffer, LagrangeResampler::numPoints);
+            for (size_t c = 0; c < source.interpolators.size() && (int) c < readBuffer.getNumChannels(); ++c)
+                source.interpolators[c].load (readBuffer.getReadPointer ((int) c), position - whole);
+            position = whole + 3.0;
+            view.setPosition ((int64_t) whole + 3);
+        }
+
+        if (stretcher != nullptr)
+        {
+            stretcher->reset();
+
+            const int inputLatency = stretcher->inputLatency();
+            position += (double) readAndResampleFrom (source, inputLatency, sampleRateRatio, readBuffer, resampledBuffer);
+            view.setPosition ((int64_t) std::floor (position));
+            stretcher->seek (resampledBuffer.getArrayOfReadPointers(), inputLatency, rate);
+
+            const int outputLatency = stretcher->outputLatency();
+            const auto needed = (int) std::ceil (outputLatency * rate);
+            position += (double) readAndResampleFrom (source, needed, sampleRateRatio, readBuffer, resampledBuffer);
+            view.setPosition ((int64_t) std::floor (position));
+            // The stretcher's latency run: it brings the output in line with the seek position.
+            stretcher->process (resampledBuffer.getArrayOfReadPointers(), needed, readBuffer.getArrayOfWritePointers(),
+                                outputLatency);
+        }
+        return position;
+    }
+
+    /** One priming hand-over between a render thread and the loader thread. The render
+        thread writes a request and publishes `requested`; the loader takes it (`working`),
+        primes, and publishes `ready`; the render thread installs and returns it to `idle`,
+        or withdraws a request the loader has not taken yet. */
+    struct PrimingJob
+    {
+        enum : int { idle, requested, working, ready };
+
+        virtual ~PrimingJob() = default;
+        virtual void run() noexcept = 0;
+
+        std::atomic<int> state { idle };
+    };
+
+    /** The clip player's loader thread: primes the stretchers that render threads ask for.
+        Owner threads add and remove jobs under its lock; render threads only wake it, which
+        takes no lock. */
+    class PrimingLoader
+    {
+    public:
+        static PrimingLoader& instance()
+        {
+            // Never destroyed: players in static storage may outlive any other static.
+            static auto* const loader = new PrimingLoader();
+            return *loader;
+        }
+
+        void add (std::shared_ptr<PrimingJob> job)
+        {
+            const std::scoped_lock lock (mutex);
+            jobs.push_back (std::move (job));
+        }
+
+        void remove (const PrimingJob* job)
+        {
+            const std::scoped_lock lock (mutex);
+            std::erase_if (jobs, [job] (const auto& held) { return held.get() == job; });
+        }
+
+        void wake() noexcept
+        {
+            generation.fetch_add (1, std::memory_order_release);
+            generation.notify_one();
+        }
+
+    private:
+        PrimingLoader() : thread ([this] { run(); }) {}
+
+        void run()
+        {
+            std::vector<std::shared_ptr<PrimingJob>> snapshot;
+            for (;;)
+            {
+                const auto seen = generation.load (std::memory_order_acquire);
+                {
+                    const std::scoped_lock lock (mutex);
+                    snapshot = jobs;
+                }
+                for (const auto& job : snapshot)
+                {
+                    int expected = PrimingJob::requested;
+                    if (job->state.compare_exchange_strong (expected, PrimingJob::working, std::memory_order_acq_rel))
+                    {
+                        job->run();
+                        job->state.store (PrimingJob::ready, std::memory_order_release);
+                    }
+                }
+                // A job whose player has gone is destroyed here, off the render thread.
+                snapshot.clear();
+                generation.wait (seen, std::memory_order_acquire);
+            }
+        }
+
+        std::mutex mutex;
+        std::vector<std::shared_ptr<PrimingJob>> jobs;
+        std::atomic<uint32_t> generation { 0 };
+        std::thread thread;
+    };
+
     // Mapping a file does not read it; touching every page on the assigning thread means the
     // render thread never waits for the disk.
     void touchMappedPages (const FileCache::View& view)
@@ -56,10 +250,40 @@ namespace
     }
 } // namespace
 
+/** The loader's spare stretcher with its own view and resamplers, so that priming touches
+    nothing the render thread uses. The request fields belong to whoever holds the state:
+    the render thread while `idle` or `ready`, the loader while `working`. */
+struct ClipPlayer::Priming final : PrimingJob
+{
+    void run() noexcept override
+    {
+        stretcher->setTransposeFactor (transpose);
+        const SourceReader source { view.get(), interpolators, loop, looping };
+        resumePosition = positionAt (source, position, rate, sampleRateRatio, stretcher.get(), readBuffer, resampledBuffer);
+        // The first chunk after the installation starts with no carry.
+        stretcher->prepareOutput ((int) std::ceil (stretchChunk * rate), stretchChunk);
+    }
+
+    std::unique_ptr<FileCache::View> view;
+    std::vector<LagrangeResampler> interpolators;
+    juce::AudioBuffer<float> readBuffer;
+    juce::AudioBuffer<float> resampledBuffer;
+    std::unique_ptr<Stretcher> stretcher;
+    double sampleRateRatio = 1.0;
+    juce::Range<int64_t> loop;
+
+    double position = 0.0; // the source position the primed stretcher's next output renders
+    double rate = 1.0;
+    double transpose = 1.0;
+    bool looping = false;
+    double resumePosition = 0.0; // where reading continues after the priming
+};
+
 ClipPlayer::ClipPlayer (StretcherFactory factory) : stretcherFactory (std::move (factory)) {}
 
 ClipPlayer::~ClipPlayer()
 {
+    retirePriming();
     detachFromClip();
     stretcher.reset();
     interpolators.clear();
@@ -180,6 +404,7 @@ void ClipPlayer::assignClip (Clip* newClip, std::shared_ptr<FileCache> fileCache
 
 void ClipPlayer::buildInterpolatorsIfNecessary()
 {
+    retirePriming();
     interpolators.clear();
 
     const bool ratesDiffer = view != nullptr && fileSampleRate > 0.0 && fileSampleRate != spec.sampleRate;
@@ -195,22 +420,47 @@ void ClipPlayer::buildInterpolatorsIfNecessary()
 
 void ClipPlayer::buildStretcherIfNecessary()
 {
+    retirePriming();
     stretcher.reset();
 
     // A file without channels renders silence; there is nothing to stretch.
-    if (! timeStretch || view == nullptr || fileChannels <= 0 || stretcherFactory == nullptr)
+    if (! timeStretch || view == nullptr || fileChannels <= 0)
         return;
+
+    stretcher = makeStretcher();
+}
+
+std::unique_ptr<Stretcher> ClipPlayer::makeStretcher() const
+{
+    if (stretcherFactory == nullptr)
+        return {};
 
     const auto rate = (double) (float) spec.sampleRate;
     auto fresh = stretcherFactory();
-    if (fresh == nullptr)
-        return;
-    fresh->configure (fileChannels, rate, (int) (0.12 * rate), (int) (0.03 * rate));
-    stretcher = std::move (fresh);
+    if (fresh != nullptr)
+        fresh->configure (fileChannels, rate, (int) (0.12 * rate), (int) (0.03 * rate));
+    return fresh;
+}
+
+void ClipPlayer::retirePriming()
+{
+    if (priming != nullptr)
+    {
+        // The loader may still be priming it; it finishes into a job nobody installs.
+        PrimingLoader::instance().remove (priming.get());
+        priming.reset();
+    }
+
+    if (awaitingStretcher)
+        needsReposition = true;
+    awaitingStretcher = false;
+    requestOutstanding = false;
+    requestedPosition = -1.0;
 }
 
 void ClipPlayer::updateInternalBufferSizes()
 {
+    retirePriming();
     if (view == nullptr)
         return;
 
@@ -235,6 +485,23 @@ void ClipPlayer::updateInternalBufferSizes()
     resize (stretchInputBuffer, (int) std::ceil (k * stretchChunk) + 1);
     resize (stretchOutputBuffer, stretchChunk);
     stretchOutputPosition = stretchChunk;
+
+    if (primeStretcherOffThread && timeStretch && stretcher != nullptr)
+    {
+        auto job = std::make_shared<Priming>();
+        job->view = view->getCache().createView (preloadWholeFile, view->getRange());
+        job->interpolators = interpolators;
+        job->sampleRateRatio = sampleRateRatio;
+        job->loop = loopRange.load();
+        job->readBuffer.setSize (fileChannels, readBuffer.getNumSamples());
+        job->resampledBuffer.setSize (fileChannels, resampledBuffer.getNumSamples());
+        job->stretcher = makeStretcher();
+        if (job->stretcher != nullptr)
+        {
+            priming = job;
+            PrimingLoader::instance().add (std::move (job));
+        }
+    }
 }
 
 ClipPlayer::BufferSizes ClipPlayer::getBufferSizes() const noexcept
@@ -270,6 +537,11 @@ void ClipPlayer::setSyncSource (const playhead::Interval<Beats>* source)
 
 void ClipPlayer::reset()
 {
+    if (awaitingStretcher)
+        needsReposition = true;
+    awaitingStretcher = false;
+    installFadeDone = installFadeLength = 0;
+
     if (stretcher != nullptr)
         stretcher->reset();
     for (auto& interpolator : interpolators)
@@ -398,6 +670,7 @@ void ClipPlayer::processPiece (juce::dsp::AudioBlock<float> block, const playhea
     else
     {
         clearBlock (block);
+        primeForStart();
     }
 
     transport->advance();
@@ -549,37 +822,160 @@ void ClipPlayer::reposition (double rate) noexcept
     stretchInputCarry = 0.0;
     stretchOutputPosition = stretchChunk;
 
-    if (! interpolators.empty())
-    {
-        // Five samples around the position, so that the next output lies exactly on it.
-        const double whole = std::floor (readPosition);
-        view->setPosition ((int64_t) whole - 2);
-        readSource (readBuffer, LagrangeResampler::numPoints);
-        for (size_t c = 0; c < interpolators.size() && (int) c < readBuffer.getNumChannels(); ++c)
-            interpolators[c].load (readBuffer.getReadPointer ((int) c), readPosition - whole);
-        setReadPosition (whole + 3.0);
-        view->setPosition ((int64_t) whole + 3);
-    }
-
-    if (stretcher != nullptr && timeStretch)
-    {
-        stretcher->reset();
-
-        const int inputLatency = stretcher->inputLatency();
-        setReadPosition (readPosition + (double) readAndResample (inputLatency, sampleRateRatio, readBuffer, resampledBuffer));
-        view->setPosition ((int64_t) std::floor (readPosition));
-        stretcher->seek (resampledBuffer.getArrayOfReadPointers(), inputLatency, rate);
-
-        const int outputLatency = stretcher->outputLatency();
-        const auto needed = (int) std::ceil (outputLatency * rate);
-        setReadPosition (readPosition + (double) readAndResample (needed, sampleRateRatio, readBuffer, resampledBuffer));
-        view->setPosition ((int64_t) std::floor (readPosition));
-        // The stretcher's latency run: it brings the output in line with the seek position.
-        stretcher->process (resampledBuffer.getArrayOfReadPointers(), needed, readBuffer.getArrayOfWritePointers(),
-                            outputLatency);
-    }
-
+    const SourceReader source { view.get(), interpolators, loopRange.load(), looping.load() };
+    setReadPosition (positionAt (source, readPosition, rate, sampleRateRatio, timeStretch ? stretcher.get() : nullptr,
+                                 readBuffer, resampledBuffer));
     needsReposition = false;
+}
+
+bool ClipPlayer::requestPriming (double position, double rate) noexcept
+{
+    auto& job = *priming;
+    int state = job.state.load (std::memory_order_acquire);
+    // A request the loader has not taken yet is withdrawn and replaced.
+    if (state == PrimingJob::requested
+        && job.state.compare_exchange_strong (state, PrimingJob::idle, std::memory_order_acq_rel))
+        state = PrimingJob::idle;
+    if (state != PrimingJob::idle && state != PrimingJob::ready)
+        return false; // the loader is busy with it: asked again next block
+
+    job.position = position;
+    job.rate = rate;
+    job.transpose = clip != nullptr ? std::pow (2.0, (double) clip->getPitchOffset() / 12.0) : 1.0;
+    job.looping = looping.load();
+    job.state.store (PrimingJob::requested, std::memory_order_release);
+    PrimingLoader::instance().wake();
+
+    requestOutstanding = true;
+    requestedPosition = position;
+    return true;
+}
+
+void ClipPlayer::beginPriming (double rate) noexcept
+{
+    needsReposition = false;
+    awaitingStretcher = true;
+    installFadeDone = installFadeLength = 0;
+
+    // A start that the loader primed while the clip waited for its play cue goes on at once.
+    if (requestOutstanding && priming->state.load (std::memory_order_acquire) == PrimingJob::ready
+        && std::abs (priming->position - readPosition) <= startTolerance)
+    {
+        installPrimedStretcher();
+        return;
+    }
+
+    installFadeLength = (int) (edgeFadeSeconds * spec.sampleRate);
+    requestOutstanding = false;
+    const double step = rate * sampleRateRatio;
+    requestPriming (readPosition + primingLeadSeconds * spec.sampleRate * step, rate);
+}
+
+void ClipPlayer::primeForStart() noexcept
+{
+    if (priming == nullptr || ! timeStretch || stretcher == nullptr || view == nullptr || transport == nullptr
+        || ! transport->playCue())
+        return;
+
+    // Only a start that will sync its phase lands where this predicts.
+    if (! needsPhaseSync.load() && ! needsReposition && ! awaitingStretcher)
+        return;
+
+    const auto* beatMap = clip != nullptr ? clip->getBeatMap() : nullptr;
+    if (beatMap == nullptr)
+        return;
+
+    // Where the first block's phase sync puts the read position (see `syncPhase`).
+    double position = beatMap->secAt (getSourceBeatRange().getStart() - fadeInLength).count() * fileSampleRate;
+    if (interpolators.empty())
+        position = std::round (position);
+
+    if (awaitingStretcher)
+    {
+        awaitingStretcher = false;
+        needsReposition = true;
+    }
+
+    if (requestOutstanding && std::abs (position - requestedPosition) <= startTolerance)
+        return;
+    requestOutstanding = false;
+    requestPriming (position, speedRatio());
+}
+
+bool ClipPlayer::hasPrimedStretcher() const noexcept
+{
+    return priming != nullptr && priming->state.load (std::memory_order_acquire) == PrimingJob::ready;
+}
+
+void ClipPlayer::installPrimedStretcher() noexcept
+{
+    auto& job = *priming;
+    std::swap (stretcher, job.stretcher);
+    if (job.interpolators.size() == interpolators.size())
+        std::copy (job.interpolators.begin(), job.interpolators.end(), interpolators.begin());
+
+    setReadPosition (job.resumePosition);
+    view->setPosition ((int64_t) std::floor (readPosition));
+    stretchInputCarry = 0.0;
+    stretchOutputPosition = stretchChunk;
+
+    awaitingStretcher = false;
+    requestOutstanding = false;
+    requestedPosition = -1.0;
+    // A late loader lengthens one wait only.
+    primingLeadSeconds = basePrimingLeadSeconds;
+    job.state.store (PrimingJob::idle, std::memory_order_release);
+}
+
+void ClipPlayer::renderWhileAwaiting (juce::dsp::AudioBlock<float> block, int numSamples, double rate) noexcept
+{
+    clearBlock (block);
+    const double step = rate * sampleRateRatio;
+    const double lead = primingLeadSeconds * spec.sampleRate * step;
+
+    if (! requestOutstanding)
+    {
+        requestPriming (readPosition + lead, rate);
+    }
+    else if (priming->state.load (std::memory_order_acquire) == PrimingJob::ready)
+    {
+        const double offset = step > 0.0 ? (priming->position - readPosition) / step : -1.0;
+        if (offset < 0.0)
+        {
+            // The loader was late: ask again, further ahead.
+            primingLeadSeconds = std::min (maxPrimingLeadSeconds, 2.0 * primingLeadSeconds);
+            requestOutstanding = false;
+            requestPriming (readPosition + primingLeadSeconds * spec.sampleRate * step, rate);
+        }
+        else if (const auto start = (int) std::lround (offset); start < numSamples)
+        {
+            installPrimedStretcher();
+            const int count = numSamples - start;
+            renderStretched (count, rate);
+            applyInstallFade (count);
+            for (size_t c = 0; c < block.getNumChannels(); ++c)
+            {
+                const int source = std::min ((int) c, fileChannels - 1);
+                juce::FloatVectorOperations::copy (block.getChannelPointer (c) + start,
+                                                   resampledBuffer.getReadPointer (source), count);
+            }
+            return;
+        }
+    }
+
+    setReadPosition (readPosition + (double) numSamples * step);
+}
+
+void ClipPlayer::applyInstallFade (int numSamples) noexcept
+{
+    const int count = std::min (numSamples, installFadeLength - installFadeDone);
+    for (int i = 0; i < count; ++i)
+    {
+        const float gain = fadeGain ((double) (installFadeDone + i) / (double) installFadeLength);
+        for (int c = 0; c < fileChannels; ++c)
+            resampledBuffer.setSample (c, i, resampledBuffer.getSample (c, i) * gain);
+    }
+    installFadeDone += std::max (0, count);
 }
 
 void ClipPlayer::processBlock (juce::dsp::AudioBlock<float> block, std::optional<Beats> syncPosition) noexcept
@@ -599,7 +995,12 @@ void ClipPlayer::processBlock (juce::dsp::AudioBlock<float> block, std::optional
         stretcher->setTransposeFactor (std::pow (2.0, (double) clip->getPitchOffset() / 12.0));
 
     if (needsReposition)
-        reposition (rate);
+    {
+        if (stretching && priming != nullptr)
+            beginPriming (rate);
+        else
+            reposition (rate);
+    }
 
     if (fileChannels <= 0 || n <= 0)
     {
@@ -607,9 +1008,18 @@ void ClipPlayer::processBlock (juce::dsp::AudioBlock<float> block, std::optional
         return;
     }
 
+    if (stretching && awaitingStretcher)
+    {
+        renderWhileAwaiting (block, n, rate);
+        if ((size_t) n < block.getNumSamples())
+            clearBlock (block.getSubBlock ((size_t) n));
+        return;
+    }
+
     if (stretching)
     {
         renderStretched (n, rate);
+        applyInstallFade (n);
     }
     else
     {
@@ -656,54 +1066,11 @@ void ClipPlayer::renderStretched (int numSamples, double rate) noexcept
 int64_t ClipPlayer::readAndResample (int64_t count, double ratio, juce::AudioBuffer<float>& scratch,
                                      juce::AudioBuffer<float>& output) noexcept
 {
-    count = std::min<int64_t> (count, output.getNumSamples());
-    if (count <= 0)
-        return 0;
-
-    if (interpolators.empty())
-    {
-        readSource (output, count);
-        return count;
-    }
-
-    const auto available = std::min<int64_t> ((int64_t) std::ceil ((double) count * ratio), scratch.getNumSamples());
-    readSource (scratch, available);
-
-    int64_t used = 0;
-    const int channels = std::min ({ (int) interpolators.size(), scratch.getNumChannels(), output.getNumChannels() });
-    for (int c = 0; c < channels; ++c)
-        used = interpolators[(size_t) c].process (ratio, scratch.getReadPointer (c), output.getWritePointer (c), (int) count,
-                                                  (int) available);
-    return used;
+    return readAndResampleFrom ({ view.get(), interpolators, loopRange.load(), looping.load() }, count, ratio, scratch, output);
 }
 
 void ClipPlayer::readSource (juce::AudioBuffer<float>& buffer, int64_t count) noexcept
 {
-    count = std::min<int64_t> (count, buffer.getNumSamples());
-    if (count <= 0 || view == nullptr)
-        return;
-
-    auto position = view->getPosition();
-    const auto loop = loopRange.load();
-
-    // An empty loop is no loop: folding by its length would never end.
-    if (! looping.load() || loop.isEmpty())
-    {
-        view->readRangeFromSource ({ position, position + count }, buffer, 0);
-        return;
-    }
-
-    const auto loopLength = loop.getLength();
-    if (position >= loop.getEnd())
-        position -= ((position - loop.getEnd()) / loopLength + 1) * loopLength;
-
-    // A loop shorter than the request wraps as often as needed.
-    for (int64_t done = 0; done < count;)
-    {
-        const auto take = std::min (count - done, loop.getEnd() - position);
-        view->readRangeFromSource ({ position, position + take }, buffer, (int) done);
-        done += take;
-        position = loop.getStart();
-    }
+    readSourceFrom ({ view.get(), interpolators, loopRange.load(), looping.load() }, buffer, count);
 }
 } // namespace kelvo::audio

@@ -65,6 +65,13 @@ public:
         silence: for offline rendering (the export), never for the device. Set before
         `assignClip`. */
     bool waitForDecodedData = false;
+    /** For a device's players: a start, seek or resync never builds or primes the stretcher
+        on the render thread. The clip player's loader thread primes a spare stretcher at the
+        new position (ahead of a start, before it comes round) while the clip plays silent;
+        the render thread installs it lock-free when its position comes round, fading in over
+        the clip's edge fade. Offline owners leave it clear: the reposition runs in the
+        block, sample-exact. Set before `updateInternalBufferSizes`. */
+    bool primeStretcherOffThread = false;
     /** The speed ratio when `syncTempo` is absent. */
     double fixedSpeedRatio = 1.0;
     /** The tempo of the owner's timeline; when present the speed ratio follows it. */
@@ -96,6 +103,8 @@ public:
 
     void buildInterpolatorsIfNecessary();
     void buildStretcherIfNecessary();
+    /** Sizes the working buffers; with `primeStretcherOffThread` it also makes the loader's
+        spare stretcher and its own view of the file. */
     void updateInternalBufferSizes();
 
     /** The owner's block interval in beats, or null for free-running. The interval must
@@ -163,8 +172,16 @@ public:
     /** Lengths of the four working buffers (tests and diagnostics). */
     BufferSizes getBufferSizes() const noexcept;
 
+    /** True while the clip plays silent, waiting for the loader's primed stretcher. Render
+        thread, or the owner while no render runs. */
+    bool isAwaitingStretcher() const noexcept { return awaitingStretcher; }
+    /** The loader has primed a stretcher that waits to be installed (tests, diagnostics).
+        Render thread, or the owner while no render runs. */
+    bool hasPrimedStretcher() const noexcept;
+
 private:
     static constexpr int stretchChunk = 64;
+    struct Priming;
 
     void audioClipBoundsChanged (Clip& clip, bool syncPhase) override;
     void audioClipNeedsPhaseSync (Clip& clip) override;
@@ -181,6 +198,14 @@ private:
     double speedRatio() const noexcept;
     void syncPhase (std::optional<units::Beats> syncPosition) noexcept;
     void reposition (double rate) noexcept;
+    std::unique_ptr<Stretcher> makeStretcher() const;
+    void retirePriming();
+    bool requestPriming (double position, double rate) noexcept;
+    void beginPriming (double rate) noexcept;
+    void primeForStart() noexcept;
+    void installPrimedStretcher() noexcept;
+    void renderWhileAwaiting (juce::dsp::AudioBlock<float> block, int numSamples, double rate) noexcept;
+    void applyInstallFade (int numSamples) noexcept;
     void renderStretched (int numSamples, double rate) noexcept;
     void setReadPosition (double position) noexcept;
     void publishPlayhead (bool active) noexcept;
@@ -213,5 +238,15 @@ private:
 
     std::vector<LagrangeResampler> interpolators;
     std::unique_ptr<Stretcher> stretcher;
+
+    // The loader's side of the hand-over (shared, so that it outlives a player mid-priming)
+    // and the render thread's notes on it.
+    std::shared_ptr<Priming> priming;
+    bool awaitingStretcher = false;
+    bool requestOutstanding = false;
+    double requestedPosition = -1.0;
+    double primingLeadSeconds = 0.1;
+    int installFadeDone = 0;
+    int installFadeLength = 0;
 };
 } // namespace kelvo::audio

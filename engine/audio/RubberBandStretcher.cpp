@@ -181,6 +181,36 @@ void RubberBandStretcher::feedStretcher (int numFrames)
     }
 }
 
+void RubberBandStretcher::prepareOutput (int numInputFrames, int numOutputFrames)
+{
+    if (stretcher == nullptr)
+        return;
+
+    // The calls `process` would make before its first real output frame, in the same order:
+    // its rate, then feeding the FIFO's history and dropping the start delay.
+    if (numInputFrames > 0 && numOutputFrames > 0)
+        setRate ((double) numInputFrames / (double) numOutputFrames);
+    while (true)
+    {
+        const int available = stretcher->available();
+        if (available > 0 && pendingTrim > 0)
+        {
+            const int n = std::min ({ available, pendingTrim, maxChunk });
+            stretcher->retrieve (scratch.getArrayOfWritePointers(), (size_t) n);
+            pendingTrim -= n;
+        }
+        else if (available <= 0 && fifoSize > 0)
+        {
+            const int required = std::max (1, (int) stretcher->getSamplesRequired());
+            feedStretcher (std::min ({ required, fifoSize, maxChunk }));
+        }
+        else
+        {
+            break;
+        }
+    }
+}
+
 void RubberBandStretcher::process (const float* const* input, int numInputFrames, float* const* output,
                                    int numOutputFrames)
 {

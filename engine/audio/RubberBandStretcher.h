@@ -34,6 +34,7 @@ public:
     void setTransposeFactor (double factor) override;
     void seek (const float* const* input, int numInputFrames, double playbackRate) override;
     void process (const float* const* input, int numInputFrames, float* const* output, int numOutputFrames) override;
+    void prepareOutput (int numInputFrames, int numOutputFrames) override;
 
     /** Frames of silence written because the input ran dry since the last seek (tests). */
     int64_t underrunFrames() const noexcept { return underrun; }

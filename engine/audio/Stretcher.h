@@ -45,6 +45,12 @@ public:
     /** Consumes `numInputFrames` frames and writes exactly `numOutputFrames` frames into every
         output channel; the rate of this call is their quotient. */
     virtual void process (const float* const* input, int numInputFrames, float* const* output, int numOutputFrames) = 0;
+
+    /** After a seek and its latency run: does ahead the work that the first output would
+        otherwise do (filling the implementation's pipeline), given the frame counts of the
+        first `process` call to come, so that its output stays as it would have been. For the
+        thread that primes a stretcher before a render thread plays it. */
+    virtual void prepareOutput (int /*numInputFrames*/, int /*numOutputFrames*/) {}
 };
 
 /** Makes unconfigured stretchers; tests inject fakes through it. Called on the thread that

@@ -30,6 +30,8 @@ void ClipSequencePlayer::Layer::configure (audio::ClipPlayer& player) const
     player.preloadWholeFile = true;
     // An export must never read silence where the file is still being decoded.
     player.waitForDecodedData = offline;
+    // The device's render thread never primes a stretcher; an export primes in the block.
+    player.primeStretcherOffThread = ! offline;
 }
 
 void ClipSequencePlayer::Layer::prepare (const juce::dsp::ProcessSpec& spec)

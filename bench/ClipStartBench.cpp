@@ -1,0 +1,332 @@
+// The device's cost of clip starts and seeks with time-stretched clips, and how many stretched
+// clips one core plays in real time, measured in the same process as its bounds:
+//  - four stretched stereo clips starting in one block, and a seek with four playing: the
+//    longest device block of each of 200 trials (its p100), against the 512-frame deadline,
+//    with the stretchers primed by the loader thread and, as the baseline, in the block;
+//  - stretched stereo clips per core at 512 frames with p99 under half the deadline, next to
+//    the bare Rubber Band stream over the same signal.
+// Run by hand; nothing here asserts a time.
+
+#include "engine/audio/ClipPlayer.h"
+#include "engine/testing/ClipPlayerFixtures.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+#include <rubberband/RubberBandStretcher.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using namespace kelvo;
+namespace fixtures = testing::audiofixtures;
+using units::Beats;
+using units::Tempo;
+
+constexpr double rate = 44100.0;
+constexpr int blockSize = 512;
+constexpr double deadlineMs = 1000.0 * blockSize / rate;
+constexpr double mixBpm = 120.0;
+constexpr double songBpms[] = { 126.0, 114.0, 123.0, 117.0 };
+constexpr int trials = 200;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+float noise (juce::int64 frame, int channel) noexcept
+{
+    auto x = static_cast<uint64_t> (frame) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t> (channel + 1) * 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 31;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 29;
+    return static_cast<float> (x >> 40) / static_cast<float> (1ull << 23) - 1.0f;
+}
+
+/** Decaying noise bursts on every eighth note over a bass tone and a chord that changes every
+    bar; the channels differ in their noise and the chord's balance. */
+fixtures::Signal musicLike (double bpm, int variant)
+{
+    return [bpm, variant] (int channel, juce::int64 frame) {
+        const auto t = static_cast<double> (frame) / rate;
+        const auto beat = t * bpm / 60.0;
+        const auto eighth = beat * 2.0 - std::floor (beat * 2.0);
+        const auto bar = static_cast<int> (beat / 4.0);
+        const auto root = 55.0 * std::pow (2.0, ((bar * 5 + variant * 3) % 12) / 12.0);
+        constexpr auto twoPi = juce::MathConstants<double>::twoPi;
+        const auto bass = 0.3 * std::sin (twoPi * root * t);
+        const auto chord = 0.08 * (std::sin (twoPi * root * 4.0 * t) + std::sin (twoPi * root * 5.04 * t)
+                                   + std::sin (twoPi * root * 6.0 * t)) * (channel == 0 ? 1.2 : 0.8);
+        const auto burst = 0.25 * std::exp (-eighth * 12.0) * noise (frame, channel);
+        return static_cast<float> (bass + chord + burst);
+    };
+}
+
+/** Four stretched stereo clips following one beat interval at the mix's tempo, as a device's
+    mix lanes play them. */
+struct FourClips
+{
+    explicit FourClips (bool primeOffThread)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            caches.push_back (fixture.writeWav ("song" + juce::String (i) + ".wav", musicLike (songBpms[i], i), rate, 2,
+                                                80 * (int) rate));
+            clips.push_back (testing::ClipPlayerFixture::makeClip (caches.back(), { 0.0, 80.0 }, Tempo { songBpms[i] }));
+
+            auto player = std::make_unique<audio::ClipPlayer>();
+            player->primeStretcherOffThread = primeOffThread;
+            player->timeStretch = true;
+            player->resampleToTempo = true;
+            player->fadeEdges = true;
+            player->syncTempo = Tempo { mixBpm };
+            player->fadeInLength = Beats { 0.01 * mixBpm / 60.0 };
+            player->playCue = Beats { 16.0 };
+            player->stopCue = Beats { 150.0 };
+            player->setSyncSource (&interval);
+            player->assignClip (clips.back().get());
+            players.push_back (std::move (player));
+        }
+    }
+
+    /** One device block of all four players; returns its time in ms. */
+    double renderBlock()
+    {
+        const auto start = Clock::now();
+        for (auto& player : players)
+        {
+            juce::dsp::AudioBlock<float> block (out);
+            player->process (block);
+        }
+        const auto ms = msSince (start);
+        benchmark::DoNotOptimize (out.getReadPointer (0));
+        interval = { interval.end, interval.end + step, true };
+        return ms;
+    }
+
+    void jumpTo (Beats beat) { interval = { beat, beat + step, true }; }
+
+    /** Device blocks keep their pace: the loader runs between them as it would. */
+    static void waitForNextBlock() { std::this_thread::sleep_for (std::chrono::microseconds (2500)); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    testing::ClipPlayerFixture fixture;
+    std::vector<std::shared_ptr<audio::FileCache>> caches;
+    std::vector<std::unique_ptr<audio::Clip>> clips;
+    std::vector<std::unique_ptr<audio::ClipPlayer>> players;
+    const Beats step { mixBpm / 60.0 / rate * blockSize };
+    playhead::Interval<Beats> interval { Beats {}, step, false };
+    juce::AudioBuffer<float> out { 2, blockSize };
+};
+
+void report (benchmark::State& state, std::vector<double>& worst)
+{
+    std::sort (worst.begin(), worst.end());
+    state.counters["p100_ms"] = worst.back();
+    state.counters["p50_ms"] = worst[worst.size() / 2];
+    state.counters["p100_of_deadline"] = worst.back() / deadlineMs;
+}
+
+void BM_FourStretchedClipsStart (benchmark::State& state)
+{
+    FourClips rig (state.range (0) != 0);
+    std::vector<double> worst;
+    for (auto _ : state)
+    {
+        for (int trial = 0; trial < trials; ++trial)
+        {
+            // Each lane loads its clip twelve blocks ahead of the play cue (on the owner's
+            // thread, untimed), as a mix's loader does.
+            rig.jumpTo (Beats { 16.0 } - rig.step * 12.0);
+            for (size_t i = 0; i < rig.players.size(); ++i)
+                rig.players[i]->assignClip (rig.clips[i].get());
+            double longest = 0.0;
+            for (int b = 0; b < 20; ++b)
+            {
+                longest = std::max (longest, rig.renderBlock());
+                FourClips::waitForNextBlock();
+            }
+            worst.push_back (longest);
+        }
+    }
+    report (state, worst);
+}
+BENCHMARK (BM_FourStretchedClipsStart)->Arg (1)->Arg (0)->ArgName ("loader")->Iterations (1)->Unit (benchmark::kMillisecond);
+
+void BM_SeekWithFourStretchedClipsPlaying (benchmark::State& state)
+{
+    FourClips rig (state.range (0) != 0);
+    juce::Random random (7);
+    rig.jumpTo (Beats { 20.0 });
+    for (int b = 0; b < 40; ++b)
+    {
+        rig.renderBlock();
+        FourClips::waitForNextBlock();
+    }
+
+    std::vector<double> worst;
+    for (auto _ : state)
+    {
+        for (int trial = 0; trial < trials; ++trial)
+        {
+            rig.jumpTo (Beats { 20.0 + random.nextDouble() * 100.0 });
+            double longest = 0.0;
+            for (int b = 0; b < 24; ++b)
+            {
+                longest = std::max (longest, rig.renderBlock());
+                FourClips::waitForNextBlock();
+            }
+            worst.push_back (longest);
+        }
+    }
+    report (state, worst);
+}
+BENCHMARK (BM_SeekWithFourStretchedClipsPlaying)->Arg (1)->Arg (0)->ArgName ("loader")->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** The same four clips playing on with neither start nor seek: what their stretchers cost
+    the device anyway, the floor for the two above. */
+void BM_FourStretchedClipsPlayingOn (benchmark::State& state)
+{
+    FourClips rig (true);
+    rig.jumpTo (Beats { 20.0 });
+    for (int b = 0; b < 40; ++b)
+    {
+        rig.renderBlock();
+        FourClips::waitForNextBlock();
+    }
+
+    std::vector<double> worst;
+    for (auto _ : state)
+    {
+        for (int trial = 0; trial < trials; ++trial)
+        {
+            double longest = 0.0;
+            for (int b = 0; b < 24; ++b)
+            {
+                longest = std::max (longest, rig.renderBlock());
+                FourClips::waitForNextBlock();
+            }
+            worst.push_back (longest);
+        }
+    }
+    report (state, worst);
+}
+BENCHMARK (BM_FourStretchedClipsPlayingOn)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+constexpr int capacityStreams = 8;
+constexpr int capacityBlocks = 1500;
+constexpr double capacitySpeed = 126.0 / 120.0;
+
+double p99 (std::vector<double>& times)
+{
+    std::sort (times.begin(), times.end());
+    return times[(size_t) ((double) times.size() * 0.99)];
+}
+
+void reportCapacity (benchmark::State& state, std::vector<double>& times)
+{
+    const auto p = p99 (times);
+    state.counters["p99_block_ms"] = p;
+    state.counters["clips_per_core"] = 0.5 * deadlineMs / p;
+}
+
+/** Stretched stereo clips at 512 frames: each block's time per clip, its p99. */
+void BM_StretchedClipsPerCore (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    testing::ClipPlayerFixture fixture;
+    auto cache = fixture.writeWav ("song.wav", musicLike (songBpms[0], 0), rate, 2, 120 * (int) rate);
+    std::vector<std::unique_ptr<audio::Clip>> clips;
+    std::vector<std::unique_ptr<audio::ClipPlayer>> players;
+    for (int i = 0; i < capacityStreams; ++i)
+    {
+        clips.push_back (testing::ClipPlayerFixture::makeClip (cache, { 0.0, 120.0 }));
+        auto player = std::make_unique<audio::ClipPlayer>();
+        player->timeStretch = true;
+        player->fixedSpeedRatio = capacitySpeed;
+        player->assignClip (clips.back().get());
+        player->seekTo (10.0 * rate * i);
+        player->playing = true;
+        players.push_back (std::move (player));
+    }
+
+    juce::AudioBuffer<float> out (2, blockSize);
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        for (int b = 0; b < capacityBlocks; ++b)
+            for (auto& player : players)
+            {
+                juce::dsp::AudioBlock<float> block (out);
+                const auto start = Clock::now();
+                player->process (block);
+                if (b > 10)
+                    times.push_back (msSince (start));
+                benchmark::DoNotOptimize (out.getReadPointer (0));
+            }
+    }
+    reportCapacity (state, times);
+}
+BENCHMARK (BM_StretchedClipsPerCore)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** The bare Rubber Band stream the clip player drives, fed the same signal at the same rate. */
+void BM_BareRubberBandStreamsPerCore (benchmark::State& state)
+{
+    using Engine = RubberBand::RubberBandStretcher;
+    // The options the clip player's stretcher uses.
+    constexpr auto options = Engine::OptionProcessRealTime | Engine::OptionEngineFiner
+                             | Engine::OptionPitchHighConsistency | Engine::OptionChannelsTogether
+                             | Engine::OptionThreadingNever;
+    const auto source = fixtures::render (musicLike (songBpms[0], 0), 2, 120 * (int) rate);
+
+    struct Stream
+    {
+        std::unique_ptr<Engine> engine;
+        int position = 0;
+    };
+    std::vector<Stream> streams;
+    for (int i = 0; i < capacityStreams; ++i)
+    {
+        Stream stream { std::make_unique<Engine> ((size_t) rate, 2, options, 1.0 / capacitySpeed, 1.0), (int) (10.0 * rate * i) };
+        stream.engine->setMaxProcessSize (1024);
+        streams.push_back (std::move (stream));
+    }
+
+    juce::AudioBuffer<float> out (2, blockSize);
+    const float* in[2] {};
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        for (int b = 0; b < capacityBlocks; ++b)
+            for (auto& stream : streams)
+            {
+                const auto start = Clock::now();
+                while (stream.engine->available() < blockSize)
+                {
+                    const auto n = std::min<int> (1024, (int) std::max<size_t> (1, stream.engine->getSamplesRequired()));
+                    if (stream.position + n > source.getNumSamples())
+                        stream.position = 0;
+                    for (int c = 0; c < 2; ++c)
+                        in[c] = source.getReadPointer (c, stream.position);
+                    stream.engine->process (in, (size_t) n, false);
+                    stream.position += n;
+                }
+                stream.engine->retrieve (out.getArrayOfWritePointers(), blockSize);
+                if (b > 10)
+                    times.push_back (msSince (start));
+                benchmark::DoNotOptimize (out.getReadPointer (0));
+            }
+    }
+    reportCapacity (state, times);
+}
+BENCHMARK (BM_BareRubberBandStreamsPerCore)->Iterations (1)->Unit (benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
