@@ -72,7 +72,8 @@ void loadLibrary (benchmark::State& state)
 }
 BENCHMARK (loadLibrary)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-/** What a save later costs the message thread: the snapshot handed to the writer thread. */
+/** What a save later or an explicit save of the C interface costs the message thread: the
+    snapshot handed to the writer thread. */
 void saveOnMessageThread (benchmark::State& state)
 {
     kelvo::testing::ScopedSongTestFolders folders;
@@ -92,7 +93,8 @@ void saveOnMessageThread (benchmark::State& state)
 }
 BENCHMARK (saveOnMessageThread)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-/** The whole save on the calling thread, as saveToDisk does it (start-up, relocations). */
+/** The whole save on the calling thread, as saveToDisk does it (start-up; before, every explicit
+    save and relocation). */
 void saveDirectly (benchmark::State& state)
 {
     kelvo::testing::ScopedSongTestFolders folders;

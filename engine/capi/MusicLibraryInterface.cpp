@@ -313,8 +313,10 @@ void musicLibrary_rescanTags()
 
 void musicLibrary_saveToDisk()
 {
+    // The snapshot is taken here; serialising and writing a large library would hold the
+    // message thread for a second or more, so the library's writer thread does it.
     if (auto* songs = library())
-        songs->saveToDisk();
+        songs->saveInBackground();
 }
 
 void musicLibrary_completeFileRelocation()
@@ -333,5 +335,5 @@ void musicLibrary_completeFileRelocation()
         playlists.getPlaylist (i)->saveToFile (false);
 
     engine->musicLibrary.clearRelocations();
-    engine->musicLibrary.saveToDisk();
+    engine->musicLibrary.saveInBackground();
 }

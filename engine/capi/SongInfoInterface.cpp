@@ -97,8 +97,9 @@ void songInfo_setIsSampleState (SongHandle handle, bool value)
     if (song == nullptr)
         return;
     song->setIsSample (value);
+    // Written by the library's writer thread: a toggle in a large library must not stall the window.
     if (auto* engine = currentEngine())
-        engine->musicLibrary.saveToDisk();
+        engine->musicLibrary.saveInBackground();
 }
 
 bool songInfo_isStem (SongHandle handle)

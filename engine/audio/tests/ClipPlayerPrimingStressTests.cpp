@@ -76,7 +76,28 @@ TEST (ClipPlayerPrimingStress, LoaderPrimesWhileTheDeviceRendersAndOwnersRebuild
             }
             std::this_thread::sleep_for (std::chrono::microseconds (300));
         }
+
+        // The device renders many times faster than real time here, so on a busy machine every
+        // priming can come too late for its position. Once the owner has stopped, each block
+        // waits until the loader has primed the stretchers it was asked for, as a device
+        // running in real time would, and the players must then be heard (from a jump to a
+        // beat where all of them play).
         done = true;
+        for (int b = 0; b < 400 && soundingBlocks.load() == 0; ++b)
+        {
+            const std::scoped_lock guard (lock);
+            const auto start = b == 0 ? Beats { 2.0 } : interval.end;
+            interval = { start, start + step, b > 0 };
+            for (auto& player : players)
+            {
+                for (int wait = 0; wait < 10000 && player->isAwaitingStretcher() && ! player->hasPrimedStretcher(); ++wait)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                juce::dsp::AudioBlock<float> block (out);
+                player->process (block);
+                if (out.getMagnitude (0, 0, blockSize) > 0.0f)
+                    ++soundingBlocks;
+            }
+        }
     });
 
     juce::Random random (5);

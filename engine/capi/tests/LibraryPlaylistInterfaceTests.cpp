@@ -541,6 +541,8 @@ TEST_F (LibraryPlaylistInterface, ASaveWritesTheLibraryFileAtOnceAndARemovalLate
     };
 
     musicLibrary_saveToDisk();
+    // Written by the library's writer thread, without the message loop.
+    library().waitForBackgroundSave();
     EXPECT_EQ (sizesInFile(), std::pair (2, 0));
 
     musicLibrary_removeUserImportedSong (songInfoRecordOf (removed));
