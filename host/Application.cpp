@@ -3,6 +3,7 @@
 #include "engine/capi/kelvo_engine_lifecycle.h"
 #include "host/JuceMessagePump.h"
 #include "host/QtDesktopServices.h"
+#include "toolkit/Worker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -92,6 +93,8 @@ void Application::applicationWillTerminate()
 {
     if (std::exchange (terminated, true))
         return;
+    // The UI's workers call into the engine: each ends its running message and is joined first.
+    toolkit::stopAllWorkers();
     if (engineStop)
         engineStop();
 }

@@ -1,8 +1,14 @@
 #include "host/Application.h"
 #include "host/RegisterGeneratedPlugins.h"
+#include "toolkit/Worker.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <variant>
 
 using mixwell::host::Application;
 
@@ -78,6 +84,48 @@ TEST (Application, ClosingTheLastWindowStopsTheEngineOnceBeforeTheToolkitTearsDo
 
     EXPECT_EQ (exitStatus, 0);
     EXPECT_EQ (events, (std::vector<std::string> { "engine stop", "event loop ended", "toolkit teardown" }));
+}
+
+namespace
+{
+struct LongCheck
+{
+    static constexpr std::string_view typeName = "LongCheck";
+};
+using CheckWorker = toolkit::Worker<LongCheck, LongCheck>;
+} // namespace
+
+TEST (Application, AtQuitTheUiWorkersAreJoinedBeforeTheEngineStops)
+{
+    // The UI's workers call the engine: one still in a message at quit must have ended first.
+    std::atomic<bool> inMessage { false };
+    std::unique_ptr<CheckWorker> worker;
+    bool workerRanAtEngineStop = true;
+    {
+        Application app (argumentCount, arguments, [&] { workerRanAtEngineStop = worker->isRunning(); },
+                         [&] (toolkit::AppHost& host) {
+                             CheckWorker::Handlers handlers;
+                             handlers.onMessage = [&] (const LongCheck&, CheckWorker::Outbox& outbox) {
+                                 inMessage = true;
+                                 while (! outbox.stopping())
+                                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                 return true;
+                             };
+                             handlers.onAnswer = [] (const LongCheck&) { return true; };
+                             worker = std::make_unique<CheckWorker> ("engine-caller", std::move (handlers));
+                             worker->send (LongCheck {});
+                             host.showWindow();
+                             QTimer::singleShot (10, [&host, &inMessage] {
+                                 while (! inMessage)
+                                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                                 host.window().close();
+                             });
+                             return true;
+                         });
+        app.run();
+    }
+    EXPECT_FALSE (workerRanAtEngineStop);
+    worker.reset();
 }
 
 TEST (Application, AFailedUiStartEndsTheEventLoopWithAnError)

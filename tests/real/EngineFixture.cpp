@@ -3,9 +3,12 @@
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/BeatMap.h"
+#include "engine/mix/Mix.h"
 #include "engine/testing/AudioFileFixtures.h"
 #include "host/JuceMessagePump.h"
 #include "ui/bridge/AudioEngineBridge.h"
+#include "ui/bridge/Bound.h"
+#include "ui/bridge/EngineData.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,11 @@ juce::File EngineFixture::dataFolder() const
     return juce::File (folder->path().toStdString()).getChildFile ("data");
 }
 
+juce::File EngineFixture::songFile (int index) const
+{
+    return juce::File (folder->path().toStdString()).getChildFile ("music").getChildFile ("Song " + juce::String (index + 1) + ".wav");
+}
+
 bridge::AudioEngineBridge* EngineFixture::startedBridge()
 {
     std::string failure;
@@ -81,5 +89,29 @@ void TestAppHost::showWindow()
 {
     wasShown = true;
     mainWindow.show();
+}
+
+bridge::Handle<MixHandle> newFourLaneMix (const char* name)
+{
+    EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
+    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+        bridge::loadEngineDataFromDisk();
+    EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name));
+    EXPECT_FALSE (mix.isNull());
+    if (! mix.isNull())
+        while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
+            MIXWELL_ENGINE (mix_addNewLane) (mix);
+    return mix;
+}
+
+std::string lastUndoName (bridge::Handle<MixHandle> mix)
+{
+    return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->undoContext.undoManager.getUndoDescription().toStdString();
+}
+
+std::string stateTreeOf (bridge::Handle<MixHandle> mix)
+{
+    return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
 }
 } // namespace realtests

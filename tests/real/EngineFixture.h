@@ -2,6 +2,7 @@
 
 #include "toolkit/PluginRegistry.h"
 #include "toolkit/ViewController.h"
+#include "ui/bridge/Handle.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 
 namespace bridge
 {
@@ -33,6 +35,8 @@ public:
 
     /** The data folder and the three songs' files in it. */
     juce::File dataFolder() const;
+    /** The WAV file of song `index` (0 to songCount - 1), as the library names it. */
+    juce::File songFile (int index) const;
     static constexpr int songCount = 3;
 
 private:
@@ -62,4 +66,11 @@ private:
     toolkit::PluginRegistry registry;
     bool wasShown = false;
 };
+
+/** A new project's mix with four lanes and no clips, the engine's data loaded first when its
+    library is empty; null (with a failed expectation) when the engine made none. */
+bridge::Handle<MixHandle> newFourLaneMix (const char* name);
+/** The engine's own view of a mix: the description of its last undo step, its state tree. */
+std::string lastUndoName (bridge::Handle<MixHandle> mix);
+std::string stateTreeOf (bridge::Handle<MixHandle> mix);
 } // namespace realtests

@@ -11,15 +11,16 @@ ProgressRing::ProgressRing (QColor ringColour, int ringDiameter, double stroke, 
     : QWidget (parent),
       colour (ringColour),
       diameter (ringDiameter),
-      strokeWidth (stroke)
+      strokeWidth (stroke),
+      ticker ([this] {
+          // By the time elapsed, not the frame count: one turn a second at any screen rate.
+          const auto elapsedSeconds = static_cast<double> (sinceLastFrame.restart()) / 1000.0;
+          turns = std::fmod (turns + elapsedSeconds, 1.0);
+          update();
+      })
 {
     setFixedSize (diameter, diameter);
     setAttribute (Qt::WA_TransparentForMouseEvents);
-    timer.setInterval (16);
-    QObject::connect (&timer, &QTimer::timeout, this, [this] {
-        turns = std::fmod (turns + timer.interval() / 1000.0, 1.0);
-        update();
-    });
 }
 
 void ProgressRing::paintEvent (QPaintEvent*)
@@ -38,11 +39,12 @@ void ProgressRing::paintEvent (QPaintEvent*)
 
 void ProgressRing::showEvent (QShowEvent*)
 {
-    timer.start();
+    sinceLastFrame.start();
+    ticker.start();
 }
 
 void ProgressRing::hideEvent (QHideEvent*)
 {
-    timer.stop();
+    ticker.stop();
 }
 } // namespace kit

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "toolkit/FrameClock.h"
+
 #include <QColor>
-#include <QTimer>
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace kit
 {
-/** The spinning progress ring: a three-quarter arc turning once a second, drawn with its own
-    timer while the ring is visible. GUI thread. */
+/** The spinning progress ring: a three-quarter arc turning once a second, moved on by a frame
+    ticker while the ring is visible, so that a hidden ring costs no frames. GUI thread. */
 class ProgressRing : public QWidget
 {
 public:
@@ -24,7 +26,8 @@ private:
     QColor colour;
     int diameter;
     double strokeWidth;
-    QTimer timer;
+    toolkit::FrameTicker ticker;
+    QElapsedTimer sinceLastFrame;
     double turns = 0.0;
 };
 } // namespace kit

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -79,7 +80,12 @@ TEST_F (EngineBridgeStartup, LooksUpAllTwelveNamesThenStartsInOrderAndCreatesThe
         expected.push_back (std::string ("call ") + call);
     for (const auto& name : generatorLookups)
         expected.push_back ("lookup " + name);
-    EXPECT_EQ (events, expected);
+    // The services' own lookups and calls come in between (BridgeServicesTests checks those).
+    std::vector<std::string> bridgeEvents;
+    for (const auto& event : events)
+        if (std::find (expected.begin(), expected.end(), event) != expected.end())
+            bridgeEvents.push_back (event);
+    EXPECT_EQ (bridgeEvents, expected);
 
     const auto calls = FakeEngine::instance().calls();
     EXPECT_NE (std::find (calls.begin(), calls.end(), "kelvo_registerUiSendPort(" + std::to_string (bridge->receivingPort()) + ")"),
