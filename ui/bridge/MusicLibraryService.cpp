@@ -2,43 +2,24 @@
 
 #include "ui/bridge/EngineText.h"
 #include "ui/bridge/HandleArray.h"
+#include "ui/bridge/LiveServices.h"
 
 #include <cstdio>
 #include <vector>
 
 namespace bridge
 {
-namespace
-{
-    // The services alive, the newest last: the engine's update callback reaches the newest. The
-    // program makes one; tests make several, and one ending must not cut off the others.
-    // Never destroyed: the bridge keeps its services past the end of static storage.
-    std::vector<MusicLibraryService*>& liveServices()
-    {
-        static auto* services = new std::vector<MusicLibraryService*>();
-        return *services;
-    }
-
-    std::vector<Handle<SongHandle>> handlesOf (std::span<const SongRecord> songs)
-    {
-        std::vector<Handle<SongHandle>> handles;
-        handles.reserve (songs.size());
-        for (const auto& song : songs)
-            handles.push_back (song.song);
-        return handles;
-    }
-} // namespace
-
 extern "C" {
 static void musicLibraryUpdated (void)
 {
-    if (liveServices().empty())
+    auto* service = LiveServices<MusicLibraryService>::newest();
+    if (service == nullptr)
     {
         std::fprintf (stderr, "Mixwell: the music library changed before its service exists\n");
         std::fflush (stderr);
         return;
     }
-    liveServices().back()->libraryChanged.notify();
+    service->libraryChanged.notify();
 }
 }
 
@@ -92,7 +73,7 @@ MusicLibraryService::MusicLibraryService()
     MIXWELL_REQUIRE (musicLibrary_rescanTags);
     completeFileRelocation.require();
 
-    liveServices().push_back (this);
+    LiveServices<MusicLibraryService>::add (this);
     // The entry point is the same for every service, so assigning it again changes nothing in
     // the engine; it is never cleared.
     assignLibraryUpdateCallback (&musicLibraryUpdated);
@@ -100,7 +81,7 @@ MusicLibraryService::MusicLibraryService()
 
 MusicLibraryService::~MusicLibraryService()
 {
-    std::erase (liveServices(), this);
+    LiveServices<MusicLibraryService>::remove (this);
 }
 
 std::int64_t MusicLibraryService::numberOfSongs()
@@ -120,7 +101,7 @@ SongRecord MusicLibraryService::findSongInfoByPath (const QString& path)
 
 void MusicLibraryService::removeSongs (std::span<const SongRecord> songs)
 {
-    const auto handles = handlesOf (songs);
+    const auto handles = songHandlesOf (songs);
     HandleArray<SongHandle> array { std::span<const Handle<SongHandle>> (handles) };
     if (array.isValid())
         removeUserImportedSongs (array.data(), array.size());
@@ -128,7 +109,7 @@ void MusicLibraryService::removeSongs (std::span<const SongRecord> songs)
 
 void MusicLibraryService::reorderSongs (std::span<const SongRecord> songs, const SongRecord& target, bool after)
 {
-    const auto handles = handlesOf (songs);
+    const auto handles = songHandlesOf (songs);
     HandleArray<SongHandle> array { std::span<const Handle<SongHandle>> (handles) };
     if (array.isValid())
         reorderSongsFunction (array.data(), array.size(), songInfoArgument (target), after);

@@ -2,6 +2,7 @@
 
 #include "ui/bridge/EngineText.h"
 #include "ui/bridge/HandleArray.h"
+#include "ui/bridge/LiveServices.h"
 #include "ui/bridge/MusicLibraryService.h"
 #include "ui/bridge/PlaylistChangeEntry.h"
 
@@ -10,37 +11,17 @@
 
 namespace bridge
 {
-namespace
-{
-    // The services alive, the newest last: the engine's callbacks reach the newest. The program
-    // makes one; tests make several, and one ending must not cut off the others.
-    // Never destroyed: the bridge keeps its services past the end of static storage.
-    std::vector<PlaylistLibraryService*>& liveServices()
-    {
-        static auto* services = new std::vector<PlaylistLibraryService*>();
-        return *services;
-    }
-
-    std::vector<Handle<SongHandle>> handlesOf (std::span<const SongRecord> songs)
-    {
-        std::vector<Handle<SongHandle>> handles;
-        handles.reserve (songs.size());
-        for (const auto& song : songs)
-            handles.push_back (song.song);
-        return handles;
-    }
-} // namespace
-
 extern "C" {
 static void playlistLibraryUpdated (void)
 {
-    if (liveServices().empty())
+    auto* service = LiveServices<PlaylistLibraryService>::newest();
+    if (service == nullptr)
     {
         std::fprintf (stderr, "Mixwell: the playlist library changed before its service exists\n");
         std::fflush (stderr);
         return;
     }
-    liveServices().back()->playlistsChanged.notify();
+    service->playlistsChanged.notify();
 }
 }
 
@@ -81,7 +62,7 @@ PlaylistLibraryService::PlaylistLibraryService()
     reorderSongsFunction.require();
     sortFunction.require();
 
-    liveServices().push_back (this);
+    LiveServices<PlaylistLibraryService>::add (this);
     PlaylistChangeEntry::attach (&playlistContentChanged);
     // The same entry point for every service: assigning it again changes nothing in the engine.
     assignLibraryUpdateCallback (&playlistLibraryUpdated);
@@ -89,8 +70,9 @@ PlaylistLibraryService::PlaylistLibraryService()
 
 PlaylistLibraryService::~PlaylistLibraryService()
 {
-    std::erase (liveServices(), this);
-    PlaylistChangeEntry::attach (liveServices().empty() ? nullptr : &liveServices().back()->playlistContentChanged);
+    LiveServices<PlaylistLibraryService>::remove (this);
+    auto* newest = LiveServices<PlaylistLibraryService>::newest();
+    PlaylistChangeEntry::attach (newest == nullptr ? nullptr : &newest->playlistContentChanged);
 }
 
 std::int64_t PlaylistLibraryService::nrOfPlaylists()
@@ -162,7 +144,7 @@ void PlaylistLibraryService::addSongFromUserMusicLibrary (Handle<PlaylistHandle>
 
 void PlaylistLibraryService::removeSongs (Handle<PlaylistHandle> playlist, std::span<const SongRecord> songs)
 {
-    const auto handles = handlesOf (songs);
+    const auto handles = songHandlesOf (songs);
     HandleArray<SongHandle> array { std::span<const Handle<SongHandle>> (handles) };
     if (! array.isValid())
         return;
@@ -173,7 +155,7 @@ void PlaylistLibraryService::removeSongs (Handle<PlaylistHandle> playlist, std::
 void PlaylistLibraryService::reorderSongs (Handle<PlaylistHandle> playlist, std::span<const SongRecord> songs,
                                            const SongRecord& target, bool after)
 {
-    const auto handles = handlesOf (songs);
+    const auto handles = songHandlesOf (songs);
     HandleArray<SongHandle> array { std::span<const Handle<SongHandle>> (handles) };
     if (! array.isValid())
         return;

@@ -38,4 +38,12 @@ PhraseSummary PhraseSummary::fromRecord (const SongMusicalAnatomy& record) noexc
 {
     return { record.phraseCount, Handle<SongHandle> (record.song) };
 }
+std::vector<Handle<SongHandle>> songHandlesOf (std::span<const SongRecord> songs)
+{
+    std::vector<Handle<SongHandle>> handles;
+    handles.reserve (songs.size());
+    for (const auto& song : songs)
+        handles.push_back (song.song);
+    return handles;
+}
 } // namespace bridge

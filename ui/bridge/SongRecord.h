@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace bridge
 {
@@ -28,6 +30,9 @@ struct SongRecord
     /** How the song is shown: "<artist> - <title>". */
     QString displayName() const;
 };
+
+/** The song handles of `songs`, in order: the list-of-handles form the engine's batch calls take. */
+std::vector<Handle<SongHandle>> songHandlesOf (std::span<const SongRecord> songs);
 
 /** A song's phrase summary: the number of phrases (0 before analysis) and the song. */
 struct PhraseSummary
