@@ -59,6 +59,11 @@ public:
         transaction and the batch itself. */
     void apply (bool nested = false);
 
+    /** The collision pass of `apply` alone, joining the caller's transaction: what the items
+        would land on among the mix's other objects (`laneCount` lanes) is trimmed or removed,
+        and nothing moves. For a command that places new objects itself (a paste). */
+    void clearDestination (std::int64_t laneCount);
+
     /** Whether the item moves: listed, or a clip or transition of a moved song. */
     bool isPartOfMove (const EditItem& item) const;
 
@@ -74,7 +79,6 @@ public:
 
 private:
     std::vector<EditItem> movedItems() const;
-    void clearDestination (std::int64_t laneCount);
     void moveTransitions (std::int64_t laneCount);
     void moveOthers (std::int64_t laneCount);
 

@@ -9,10 +9,51 @@ namespace editing
 SongListModel::SongListModel (bridge::Handle<MixHandle> mix) : mix (mix)
 {
     refresh();
+    subscription.subscribeToMix (
+        mix, [this] { mixChanged (true); }, [this] { mixChanged (true); }, [this] { mixChanged (false); });
+}
+
+SongListModel::~SongListModel()
+{
+    toolkit::FrameClock::shared().cancelFrame (noticeKey);
+}
+
+void SongListModel::mixChanged (bool songsMayHaveChanged)
+{
+    if (songsMayHaveChanged)
+        stale = true;
+    // The subscription runs each of its callbacks at a frame of its own key: one request of the
+    // model's key gathers them into one notice.
+    toolkit::FrameClock::shared().requestFrame (noticeKey, [this] { changed.notify(); });
+}
+
+void SongListModel::rebuildIfStale()
+{
+    if (stale)
+        refresh();
+}
+
+const std::vector<SongListModel::Row>& SongListModel::rows()
+{
+    rebuildIfStale();
+    return songRows;
+}
+
+const std::vector<std::size_t>& SongListModel::selectedRows()
+{
+    rebuildIfStale();
+    return selection;
+}
+
+std::optional<std::size_t> SongListModel::anchor()
+{
+    rebuildIfStale();
+    return anchorRow;
 }
 
 void SongListModel::refresh()
 {
+    stale = false;
     songRows.clear();
     for (auto& lane : buildSongs (mix))
         for (auto& song : lane)
@@ -69,6 +110,7 @@ void SongListModel::setSelection (std::vector<std::size_t> rows, std::optional<s
 
 void SongListModel::selectAllRows()
 {
+    rebuildIfStale();
     std::vector<std::size_t> all (songRows.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
@@ -86,6 +128,7 @@ void SongListModel::clearRowSelection (bool notify)
 
 void SongListModel::selectRow (std::size_t index)
 {
+    rebuildIfStale();
     if (selection.size() == 1 && selection.front() == index)
         return;
     setSelection ({ index }, index, {});
@@ -93,6 +136,7 @@ void SongListModel::selectRow (std::size_t index)
 
 void SongListModel::extendRowSelection (std::size_t index)
 {
+    rebuildIfStale();
     if (! anchorRow)
     {
         selectRow (index);
@@ -108,6 +152,7 @@ void SongListModel::extendRowSelection (std::size_t index)
 
 void SongListModel::step (bool up, bool shift)
 {
+    rebuildIfStale();
     if (songRows.empty())
         return;
     std::optional<std::size_t> movingEnd = anchorRow;
@@ -136,8 +181,9 @@ void SongListModel::step (bool up, bool shift)
         rowStepped (next);
 }
 
-const std::vector<bridge::Handle<TempoTargetHandle>>& SongListModel::tempoTargetsOfRow (std::size_t row) const
+const std::vector<bridge::Handle<TempoTargetHandle>>& SongListModel::tempoTargetsOfRow (std::size_t row)
 {
+    rebuildIfStale();
     static const std::vector<bridge::Handle<TempoTargetHandle>> none;
     return row < rowTargets.size() ? rowTargets[row] : none;
 }

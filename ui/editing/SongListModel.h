@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/FrameClock.h"
+#include "ui/bridge/EngineSubscription.h"
 #include "ui/bridge/Handle.h"
 #include "ui/bridge/TimeRange.h"
 #include "ui/editing/EditItem.h"
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,8 +18,16 @@ namespace editing
 {
 /** The mix's song list: its songs in play order (by start), the row selection with its anchor
     and the base that a Shift-extension starts from, the keyboard step, and the table of which
-    row each tempo target belongs to. `refresh` reads the mix anew; nothing here listens to the
-    engine. GUI thread. */
+    row each tempo target belongs to.
+
+    It follows the mix through its own subscription: when the mix reports items added or removed,
+    or ranges changed, the list turns stale and `changed` is told once, at a frame after the
+    engine's report, however many reports came in between; a report of the tempo timeline only
+    tells `changed`. Nothing is rebuilt while the engine reports (its calls may come inline, in
+    the middle of a command): the first read once stale rebuilds. Returned references stay valid
+    until the next read after a change; a command that changes the mix while it iterates the rows
+    iterates a copy. The subscription ends with the model, and a report after that does nothing.
+    GUI thread. */
 class SongListModel
 {
 public:
@@ -26,15 +37,23 @@ public:
         bridge::TimeRange range;
     };
 
+    /** Builds the rows and subscribes to the mix's changes. */
     explicit SongListModel (bridge::Handle<MixHandle> mix);
+    /** Ends the subscription and drops a notice not yet given. */
+    ~SongListModel();
+    SongListModel (const SongListModel&) = delete;
+    SongListModel& operator= (const SongListModel&) = delete;
 
-    /** Rebuilds the rows and the tempo table from the mix; the selection keeps only rows that
-        still exist. */
+    /** Rebuilds the rows and the tempo table from the mix now; the selection keeps only rows
+        that still exist. */
     void refresh();
+    /** Whether the mix changed since the last rebuild (the next read rebuilds). */
+    bool isStale() const noexcept { return stale; }
 
-    const std::vector<Row>& rows() const noexcept { return songRows; }
-    const std::vector<std::size_t>& selectedRows() const noexcept { return selection; }
-    std::optional<std::size_t> anchor() const noexcept { return anchorRow; }
+    // Reads: each first rebuilds a stale list.
+    const std::vector<Row>& rows();
+    const std::vector<std::size_t>& selectedRows();
+    std::optional<std::size_t> anchor();
 
     void selectAllRows();
     void clearRowSelection (bool notify = true);
@@ -51,10 +70,12 @@ public:
 
     /** The tempo targets of each row: a target belongs to the rows whose range holds its
         position strictly inside; among several, a ramp to the last and any other to the first. */
-    const std::vector<bridge::Handle<TempoTargetHandle>>& tempoTargetsOfRow (std::size_t row) const;
+    const std::vector<bridge::Handle<TempoTargetHandle>>& tempoTargetsOfRow (std::size_t row);
 
     /** Told whenever the row selection changes. */
     kit::Notifier selectionChanged;
+    /** Told once at a frame after the mix reported changes. */
+    kit::Notifier changed;
 
     // What the step drives outside the list, set by the editor: scrolling the canvas to a song
     // (centred when it was out of view), the range selection, and who follows the stepped row.
@@ -64,12 +85,21 @@ public:
 
 private:
     void setSelection (std::vector<std::size_t> rows, std::optional<std::size_t> anchor, std::vector<std::size_t> base);
+    void rebuildIfStale();
+    void mixChanged (bool songsMayHaveChanged);
 
     bridge::Handle<MixHandle> mix;
+    bool stale = false;
+    const toolkit::FrameClock::Key noticeKey = toolkit::FrameClock::nextKey();
     std::vector<Row> songRows;
     std::vector<std::vector<bridge::Handle<TempoTargetHandle>>> rowTargets;
     std::vector<std::size_t> selection;
     std::optional<std::size_t> anchorRow;
     std::vector<std::size_t> baseRows;
+
+    // The subscription's callbacks reach the model only while this guard lives; it ends after
+    // the subscription (declared later, destroyed first).
+    std::shared_ptr<const int> alive = std::make_shared<const int> (0);
+    bridge::EngineSubscription subscription { alive };
 };
 } // namespace editing

@@ -1,0 +1,45 @@
+#pragma once
+
+namespace editing
+{
+class MixClipboard;
+class MixEditorState;
+
+// The commands that cut a clip, repeat it, switch clips on and off, set the length of clip
+// transitions, copy one stem of a clip and align a clip's beat grid. A command that needs a clip
+// (under the range selection's start on its lane, or the one selected clip) stops before any
+// change when there is none. Each change of the mix is one named undo step. GUI thread.
+
+/** With a range, "Split clip range": the clip under its start is cut at both ends and the
+    piece inside is selected. Without, "Split clip": the clip is cut at the position (nothing is
+    cut at its very start or end) and stays selected. */
+void splitClip (MixEditorState& editor);
+
+/** "Loop clip": a copy of the clip under the range (only the range) or of the one selected
+    clip is placed right after it, the source cut at the range end. The later clips of its song
+    move right by the copy's length; with `moveDownstream` everything after it does too. What the
+    moved items land on is trimmed or removed. The copy is selected. */
+void loopClip (MixEditorState& editor, bool moveDownstream);
+
+/** "Deactivate mix clips": each selected clip, and each clip of each selected song, is switched
+    to the other state by itself (a clip selected twice ends as it was). */
+void deactivateClips (MixEditorState& editor);
+
+/** "Set transition length": each selected clip transition keeps its start and lasts `length`
+    beats, its automation trimmed to the new range. */
+void setTransitionLength (MixEditorState& editor, double length);
+
+/** Puts a copy of the clip under the range (over the range) or of the one selected clip on the
+    clipboard, playing the stem `stemIndex` of its song (0 bass to 3 other). A song without that
+    stem leaves the clipboard as it was. The mix does not change. */
+void copyStem (MixEditorState& editor, MixClipboard& clipboard, int stemIndex);
+
+/** The stem copy when the range's clip has stems, else the transition length. */
+void stemOrLength (MixEditorState& editor, MixClipboard& clipboard, int stemIndex, double length);
+
+/** "Align grid to selection": the clip's beat grid starts at the range selection's start. */
+void alignGridToSelection (MixEditorState& editor);
+
+/** Empties the item selection and collapses the range selection to its start. */
+void clearEditorSelection (MixEditorState& editor);
+} // namespace editing
