@@ -2,14 +2,15 @@
 
 #include "engine/audio/detail/CoreAudioCompressedFormat.h"
 #include "engine/audio/detail/CheckedMP3AudioFormat.h"
+#include "engine/audio/detail/CheckedPcmAudioFormat.h"
 #include "engine/audio/detail/SupportedAudioFileExtensions.h"
 
 namespace kelvo::audio
 {
 void registerSupportedAudioFormats (juce::AudioFormatManager& manager)
 {
-    manager.registerFormat (new juce::WavAudioFormat(), true);
-    manager.registerFormat (new juce::AiffAudioFormat(), false);
+    manager.registerFormat (new detail::CheckedPcmAudioFormat<juce::WavAudioFormat>(), true);
+    manager.registerFormat (new detail::CheckedPcmAudioFormat<juce::AiffAudioFormat>(), false);
     manager.registerFormat (new juce::FlacAudioFormat(), false);
     manager.registerFormat (new juce::OggVorbisAudioFormat(), false);
     manager.registerFormat (new detail::CoreAudioCompressedFormat(), false);

@@ -31,6 +31,17 @@ public:
     static constexpr double longestSeconds = 24.0 * 60.0 * 60.0;
     static constexpr juce::int64 maxFramesPerCompressedByte = 2048;
 
+    /** Why the chunks of a WAV or AIFF stream (read from its position, which is put back)
+        cannot be handed to JUCE's reader, or an empty string when they can or the stream is
+        neither. JUCE's readers allocate some metadata chunks whole at their stated size (WAV:
+        "bext", "smpl", "inst", "cue "; AIFF: "INST"), loop over the entry counts of others
+        without looking at the bytes behind them (AIFF "MARK", "COMT") and step through a WAV
+        "LIST" "adtl" chunk that runs past the end for ever. Refused: such a chunk that claims
+        more than the stream holds, and a WAV "fmt " chunk of more than maxChannels channels
+        (JUCE's naming of them runs off its list of channel types). Chunks are walked as JUCE walks them, so only chunks it would
+        read are judged; a data chunk cut short ends the walk as it ends JUCE's. */
+    static juce::String problemWithChunks (juce::InputStream& input);
+
     /** Why the reader's header cannot be believed, or an empty string when it can. */
     static juce::String problemWith (const juce::AudioFormatReader& reader);
 

@@ -182,6 +182,11 @@ bool WaveformThumbnail::setSource (juce::InputSource* newSource)
     if (stream == nullptr)
         return false;
 
+    // A WAV or AIFF refused by its own format must not be drawn through another that takes
+    // any stream (FFmpeg's), when it cannot be played.
+    if (ReaderPlausibility::problemWithChunks (*stream).isNotEmpty())
+        return false;
+
     const auto start = stream->getPosition();
     for (auto* format : formatManager)
     {

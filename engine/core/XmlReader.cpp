@@ -1,8 +1,12 @@
 #include "engine/core/XmlReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvo::core
 {
@@ -39,6 +43,90 @@ bool skipDeclaration (std::string_view& text)
         return false;
 
     text.remove_prefix (end + 2);
+    return true;
+}
+
+/** The text with the exponent of each number JUCE or the engine reads as one (the number a
+    value starts with, and each after a comma, as in a range) cut to six nines when it has more
+    than six digits; nothing when no exponent needs it. JUCE gathers an exponent's digits in an
+    int, which overflows (undefined behaviour) past nine; six already carry any double past its
+    range, so the value read is the infinity or zero the text stands for. No other character
+    changes, and no number the engine writes (at most three exponent digits). */
+std::optional<std::string> withBoundedExponents (std::string_view text)
+{
+    constexpr size_t longestExponent = 6;
+    const auto isDigit = [&text] (size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const auto isAny = [&text] (size_t i, std::string_view set) { return i < text.size() && set.find (text[i]) != std::string_view::npos; };
+
+    std::string bounded;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        while (isAny (i, " \t\r\n"))
+            ++i;
+        if (isAny (i, "+-"))
+            ++i;
+        const auto mantissa = i;
+        for (bool point = false; isDigit (i) || (! point && isAny (i, ".")); ++i)
+            point = point || text[i] == '.';
+
+        if (i > mantissa && isAny (i, "eE"))
+        {
+            if (isAny (++i, "+-"))
+                ++i;
+            const auto digits = i;
+            while (isAny (i, "0"))
+                ++i;
+            const auto significant = i;
+            while (isDigit (i))
+                ++i;
+            if (i - significant > longestExponent)
+            {
+                bounded.append (text.substr (copied, digits - copied));
+                bounded.append (longestExponent, '9');
+                copied = i;
+            }
+        }
+
+        // On to the next number, after a comma.
+        i = std::min (text.find (',', i), text.size());
+    }
+
+    if (copied == 0)
+        return std::nullopt;
+    bounded.append (text.substr (copied));
+    return bounded;
+}
+
+/** Bounds the exponents of every attribute of the element and of all within it; false when an
+    element repeats an attribute. JUCE keeps both, and an element reads the first where a tree
+    made of it reads the last, so a file that loads would save another mix. */
+bool boundAttributes (juce::XmlElement& root)
+{
+    std::vector<juce::XmlElement*> pending { &root };
+    std::vector<juce::String> names;
+    while (! pending.empty())
+    {
+        auto* element = pending.back();
+        pending.pop_back();
+
+        names.clear();
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            names.push_back (element->getAttributeName (i));
+            const auto& value = element->getAttributeValue (i);
+            if (! value.containsAnyOf ("eE"))
+                continue;
+            if (const auto bounded = withBoundedExponents ({ value.toRawUTF8(), value.getNumBytesAsUTF8() }))
+                element->setAttribute (element->getAttributeName (i), juce::String::fromUTF8 (bounded->data(), (int) bounded->size()));
+        }
+        std::sort (names.begin(), names.end());
+        if (std::adjacent_find (names.begin(), names.end()) != names.end())
+            return false;
+
+        for (auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
     return true;
 }
 } // namespace
@@ -108,7 +196,9 @@ bool XmlReader::isAcceptable (const juce::String& text)
     if (! skipDeclaration (rest))
         return false;
 
-    return rest.find ("<?") == std::string_view::npos;
+    // A document type may declare entities, whose text JUCE parses again without the newline
+    // parseText() adds.
+    return rest.find ("<?") == std::string_view::npos && rest.find ("<!DOCTYPE") == std::string_view::npos;
 }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parseText (const juce::String& text, bool onlyOuterElement)
@@ -116,9 +206,15 @@ std::unique_ptr<juce::XmlElement> XmlReader::parseText (const juce::String& text
     if (! isAcceptable (text))
         return nullptr;
 
-    // The document keeps its own copy of the text, NUL-terminated, which the parser reads.
-    juce::XmlDocument document (text);
-    return document.getDocumentElement (onlyOuterElement);
+    // The document keeps its own copy of the text, NUL-terminated, which the parser reads. An
+    // unfinished character reference at the very end ("&#xe") makes JUCE's parser step over
+    // that NUL; a newline after the text (nothing to any document) gives it a character to
+    // step onto instead.
+    juce::XmlDocument document (text + "\n");
+    auto element = document.getDocumentElement (onlyOuterElement);
+    if (element == nullptr || ! boundAttributes (*element))
+        return nullptr;
+    return element;
 }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parseFile (const juce::File& file, bool onlyOuterElement)

@@ -10,10 +10,18 @@ namespace kelvo::core
 {
 /** The one reader of XML documents: every file and state text the engine reads goes through
     it. JUCE's parser loops for ever on a processing instruction inside an element and reads
-    past its buffer on invalid UTF-8, so text is checked before JUCE sees it: invalid UTF-8 and
-    any "<?" after the XML declaration (the engine never writes one) are refused. A refused
+    past its buffer on invalid UTF-8 and on an unfinished character reference ("&#xe") at the
+    end of its text or of an entity a document type declares, so text is checked before JUCE
+    sees it: invalid UTF-8, any "<?" after the XML declaration and any "<!DOCTYPE" (the engine
+    writes neither) are refused, and the text handed on ends in a newline. An element that
+    repeats an attribute is refused too: JUCE keeps both, which an element and a tree made of
+    it read differently (the engine never writes one). A refused
     document is reported exactly as one that does not parse (a null element, an invalid tree);
-    the caller writes its error line. Stateless; any thread. */
+    the caller writes its error line. JUCE's number reading overflows an int (undefined
+    behaviour) on an exponent of ten or more digits, wherever an attribute is later read as a
+    number (getDoubleAttribute, a tree's property as a double, a range): in the number an
+    attribute starts with and in each after a comma, such an exponent is cut to six nines,
+    which reads as the same infinity or zero. Stateless; any thread. */
 class XmlReader
 {
 public:
@@ -33,8 +41,8 @@ public:
     /** The tree a state text holds (juce::ValueTree::fromXml); invalid when refused or not parsing. */
     static juce::ValueTree treeFromText (const juce::String& text);
 
-    /** True when the text may be handed to JUCE's parser: valid UTF-8 and no processing
-        instruction after the declaration. */
+    /** True when the text may be handed to JUCE's parser: valid UTF-8, no processing
+        instruction after the declaration and no document type declaration. */
     static bool isAcceptable (const juce::String& text);
 
     /** Strict UTF-8 (no overlong forms, surrogates or code points above U+10FFFF, no sequence

@@ -2,6 +2,7 @@
 
 #include "engine/audio/FileCache.h"
 #include "engine/core/DataFolders.h"
+#include "engine/core/XmlReader.h"
 #include "engine/library/AnnotatedAudioFileListeners.h"
 
 #include <juce_events/juce_events.h>
@@ -28,6 +29,35 @@ namespace
             return false;
         const auto file = url.getLocalFile();
         return file.getFullPathName().isNotEmpty() && file.existsAsFile();
+    }
+
+    // JUCE makes a file URL's path by decoding its escapes into bytes that it takes for UTF-8
+    // unchecked. Invalid UTF-8 alone is harmless (a file named in Latin-1 still opens), but with
+    // a double separator after it the path normalising never ends: its search steps over the
+    // bytes after a bad lead byte and finds the "//" its replacement cannot. A URL made from a
+    // path never has "//" past its scheme, so refusing invalid UTF-8 with "//" anywhere there
+    // turns away no file the engine named.
+    bool makesEndlessPath (const juce::String& urlText)
+    {
+        const auto text = urlText.fromFirstOccurrenceOf ("://", false, false).toStdString();
+        const auto hexAt = [&text] (size_t i) {
+            return i < text.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[i]) : -1;
+        };
+        std::string bytes;
+        bytes.reserve (text.size());
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == '%' && hexAt (i + 1) >= 0 && hexAt (i + 2) >= 0)
+            {
+                bytes.push_back (static_cast<char> ((hexAt (i + 1) << 4) | hexAt (i + 2)));
+                i += 2;
+            }
+            else
+            {
+                bytes.push_back (text[i]);
+            }
+        }
+        return bytes.find ("//") != std::string::npos && ! core::XmlReader::isValidUtf8 (bytes.data(), bytes.size());
     }
 
     juce::File factoryMusicFolder() { return factoryAssetsRootDirectory().getChildFile ("factory_music"); }
@@ -761,7 +791,10 @@ juce::URL AnnotatedAudioFile::urlFromIdentifier (const juce::String& identifier)
         return inFolder ("IMPORTED_AUDIO_DIR|", importedAudioFolder());
 
     if (identifier.startsWith ("CUSTOM_MUSIC_DIR|"))
-        return juce::URL (identifier.fromFirstOccurrenceOf ("CUSTOM_MUSIC_DIR|", false, false));
+    {
+        const auto urlText = identifier.fromFirstOccurrenceOf ("CUSTOM_MUSIC_DIR|", false, false);
+        return makesEndlessPath (urlText) ? juce::URL() : juce::URL (urlText);
+    }
 
     return {};
 }

@@ -273,8 +273,9 @@ public:
         URL's full text. */
     static juce::String identifierFromURL (const juce::URL& url);
 
-    /** The URL an identifier names; an empty URL for an unknown prefix, and for a relative path
-        that is absolute or climbs out of its folder (".."). */
+    /** The URL an identifier names; an empty URL for an unknown prefix, for a relative path
+        that is absolute or climbs out of its folder (".."), and for a URL whose path decodes
+        to invalid UTF-8 and holds a double separator (JUCE cannot make a path of it). */
     static juce::URL urlFromIdentifier (const juce::String& identifier);
 
     //==============================================================================

@@ -5,6 +5,7 @@
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/LibraryIdentifiers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +29,17 @@ namespace
     double readDouble (const juce::var& object, const juce::Identifier& key, double fallback)
     {
         return static_cast<double> (object.getProperty (key, fallback));
+    }
+
+    // A stored number kept in a float. One beyond float's range would convert with undefined
+    // behaviour (in practice to infinity, which the writer stores as null and which reads back as
+    // 0), so it is clamped to the largest float of its sign; what the writer stores, a float
+    // widened to a double, reads back exactly.
+    float readFloat (const juce::var& object, const juce::Identifier& key, float fallback)
+    {
+        const auto number = readDouble (object, key, static_cast<double> (fallback));
+        constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+        return static_cast<float> (std::clamp (number, -largest, largest));
     }
 
     // A stored number read into 32 bits: out-of-range and non-finite numbers are clamped (or 0)
@@ -88,7 +100,7 @@ namespace
         phrase.energy_class = hasMember (object, "energy_class")
                                   ? energyClassFromName (readText (object, "energy_class")).value_or (EnergyClass::low)
                                   : EnergyClass::low;
-        phrase.energy_level = static_cast<float> (readDouble (object, "energy_level", 0.0));
+        phrase.energy_level = readFloat (object, "energy_level", 0.0f);
         return phrase;
     }
 
@@ -195,9 +207,9 @@ std::unique_ptr<AnnotatedAudioFile> AnnotatedAudioFile::fromHeavyJSON (const juc
         song->setBeatMap (beatMapFromJSON (record["beatMap"]));
 
     if (hasMember (record, "maxSLUFS"))
-        song->setLoudness (LoudnessSummary { static_cast<float> (readDouble (record, "maxSLUFS", -300.0)),
-                                             static_cast<float> (readDouble (record, "maxMLUFS", -300.0)),
-                                             static_cast<float> (readDouble (record, "maxPeakdB", -300.0)) });
+        song->setLoudness (LoudnessSummary { readFloat (record, "maxSLUFS", -300.0f),
+                                             readFloat (record, "maxMLUFS", -300.0f),
+                                             readFloat (record, "maxPeakdB", -300.0f) });
 
     if (hasMember (record, "stemsDirName"))
         song->setStemsDirName (readText (record, "stemsDirName"));
