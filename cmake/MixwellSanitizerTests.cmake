@@ -11,6 +11,7 @@ function(mixwell_register_tsan_tests)
   file(GLOB filter_files CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/engine/*/tests/*.tsan
     ${PROJECT_SOURCE_DIR}/toolkit/tests/*.tsan
+    ${PROJECT_SOURCE_DIR}/tools/*/tests/*.tsan
     ${PROJECT_SOURCE_DIR}/host/tests/*.tsan
     ${PROJECT_SOURCE_DIR}/plugin/tests/*.tsan
     ${PROJECT_SOURCE_DIR}/ui/*/tests/*.tsan

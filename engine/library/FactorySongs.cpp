@@ -33,30 +33,28 @@ namespace
                    bridge = PhraseType::bridge, breakdown = PhraseType::breakdown, outro = PhraseType::outro;
     constexpr auto low = EnergyClass::low, medium = EnergyClass::medium, high = EnergyClass::high;
 
-    // The first row is the shipped song's. In the other rows only the tempo, the key and the
-    // number of phrases are the shipped songs'; their file names, tags, origins, durations,
-    // loudness and phrase ends stand in until the shipped audio files are at hand, and must
-    // then be replaced by the values measured on those files.
+    // The rows must match the shipped files: origins, durations, loudness and phrase ends are
+    // measured on the MP3 files as the engine decodes them (tools/analysis_data, factory_songs).
     const FactorySong factorySongs[] = {
         { "factory_song_1.mp3", "Mixwell", "Factory Song 1", 86.0, 16.797, 163.33, "12B", { -6.9288f, -3.6793f, 0.0f },
           { { intro, low, 16794 }, { chorus, high, 44750 }, { breakdown, low, 52073 }, { chorus, high, 78000 },
             { breakdown, low, 89353 }, { chorus, high, 117250 }, { breakdown, low, 134000 }, { chorus, high, 163330 } } },
 
-        { "factory_song_2.mp3", nullptr, nullptr, 123.0, 0.488, 300.035, "3A", { -7.4102f, -4.8820f, -0.1000f },
-          { { intro, low, 16098 }, { verse, medium, 47317 }, { chorus, high, 78537 }, { breakdown, low, 94146 },
-            { verse, medium, 125366 }, { chorus, high, 156585 }, { bridge, medium, 172195 }, { chorus, high, 203415 },
-            { breakdown, low, 219024 }, { chorus, high, 265854 }, { outro, medium, 300035 } } },
+        { "factory_song_2.mp3", nullptr, nullptr, 123.0, 0.488, 300.016, "3A", { -13.4956f, -10.7034f, -1.2267f },
+          { { intro, low, 16098 }, { verse, medium, 47317 }, { chorus, high, 78537 }, { breakdown, low, 94147 },
+            { verse, medium, 125366 }, { chorus, high, 156586 }, { bridge, medium, 172195 }, { chorus, high, 203415 },
+            { breakdown, low, 219025 }, { chorus, high, 265854 }, { outro, medium, 300016 } } },
 
-        { "factory_song_3.mp3", "Mixwell", "Factory Song 3", 84.5, 0.710, 212.48, "4A", { -8.1250f, -5.2031f, -0.3000f },
+        { "factory_song_3.mp3", "Mixwell", "Factory Song 3", 84.5, 0.710, 212.480, "4A", { -14.4900f, -12.4806f, -1.7724f },
           { { intro, low, 12071 }, { verse, medium, 46154 }, { chorus, high, 80237 }, { bridge, medium, 97278 },
             { verse, medium, 131361 }, { chorus, high, 165444 }, { breakdown, low, 182485 }, { outro, low, 212480 } } },
 
-        { "factory_song_4.mp3", nullptr, nullptr, 70.0, 0.857, 138.905, "12A", { -9.0417f, -6.1458f, -0.5000f },
-          { { intro, low, 14571 }, { verse, medium, 42000 }, { chorus, high, 69429 }, { breakdown, low, 83143 },
-            { verse, medium, 110571 }, { bridge, medium, 124286 }, { chorus, high, 138905 } } },
+        { "factory_song_4.mp3", nullptr, nullptr, 70.0, 0.857, 138.919, "12A", { -15.9012f, -11.7528f, -1.9213f },
+          { { intro, low, 14571 }, { verse, medium, 42000 }, { chorus, high, 69428 }, { breakdown, low, 83143 },
+            { verse, medium, 110571 }, { bridge, medium, 124286 }, { chorus, high, 138919 } } },
 
-        { "factory_song_5.mp3", "Mixwell", "Factory Song 5", 124.0, 0.484, 245.806, "8B", { -6.5000f, -4.0156f, 0.0f },
-          { { intro, low, 31452 }, { chorus, high, 124355 }, { breakdown, low, 155323 }, { chorus, high, 245806 } } },
+        { "factory_song_5.mp3", "Mixwell", "Factory Song 5", 124.0, 0.484, 245.812, "8B", { -14.1819f, -10.2025f, -1.6211f },
+          { { intro, low, 31452 }, { chorus, high, 124355 }, { breakdown, low, 155323 }, { chorus, high, 245812 } } },
     };
 
     juce::String phraseNameOf (PhraseType type) { return phraseTypeName (type).toLowerCase(); }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace kelvo::mir
 {
@@ -68,6 +70,16 @@ KeyDetection::KeyDetection (const juce::File& parameterFolder)
       minorProfiles (readTemplates (parameterFolder.getChildFile ("coefmin.kvd"))),
       songProfile ((size_t) Chromagram::numTones, 0.0)
 {
+}
+
+KeyDetection::KeyDetection (Templates majorTemplates, Templates minorTemplates)
+    : majorProfiles (std::move (majorTemplates)),
+      minorProfiles (std::move (minorTemplates)),
+      songProfile ((size_t) Chromagram::numTones, 0.0)
+{
+    for (const auto* templates : { &majorProfiles, &minorProfiles })
+        if (templates->rows() != numTemplateRows || templates->cols() != Chromagram::numTones || ! templates->allFinite())
+            throw std::invalid_argument ("key templates must be 12 x 72 finite values");
 }
 
 std::string KeyDetection::detectKey (const std::vector<float>& monoSamples)

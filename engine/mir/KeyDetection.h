@@ -33,6 +33,10 @@ public:
         with finite values. */
     explicit KeyDetection (const juce::File& parameterFolder);
 
+    /** Takes the two template matrices as they are, for tools that make them. Throws
+        std::invalid_argument unless both are 12 x 72 and finite. */
+    KeyDetection (Templates majorTemplates, Templates minorTemplates);
+
     /** The key name of mono samples at 44 100 Hz: one of "A", "Am", "Bb", "Bbm", ... "Ab",
         "Abm", or "SILENCE" when no template matches at all. */
     std::string detectKey (const std::vector<float>& monoSamples);

@@ -78,12 +78,17 @@ namespace
             if (! shipped.getChildFile ("hts.kvd").existsAsFile() || ! shipped.getChildFile ("fbl1.kvd").existsAsFile())
                 GTEST_SKIP() << "no generated filterbanks and decoder tables in " << shipped.getFullPathName();
 
-            // Linked, not copied: the reference parameters stay where they are.
+            // Linked, not copied: the reference parameters stay where they are. The reference
+            // network's files come first; the tree's fill in the rest (its own network's files
+            // have the same names and must not replace them).
             const auto folder = folders.assetsRoot().getChildFile ("analysis_data");
             ASSERT_TRUE (folder.createDirectory());
             for (const auto& source : { network, shipped })
                 for (const auto& file : source.findChildFiles (juce::File::findFiles, false, "*.kvd"))
-                    ASSERT_TRUE (file.createSymbolicLink (folder.getChildFile (file.getFileName()), true));
+                    if (! folder.getChildFile (file.getFileName()).exists())
+                    {
+                        ASSERT_TRUE (file.createSymbolicLink (folder.getChildFile (file.getFileName()), true));
+                    }
         }
 
         /** The song's beat map after the beat stages, or nothing when one of them failed. */

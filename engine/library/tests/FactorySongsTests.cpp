@@ -1,11 +1,16 @@
 #include "LibraryTestSupport.h"
 
 #include "engine/library/AudioFileLibrary.h"
+#include "engine/audio/FormatManager.h"
 #include "engine/core/DataFolders.h"
+#include "engine/library/AnnotationAnalysis.h"
 #include "engine/library/MusicLibraryFile.h"
+#include "engine/mir/KeyDetection.h"
 #include "engine/testing/SongTestFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kelvo::musical
 {
@@ -114,6 +119,126 @@ namespace
         EXPECT_EQ (factoryClearedMusicDirectory(), factoryClearedMusicDirectory());
         EXPECT_EQ (factoryClearedMusicDirectory(), folders.assetsRoot().getChildFile ("factory_music/cleared_music"));
         EXPECT_FALSE (factoryClearedMusicDirectory().exists());
+    }
+
+    /** The shipped files in the tree's assets against the rows, decoded as the engine decodes
+        them. Everything is read before any test folder points the assets elsewhere. */
+    class ShippedFactorySongs : public ::testing::Test
+    {
+    protected:
+        /** The song decoded (and its loudness measured) as the analysis would. */
+        std::unique_ptr<AnnotationAnalysis> decode (const AnnotatedAudioFile& row)
+        {
+            auto analysis = std::make_unique<AnnotationAnalysis> (librarytests::songAt (row.getLocalFile()));
+            EXPECT_TRUE (analysis->performStage (AnalysisStage::fileLoading, formats, nullptr, nullptr));
+            EXPECT_TRUE (analysis->performStage (AnalysisStage::loudness, formats, nullptr, nullptr));
+            return analysis;
+        }
+
+        const juce::File analysisData = factoryAssetsRootDirectory().getChildFile ("analysis_data");
+        const std::vector<std::shared_ptr<AnnotatedAudioFile>> rows = AudioFileLibrary::factoryAudioFiles();
+        audio::FormatManager formats;
+    };
+
+    TEST_F (ShippedFactorySongs, EachFileDecodesToItsRowsDurationLoudnessAndKey)
+    {
+        ASSERT_EQ (rows.size(), 5u);
+        mir::KeyDetection keys (analysisData);
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& row = *rows[i];
+            SCOPED_TRACE (row.getLocalFile().getFileName());
+            ASSERT_TRUE (row.existsOnDisk());
+            const auto analysis = decode (row);
+            ASSERT_NE (analysis->loadedAudio, nullptr);
+
+            // The first row is given; the file is made to fit it, within an MP3 frame.
+            const bool given = i == 0;
+            EXPECT_NEAR (analysis->loadedAudio->durationSecs, row.beatMap()->getTotalDurationSecs().count(), given ? 0.026 : 0.001);
+
+            const auto& measured = *analysis->loudnessAnalysis;
+            const auto expected = row.loudness();
+            ASSERT_TRUE (expected.has_value());
+            EXPECT_NEAR (measured.maxSLUFS, expected->maxSLUFS, given ? 0.1 : 1e-4);
+            EXPECT_NEAR (measured.maxPeakdB, expected->maxPeakdB, given ? 0.1 : 1e-4);
+            // The generated song cannot reach the given row's momentary loudness at its
+            // short-term loudness and peak: hard clipping evens out the beats' peaks.
+            EXPECT_NEAR (measured.maxMLUFS, expected->maxMLUFS, given ? 1.5 : 1e-4);
+
+            EXPECT_EQ (Key (keys.detectKey (analysis->loadedAudio->monoSamples)).toAlphaNumericFormatString(),
+                       row.analysedKey()->toAlphaNumericFormatString());
+        }
+    }
+
+    TEST_F (ShippedFactorySongs, EachFileIsTaggedAndTheNamedRowsTagsAreTheirs)
+    {
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row->getLocalFile().getFileName());
+            // parseTags replaces the row's names with the file's, so the file must hold them.
+            const auto tagged = librarytests::songAt (row->getLocalFile());
+            tagged->parseTags();
+            EXPECT_TRUE (tagged->artist().isNotEmpty());
+            EXPECT_TRUE (tagged->title().isNotEmpty());
+            if (row->artist().isNotEmpty())
+            {
+                EXPECT_EQ (tagged->artist(), row->artist());
+                EXPECT_EQ (tagged->title(), row->title());
+            }
+            EXPECT_GT (tagged->lengthSecs().count(), 100.0);
+        }
+        EXPECT_EQ (rows[0]->artist(), "Mixwell");
+        EXPECT_TRUE (rows[1]->artist().isEmpty());
+        EXPECT_TRUE (rows[3]->title().isEmpty());
+    }
+
+    /** The trained reference network, which tests may use but the tree never holds. */
+    juce::File referenceNetworkFolder()
+    {
+        const auto shared = juce::SystemStats::getEnvironmentVariable ("MIXWELL_SHARED_DIR", {});
+        if (shared.isEmpty())
+            return {};
+        return juce::File::getCurrentWorkingDirectory().getChildFile (shared).getChildFile ("analysis-reference/network");
+    }
+
+    TEST_F (ShippedFactorySongs, TheBeatTrackerFindsEachRowsTempoAndDownbeatOrigin)
+    {
+        // The rows are checked against the reference network (the tree's own is measured by the
+        // held-out evaluation of tools/analysis_data), beside the tree's filterbanks and decoder
+        // tables, linked into a temporary parameter folder.
+        const auto network = referenceNetworkFolder();
+        if (! network.isDirectory())
+            GTEST_SKIP() << "no beat network to track with: no reference network at " << network.getFullPathName() << " (MIXWELL_SHARED_DIR)";
+
+        testing::ScopedSongTestFolders folders;
+        const auto parameters = folders.assetsRoot().getChildFile ("analysis_data");
+        ASSERT_TRUE (parameters.createDirectory());
+        for (const auto& source : { network, analysisData })
+            for (const auto& file : source.findChildFiles (juce::File::findFiles, false, "*.kvd"))
+            {
+                // The network's files come first; the tree's fill in the rest.
+                if (! parameters.getChildFile (file.getFileName()).exists())
+                {
+                    ASSERT_TRUE (file.createSymbolicLink (parameters.getChildFile (file.getFileName()), true));
+                }
+            }
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (row->getLocalFile().getFileName());
+            AnnotationAnalysis analysis (librarytests::songAt (row->getLocalFile()));
+            for (const auto stage : { AnalysisStage::fileLoading, AnalysisStage::preprocessing, AnalysisStage::model, AnalysisStage::postprocessing })
+                ASSERT_TRUE (analysis.performStage (stage, formats, nullptr, nullptr));
+
+            const auto found = analysis.file->beatMap();
+            ASSERT_TRUE (found.has_value());
+            const auto expected = *row->beatMap();
+            const double bpm = expected.tempoIfConstant().beatsPerMinute();
+            EXPECT_NEAR (found->getRegions().front().tempo.beatsPerMinute(), bpm, 0.05);
+            const double bar = 240.0 / bpm;
+            const double offset = found->getRegions().front().originSecs.count() - expected.getRegions().front().originSecs.count();
+            EXPECT_NEAR (std::remainder (offset, bar), 0.0, 0.020) << found->getRegions().front().originSecs.count();
+        }
     }
 } // namespace
 } // namespace kelvo::musical

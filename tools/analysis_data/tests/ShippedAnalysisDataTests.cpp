@@ -1,0 +1,194 @@
+#include "engine/core/DataFolders.h"
+#include "engine/mir/KeyDetection.h"
+#include "engine/mir/Npy.h"
+#include "engine/testing/TempFolder.h"
+#include "tools/analysis_data/KeyProfileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <sstream>
+
+using namespace kelvo;
+using namespace kelvo::tools::analysis_data;
+
+namespace
+{
+const char* const keyProfileFiles[] { "coefmaj.kvd", "coefmin.kvd" };
+
+juce::File shippedFolder() { return mir::getBeatDetectionParametersDirectory(); }
+
+/** Templates whose every value tells its row and column apart, so a transposed or
+    column-major copy cannot pass for the original. */
+KeyProfiles distinctProfiles()
+{
+    KeyProfiles p { mir::KeyDetection::Templates (12, 72), mir::KeyDetection::Templates (12, 72) };
+    for (int r = 0; r < 12; ++r)
+        for (int j = 0; j < 72; ++j)
+        {
+            p.major (r, j) = 1.0 + r * 100.0 + j;
+            p.minor (r, j) = 0.5 + r * 1000.0 + j * 3.0;
+        }
+    return p;
+}
+
+/** Every file in `folder` with its bytes, to show that a failed run left it alone. */
+std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
+{
+    std::map<juce::String, juce::MemoryBlock> files;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        file.loadFileAsData (files[file.getFileName()]);
+    return files;
+}
+} // namespace
+
+TEST (ShippedKeyProfiles, LoadThroughTheDetectorWithEveryValueAboveZero)
+{
+    ASSERT_NO_THROW (mir::KeyDetection detector (shippedFolder()));
+    EXPECT_NO_THROW (checkKeyProfileFiles (shippedFolder()));
+    for (const auto* name : keyProfileFiles)
+    {
+        SCOPED_TRACE (name);
+        const auto array = mir::npy::read<double> (shippedFolder().getChildFile (name));
+        EXPECT_EQ (array.shape, (std::vector<uint64_t> { 12, 72 }));
+        for (double value : array.values)
+            ASSERT_GT (value, 0.0);
+    }
+}
+
+TEST (ShippedKeyProfiles, AreTheBuildersRowsAsTheDetectorReadsThem)
+{
+    // A few rows rebuilt in full; the rest follow from the same code and seeds.
+    KeyProfileSettings settings;
+    settings.threads = 4;
+    const struct
+    {
+        int row;
+        bool minor;
+    } rows[] { { 0, false }, { 3, true }, { 11, true } };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.row);
+        const auto built = buildKeyTemplateRow (settings, r.row, r.minor);
+        // Row r is the 72 values from r × 72 in file order, however the file's header is flagged.
+        const auto shipped = mir::npy::read<double> (shippedFolder().getChildFile (keyProfileFiles[r.minor ? 1 : 0]));
+        ASSERT_EQ (shipped.values.size(), 12u * 72u);
+        for (size_t j = 0; j < 72; ++j)
+            ASSERT_EQ (shipped.values[(size_t) r.row * 72 + j], built[j]) << "column " << j << "; run key_profiles";
+    }
+}
+
+TEST (KeyProfileInstall, WritesRowsInTheOrderTheDetectorReadsAndReplacesOnlyWhole)
+{
+    kelvo::testing::TempFolder temp;
+    const auto folder = temp.file ("analysis_data");
+    const auto profiles = distinctProfiles();
+    installKeyProfiles (profiles, folder);
+    for (int m = 0; m < 2; ++m)
+    {
+        const auto array = mir::npy::read<double> (folder.getChildFile (keyProfileFiles[m]));
+        const auto& expected = m == 0 ? profiles.major : profiles.minor;
+        for (int r = 0; r < 12; ++r)
+            for (int j = 0; j < 72; ++j)
+                ASSERT_EQ (array.values[(size_t) (r * 72 + j)], expected (r, j)) << r << ", " << j;
+    }
+    EXPECT_NO_THROW (mir::KeyDetection detector (folder));
+    EXPECT_FALSE (folder.getSiblingFile ("analysis_data.key-profiles-staging").exists());
+}
+
+TEST (KeyProfileInstall, BadTemplatesStopNamingTheFileAndLeaveTheFolderUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (KeyProfiles&)> spoil;
+        const char* file;
+    };
+    const Case cases[] {
+        { "12 x 71", [] (KeyProfiles& p) { p.major.conservativeResize (12, 71); }, "coefmaj.kvd" },
+        { "13 rows", [] (KeyProfiles& p) { p.minor.conservativeResize (13, 72); p.minor.row (12).setOnes(); }, "coefmin.kvd" },
+        { "a zero", [] (KeyProfiles& p) { p.minor (4, 9) = 0.0; }, "coefmin.kvd" },
+        { "a negative value", [] (KeyProfiles& p) { p.major (0, 0) = -1.0; }, "coefmaj.kvd" },
+        { "not finite", [] (KeyProfiles& p) { p.major (11, 71) = std::numeric_limits<double>::quiet_NaN(); }, "coefmaj.kvd" },
+    };
+    kelvo::testing::TempFolder temp;
+    const auto folder = temp.file ("analysis_data");
+    installKeyProfiles (distinctProfiles(), folder);
+    const auto before = snapshot (folder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto profiles = distinctProfiles();
+        c.spoil (profiles);
+        try
+        {
+            installKeyProfiles (profiles, folder);
+            ADD_FAILURE() << "installed";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_NE (std::string (error.what()).find (c.file), std::string::npos) << error.what();
+        }
+        EXPECT_EQ (snapshot (folder), before);
+    }
+
+    // The detector takes matrices only of the shape it reads.
+    auto narrow = distinctProfiles();
+    narrow.major.conservativeResize (12, 71);
+    EXPECT_THROW (mir::KeyDetection (narrow.major, narrow.minor), std::invalid_argument);
+}
+
+TEST (KeyProfileTool, CheckFailsNamingTheBrokenFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::function<void (const juce::File&)> write;
+    };
+    auto doubles = [] (uint64_t rows, uint64_t columns)
+    {
+        return mir::npy::Array<double> { { rows, columns }, std::vector<double> (rows * columns, 1.0) };
+    };
+    const Case cases[] {
+        { "(12, 71)", "coefmaj.kvd", [&] (const juce::File& f) { mir::npy::write (f, doubles (12, 71)); } },
+        { "'<f4'", "coefmin.kvd", [] (const juce::File& f)
+          { mir::npy::write (f, mir::npy::Array<float> { { 12, 72 }, std::vector<float> (12 * 72, 1.0f) }); } },
+        { "Fortran order", "coefmaj.kvd", [&] (const juce::File& f)
+          {
+              auto bytes = mir::npy::serialise (doubles (12, 72));
+              const std::string header (static_cast<const char*> (bytes.getData()), 128);
+              const auto at = header.find ("False");
+              ASSERT_NE (at, std::string::npos);
+              std::memcpy (static_cast<char*> (bytes.getData()) + at, "True ", 5);
+              f.replaceWithData (bytes.getData(), bytes.getSize());
+          } },
+        { "a zero", "coefmin.kvd", [&] (const juce::File& f)
+          {
+              auto array = doubles (12, 72);
+              array.values[100] = 0.0;
+              mir::npy::write (f, array);
+          } },
+        { "missing", "coefmin.kvd", [] (const juce::File& f) { f.deleteFile(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        kelvo::testing::TempFolder temp;
+        installKeyProfiles (distinctProfiles(), temp.path());
+        c.write (temp.file (c.file));
+        std::ostringstream out, err;
+        EXPECT_EQ (keyProfilesCommand ({ "--check", temp.path().getFullPathName().toStdString() }, out, err), 1);
+        EXPECT_NE (err.str().find (c.file), std::string::npos) << err.str();
+    }
+
+    kelvo::testing::TempFolder sound;
+    installKeyProfiles (distinctProfiles(), sound.path());
+    std::ostringstream out, err;
+    EXPECT_EQ (keyProfilesCommand ({ "--check", sound.path().getFullPathName().toStdString() }, out, err), 0) << err.str();
+    EXPECT_EQ (keyProfilesCommand ({ "--threads", "0" }, out, err), 2);
+    EXPECT_EQ (keyProfilesCommand ({ "--bogus" }, out, err), 2);
+}

@@ -1,0 +1,364 @@
+// Trains the beat activation network on generated songs and measures it on held-out ones:
+//   train_beat_network train --output DIR [--threads N] [--seed S] [--songs N] [--clip SECONDS]
+//                            [--passes P] [--batch B] [--units U] [--checkpoint FILE] [--minutes M]
+//   train_beat_network evaluate --network DIR [--songs N] [--threads N] [--report FILE]
+//                               [--reference DIR] [--notes TEXT] [--gate F]
+// The features and the decoder use the filterbanks and tables of --parameters (by default the
+// shipped assets' "analysis_data" folder). `train` resumes from --checkpoint when the file
+// exists and exits with status 3 when --minutes ran out first (run it again to go on); the
+// resumed run ends with the bytes of an unbroken one. `evaluate` scores the held-out
+// in-distribution and out-of-pattern songs and writes the Markdown report; it exits with status
+// 4 when the steady in-distribution songs' mean beat F is below --gate.
+#include "engine/core/DataFolders.h"
+#include "engine/mir/ActivationModel.h"
+#include "engine/mir/HiddenMarkovModel.h"
+#include "engine/mir/PostprocessingChain.h"
+#include "engine/mir/PreprocessingChain.h"
+#include "tools/analysis_data/BeatNetworkTrainer.h"
+#include "tools/analysis_data/MusicGenerator.h"
+#include "tools/analysis_data/TrainerEvaluation.h"
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+using namespace kelvo;
+using namespace kelvo::tools::analysis_data;
+
+/** Weight of a beat frame's class in the loss, against 1 for every frame without a beat. */
+constexpr float beatWeight = 2.0f;
+
+struct Options
+{
+    std::map<std::string, std::string> values;
+
+    std::string text (const std::string& key, const std::string& fallback) const
+    {
+        const auto found = values.find (key);
+        return found == values.end() ? fallback : found->second;
+    }
+
+    int64_t number (const std::string& key, int64_t fallback) const
+    {
+        const auto found = values.find (key);
+        return found == values.end() ? fallback : std::stoll (found->second);
+    }
+
+    juce::File file (const std::string& key) const
+    {
+        const auto found = values.find (key);
+        return found == values.end() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (found->second);
+    }
+};
+
+/** Runs `job (index, chain)` for every index below `count` on `threads` workers, each with its
+    own feature chain; results go to slots by index, so the order of work changes nothing. */
+void forEachSong (size_t count, int threads, const juce::File& parameters,
+                  const std::function<void (size_t, mir::PreprocessingChain&)>& job)
+{
+    std::atomic<size_t> next { 0 };
+    std::exception_ptr failure;
+    std::mutex failureLock;
+
+    auto work = [&]
+    {
+        try
+        {
+            mir::PreprocessingChain chain (parameters);
+
+            for (size_t index; (index = next.fetch_add (1)) < count;)
+                job (index, chain);
+        }
+        catch (...)
+        {
+            const std::scoped_lock lock (failureLock);
+            failure = std::current_exception();
+            next = count;
+        }
+    };
+
+    std::vector<std::thread> workers;
+
+    for (int w = 0; w < threads; ++w)
+        workers.emplace_back (work);
+
+    for (auto& worker : workers)
+        worker.join();
+
+    if (failure)
+        std::rethrow_exception (failure);
+}
+
+double secondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+int train (const Options& options)
+{
+    const auto output = options.file ("--output");
+
+    if (output == juce::File())
+        throw std::invalid_argument ("train needs --output");
+
+    TrainerSettings settings;
+    settings.threads = (int) options.number ("--threads", 6);
+    settings.seed = (uint64_t) options.number ("--seed", 1);
+    settings.passes = (int) options.number ("--passes", 40);
+    settings.batchSize = (int) options.number ("--batch", 12);
+    settings.units = options.number ("--units", 25);
+    const auto songs = (size_t) options.number ("--songs", 1200);
+    const auto clip = (double) options.number ("--clip", 30);
+    const auto minutes = (double) options.number ("--minutes", 85);
+    const auto parameters = options.file ("--parameters") == juce::File() ? mir::getBeatDetectionParametersDirectory()
+                                                                            : options.file ("--parameters");
+    const auto start = std::chrono::steady_clock::now();
+
+    std::vector<TrainingSequence> sequences (songs);
+    std::atomic<size_t> frames { 0 };
+    forEachSong (songs, settings.threads, parameters,
+                 [&] (size_t index, mir::PreprocessingChain& chain)
+                 {
+                     auto description = describeSong (musicGeneratorVersion, seedRange (SeedSet::training).seed (index));
+                     description.durationSeconds = std::min (description.durationSeconds, clip);
+                     const auto song = render (description);
+                     auto& sequence = sequences[index];
+                     sequence.features = networkFeatures (song, chain);
+                     const auto targets = frameTargets (song.annotation, sequence.features.rows());
+                     sequence.targets = beatTargets (targets.classes, targets.counted, beatWeight);
+                     frames += (size_t) sequence.features.rows();
+                 });
+
+    settings.inputWidth = sequences.front().features.cols();
+    // Resuming with other songs would silently train a different network.
+    settings.dataFingerprint = (uint64_t) musicGeneratorVersion * 1000003u * 1000003u + (uint64_t) songs * 1000003u
+                               + (uint64_t) (clip * 1000.0) + (uint64_t) (beatWeight * 7919.0f);
+    std::cout << "generated " << songs << " songs, " << frames.load() / 100.0 / 60.0 << " minutes, in "
+              << secondsSince (start) << " s" << std::endl;
+
+    BeatNetworkTrainer trainer (settings);
+    const auto checkpoint = options.file ("--checkpoint");
+
+    if (checkpoint.existsAsFile())
+    {
+        trainer.loadCheckpoint (checkpoint);
+        std::cout << "resumed at step " << trainer.nextStep() << std::endl;
+    }
+
+    const auto total = trainer.totalSteps (sequences.size());
+    const auto stepsPerPass = std::max<int64_t> (1, total / settings.passes);
+    double passLoss = 0.0;
+    bool outOfTime = false;
+
+    // Steps run in slices so that the time limit is checked between them; a slice never
+    // changes what a step computes.
+    while (trainer.nextStep() < total && ! outOfTime)
+    {
+        trainer.train (sequences, checkpoint, 25, stepsPerPass - trainer.nextStep() % stepsPerPass,
+                       [&] (int64_t step, double loss)
+                       {
+                           passLoss += loss;
+
+                           if (step % stepsPerPass == 0)
+                           {
+                               std::cout << "pass " << step / stepsPerPass << "/" << settings.passes << " mean frame loss "
+                                         << passLoss / (double) stepsPerPass << " at " << secondsSince (start) << " s"
+                                         << std::endl;
+                               passLoss = 0.0;
+                           }
+                       });
+        outOfTime = secondsSince (start) > 60.0 * minutes && trainer.nextStep() < total;
+    }
+
+    if (outOfTime)
+    {
+        std::cout << "stopped at step " << trainer.nextStep() << " of " << total << "; run again to resume" << std::endl;
+        return 3;
+    }
+
+    exportNetwork (trainer.layout(), trainer.parameters, output);
+    const auto summary = "units " + std::to_string (settings.units) + ", " + std::to_string (trainer.layout().parameterCount())
+                         + " parameters, " + std::to_string (songs) + " training songs (generator version "
+                         + std::to_string (musicGeneratorVersion) + ", seeds "
+                         + std::to_string (seedRange (SeedSet::training).seed (0)) + " to "
+                         + std::to_string (seedRange (SeedSet::training).seed (songs - 1)) + ", at most "
+                         + std::to_string ((int) clip) + " s each), " + std::to_string (settings.passes) + " passes, batch "
+                         + std::to_string (settings.batchSize) + ", seed " + std::to_string (settings.seed) + ", "
+                         + std::to_string (settings.threads) + " threads";
+    output.getChildFile ("TRAINING.txt").replaceWithText (summary + "\n");
+    std::cout << "wrote 92 files to " << output.getFullPathName() << " after " << secondsSince (start) << " s; "
+              << trainer.layout().parameterCount() << " parameters, logit spread "
+              << logitSpread (trainer.layout().weights (trainer.parameters).denseWeights,
+                              trainer.layout().weights (trainer.parameters).denseBias)
+              << std::endl;
+    return 0;
+}
+
+/** Every network of `networks` on the first `songs` songs of `set`; each song is rendered
+    and its features computed once. Result [network][song]. */
+std::vector<std::vector<SongEvaluation>> evaluateSet (SeedSet set, size_t songs, int threads, const juce::File& parameters,
+                                                     const std::vector<juce::File>& networks)
+{
+    std::vector<mir::ActivationModel::Weights> weights;
+
+    for (const auto& network : networks)
+        weights.push_back (mir::ActivationModel::loadWeights (network));
+
+    const auto hmm = mir::HiddenMarkovModel::load (parameters);
+    std::vector<std::vector<SongEvaluation>> results (networks.size(), std::vector<SongEvaluation> (songs));
+
+    forEachSong (songs, threads, parameters,
+                 [&] (size_t index, mir::PreprocessingChain& chain)
+                 {
+                     const auto song = render (musicGeneratorVersion, seedRange (set).seed (index));
+                     const auto features = networkFeatures (song, chain);
+
+                     for (size_t n = 0; n < networks.size(); ++n)
+                     {
+                         mir::ActivationModel model (weights[n]);
+                         mir::PostprocessingChain decoder (hmm);
+                         results[n][index] = evaluateSong (song, features, model, decoder);
+                     }
+                 });
+
+    return results;
+}
+
+struct Headline
+{
+    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0;
+};
+
+/** Means over the steady songs, the figures a network must reach to be shipped. */
+Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
+{
+    Headline headline;
+    size_t n = 0;
+
+    for (const auto& song : songs)
+        if (! song.drifting)
+        {
+            headline.beatF += song.beats.f;
+            headline.downbeatF += song.downbeats.f;
+            headline.acc1 += song.acc1 ? 1.0 : 0.0;
+            ++n;
+        }
+
+    if (n > 0)
+    {
+        headline.beatF /= (double) n;
+        headline.downbeatF /= (double) n;
+        headline.acc1 /= (double) n;
+    }
+
+    return headline;
+}
+
+int evaluate (const Options& options)
+{
+    const auto network = options.file ("--network");
+    const auto report = options.file ("--report");
+
+    if (network == juce::File() || report == juce::File())
+        throw std::invalid_argument ("evaluate needs --network and --report");
+
+    const auto songs = (size_t) options.number ("--songs", 300);
+    const auto threads = (int) options.number ("--threads", 6);
+    const auto parameters = options.file ("--parameters") == juce::File() ? mir::getBeatDetectionParametersDirectory()
+                                                                            : options.file ("--parameters");
+    const auto reference = options.file ("--reference");
+    const auto start = std::chrono::steady_clock::now();
+
+    std::string text = "# Beat network evaluation\n\n" + options.text ("--notes", "") + "\n\n"
+                       + "Measures: F at ±70 ms (one-to-one, song mean, silences excluded); downbeat F likewise; "
+                         "Acc1 within 4 % of the median annotated tempo, Acc2 also at ×2, ×½, ×3, ×⅓; "
+                         "bar lines: share of annotated downbeats within 70 ms of the stored grid's bars.\n\n";
+
+    std::vector<std::string> names { "trained network" };
+    std::vector<juce::File> networks { network };
+
+    if (reference.isDirectory())
+    {
+        names.push_back ("reference network (a pipeline check, never a training input)");
+        networks.push_back (reference);
+    }
+
+    std::vector<std::string> sections (networks.size());
+    Headline headline;
+
+    for (const auto& [set, name] : { std::pair { SeedSet::heldOutInDistribution, "held-out in-distribution" },
+                                     std::pair { SeedSet::heldOutOutOfPattern, "held-out out-of-pattern" } })
+    {
+        const auto results = evaluateSet (set, songs, threads, parameters, networks);
+
+        if (set == SeedSet::heldOutInDistribution)
+            headline = steadyHeadline (results.front());
+
+        for (size_t n = 0; n < networks.size(); ++n)
+        {
+            const auto table = evaluationTables (std::string (name) + ", " + std::to_string (songs) + " songs", results[n]);
+            std::cout << names[n] << "\n" << table << std::flush;
+            sections[n] += table;
+        }
+    }
+
+    for (size_t n = 0; n < networks.size(); ++n)
+        text += "## " + names[n] + "\n\n" + sections[n];
+
+    text += "## What the generator lacks\n\n"
+            "Generated songs hold drums, bass and chords only: no vocals, no recorded instruments, no "
+            "mastering of real productions, no metres beside 3/4 and 4/4, no free-time intros or rubato "
+            "beyond a steady drift, no tempo changes inside a song by steps. Scores on real music will be lower.\n\n";
+
+    text += "Evaluation wall time: " + std::to_string ((int) secondsSince (start)) + " s on " + std::to_string (threads)
+            + " threads.\n";
+
+    if (! report.replaceWithText (text))
+        throw std::runtime_error ("cannot write " + report.getFullPathName().toStdString());
+
+    std::cout << "headline: steady held-out in-distribution songs: beat F " << headline.beatF << ", downbeat F "
+              << headline.downbeatF << ", Acc1 " << headline.acc1 << std::endl;
+    const auto gate = std::stod (options.text ("--gate", "0"));
+
+    if (headline.beatF < gate)
+    {
+        std::cout << "below the gate: beat F " << headline.beatF << " < " << gate << std::endl;
+        return 4;
+    }
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::string usage = "usage: train_beat_network train --output DIR [options] | evaluate --network DIR --report FILE [options]\n";
+
+    if (argc < 2 || (std::string (argv[1]) != "train" && std::string (argv[1]) != "evaluate") || argc % 2 != 0)
+    {
+        std::cerr << usage;
+        return 2;
+    }
+
+    Options options;
+
+    for (int i = 2; i + 1 < argc; i += 2)
+        options.values[argv[i]] = argv[i + 1];
+
+    try
+    {
+        return std::string (argv[1]) == "train" ? train (options) : evaluate (options);
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "train_beat_network: " << error.what() << "\n";
+        return 1;
+    }
+}
