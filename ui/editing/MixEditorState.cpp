@@ -49,10 +49,11 @@ void MixEditorState::setRangeSelection (std::int64_t lane, double position)
     rangeChanged.notify();
 }
 
-void MixEditorState::setRangeSelection (RangeSelection selection)
+void MixEditorState::setRangeSelection (RangeSelection selection, bool notify)
 {
     range = selection;
-    rangeChanged.notify();
+    if (notify)
+        rangeChanged.notify();
 }
 
 void MixEditorState::clearRangeSelection()

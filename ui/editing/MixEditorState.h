@@ -47,8 +47,9 @@ public:
     const std::optional<RangeSelection>& rangeSelection() const noexcept { return range; }
     /** An empty range at `position` on `lane`; tells `rangeChanged`. */
     void setRangeSelection (std::int64_t lane, double position);
-    /** A range with its extent (as a drag across the lane sets it); tells `rangeChanged`. */
-    void setRangeSelection (RangeSelection selection);
+    /** A range with its extent (as a drag across the lane sets it); tells `rangeChanged` unless
+        `notify` is false (an edge nudge, which leaves the view where it is). */
+    void setRangeSelection (RangeSelection selection, bool notify = true);
     void clearRangeSelection();
 
     /** Rebuilds the songs, then drops from the selection what the mix no longer holds (clips,

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ui/kit/Notifier.h"
+#include "ui/kit/Value.h"
+
+#include <cstdint>
+
+class QWheelEvent;
+
+namespace editing
+{
+/** The window of beats that one timeline view shows, and the gesture that moves it: horizontal
+    movement scrolls, vertical movement zooms around an anchor beat, and each gesture is locked to
+    one axis until a delta clearly favours the other. The zoom of a gesture is always computed from
+    its start, never step by step, so rounding does not creep.
+
+    Until the view is laid out (width 0) or while it has no content, the smallest zoom is unknown:
+    zoom gestures then do nothing, and the zoom and scroll position stay finite whatever arrives.
+    GUI thread. */
+class TimelineViewport
+{
+public:
+    enum class Axis
+    {
+        none,
+        horizontal,
+        vertical
+    };
+
+    /** A gesture's input from a wheel event: `phased` for a trackpad (it reports begin, update and
+        end phases), otherwise a mouse wheel, whose every event is a gesture of its own. A
+        trackpad's deltas are pixels; a mouse wheel's are eighths of a degree (120 a notch, which
+        moves the gesture 60 pixels). Positive `dx` scrolls towards later beats, positive `dy`
+        zooms in; `pointerX` is in the view's pixels. */
+    struct WheelInput
+    {
+        bool phased = false;
+        bool begins = false;
+        bool ends = false;
+        double dx = 0.0;
+        double dy = 0.0;
+        double pointerX = 0.0;
+
+        /** A Qt wheel event at `pointerX`: one with a scroll phase is a trackpad's (its pixel
+            delta, its momentum part of the same gesture), one without a mouse wheel's (its angle
+            delta). Wheel up zooms in; scrolling right (content moving left) moves to later beats. */
+        static WheelInput from (const QWheelEvent& event, double pointerX);
+    };
+
+    explicit TimelineViewport (double maxZoom, double initialZoom = 1.0);
+
+    double zoom() const noexcept { return pixelsPerBeat; }
+    double maxZoom() const noexcept { return largestZoom; }
+    /** min(width ÷ content length, `maxZoom`) once both are above 0, else 0 (not known yet). */
+    double minZoom() const noexcept;
+
+    double scrollPosition() const noexcept { return position; }
+    double width() const noexcept { return viewWidth; }
+    double contentLength() const noexcept { return contentBeats; }
+    double firstVisibleBeat() const noexcept;
+    double visibleLength() const noexcept;
+    /** content length × zoom − width; 0 or less when everything fits. */
+    double largestScrollPosition() const noexcept;
+
+    /** Layout and content changes; values that are not finite or below 0 count as 0. The zoom
+        and position are clamped again and `changed` is told when they move. */
+    void setWidth (double pixels);
+    void setContentLength (double beats);
+    /** Jumps to `pixels` (clamped) without animation. */
+    void scrollTo (double pixels);
+
+    void resetGesture();
+    void beginGestureAt (double beat);
+    void applyGestureDelta (double dx, double dy);
+    /** A trackpad event begins a gesture at the pointer when its phase begins and then feeds it;
+        a mouse wheel event is one gesture from the beat under the pointer. */
+    void applyWheel (const WheelInput& input);
+
+    Axis lockedAxis() const noexcept { return axis; }
+    double anchorBeat() const noexcept { return anchor; }
+
+    /** Told after every jump of the window (scroll or zoom). */
+    kit::Notifier changed;
+    /** Counts the horizontal steps of gestures: listeners learn that the user scrolled by hand. */
+    kit::Value<std::int64_t> manualScrollCount;
+
+private:
+    void scrollBy (double dx);
+    void zoomBy (double dy);
+    void jumpTo (double pixels);
+    void fitToLayout();
+    double clampedPosition (double pixels) const noexcept;
+
+    double largestZoom;
+    double pixelsPerBeat;
+    double position = 0.0;
+    double viewWidth = 0.0;
+    double contentBeats = 0.0;
+
+    Axis axis = Axis::none;
+    double accumulatedX = 0.0;
+    double accumulatedY = 0.0;
+    double startFirstBeat = 0.0;
+    double startVisibleLength = 0.0;
+    double startZoom = 1.0;
+    double anchor = 0.0;
+    bool gestureRunning = false;
+};
+} // namespace editing

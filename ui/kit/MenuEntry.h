@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace kit
+{
+/** One row of a menu: a choosable entry, or a header, divider or the invisible row that takes
+    the initial focus (these pass through the preparation unchanged). Plain data, copied freely;
+    the action runs on the GUI thread. */
+struct MenuEntry
+{
+    enum class Kind
+    {
+        entry,
+        header,
+        divider,
+        focusSink
+    };
+
+    Kind kind = Kind::entry;
+    QString label;
+    QString leadingIcon;        // an asset path drawn through kit::Icons, or empty
+    QString trailingIcon;
+    QColor textColour { 255, 255, 255 };
+    QColor disabledTextColour { 255, 255, 255, 97 };
+    QString hint;               // the shortcut drawn at the trailing edge ("Ctrl+C"), or empty
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    std::function<void()> action;
+    std::vector<MenuEntry> submenu;
+    bool initiallyHighlighted = false;
+
+    bool choosable() const { return kind == Kind::entry && enabled; }
+    bool hasSubmenu() const { return ! submenu.empty(); }
+
+    static MenuEntry header (QString text);
+    static MenuEntry divider();
+};
+
+/** The Linux text of a shortcut legend: the modifier glyphs become words ("⌘" "Ctrl+", "⇧"
+    "Shift+", "⌥" "Alt+") and the delete glyph "⌫" becomes "Backspace"; anything else is kept. */
+QString linuxShortcutHint (const QString& legend);
+} // namespace kit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/kit/MenuEntry.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kit
+{
+/** The rows of one open menu, prepared so that the first checked entry is highlighted when the
+    menu opens, or, when none is checked, an invisible row at the top takes the focus and no
+    real entry is highlighted. Choosing a row runs its action only while the row is enabled and
+    the menu's owner still lives: a menu outliving its view does nothing. GUI thread only. */
+class MenuModel
+{
+public:
+    MenuModel() = default;
+    /** `owner` is any object whose life bounds the actions (usually the view's); without one
+        the actions always run. */
+    explicit MenuModel (std::vector<MenuEntry> entries, std::weak_ptr<const void> owner = {});
+
+    /** The preparation every menu goes through before it is shown. */
+    static std::vector<MenuEntry> prepare (std::vector<MenuEntry> entries);
+
+    const std::vector<MenuEntry>& rows() const { return prepared; }
+    /** The row highlighted when the menu opens; none when the focus sink took it. */
+    std::optional<std::size_t> initiallyHighlighted() const;
+    /** The first row with this label, if any. */
+    const MenuEntry* find (const QString& label) const;
+
+    /** Runs the action of row `index`; false when nothing ran (out of range, not choosable,
+        without an action, or its owner ended). */
+    bool choose (std::size_t index) const;
+    bool choose (const QString& label) const;
+
+    /** The menu of row `index`'s submenu, owned by the same owner; empty when it has none. */
+    MenuModel submenu (std::size_t index) const;
+
+private:
+    std::vector<MenuEntry> prepared;
+    std::weak_ptr<const void> owner;
+    bool hasOwner = false;
+};
+} // namespace kit

@@ -1,0 +1,162 @@
+#include "ui/kit/DelayedToolTip.h"
+#include "ui/kit/PopupMenu.h"
+#include "ui/testing/UiTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+kit::MenuEntry entry (const char* label, bool checkable = false, bool checked = false)
+{
+    kit::MenuEntry e;
+    e.label = QString::fromUtf8 (label);
+    e.checkable = checkable;
+    e.checked = checked;
+    return e;
+}
+
+// The switch's track sits near the trailing edge; this probes its left end, clear of the knob
+// when the switch is on.
+QPoint switchProbe (const kit::PopupMenu& menu, std::size_t row)
+{
+    const QRect area = menu.rowRect (row);
+    return { area.right() - 10 - 24 + 4, area.center().y() };
+}
+
+void click (QWidget& widget, QPoint at)
+{
+    QMouseEvent release (QEvent::MouseButtonRelease, QPointF (at), widget.mapToGlobal (QPointF (at)), Qt::LeftButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&widget, &release);
+}
+} // namespace
+
+TEST (PopupMenu, DrawsSwitchesAndTheHighlightOfTheFirstCheckedEntry)
+{
+    kit::PopupMenu menu (kit::MenuModel ({ entry ("Snap"), entry ("Loop", true, true), entry ("Metronome", true, false),
+                                           entry ("Grid", true, true) }));
+    ASSERT_EQ (menu.highlightedRow(), 1u);   // no focus sink: row 0 is "Snap"
+    const QImage image = uitest::UiTestApp::render (menu, menu.sizeHint());
+
+    const auto on = switchProbe (menu, 1);
+    uitest::expectPixel (image, on.x(), on.y(), kit::PopupMenu::switchOn);
+    const auto off = switchProbe (menu, 2);
+    uitest::expectPixel (image, off.x() + 12, off.y(), kit::PopupMenu::switchOff);
+
+    // The highlight fills only the first checked row, seen at its left padding.
+    const auto probeX = menu.rowRect (0).left() + 4;
+    uitest::expectPixel (image, probeX, menu.rowRect (1).center().y(), kit::PopupMenu::highlight);
+    uitest::expectPixel (image, probeX, menu.rowRect (3).center().y(), kit::PopupMenu::surface);
+}
+
+TEST (PopupMenu, NothingCheckedMeansNoHighlightedRow)
+{
+    kit::PopupMenu menu (kit::MenuModel ({ entry ("Copy"), entry ("Paste") }));
+    EXPECT_FALSE (menu.highlightedRow().has_value());
+    const QImage image = uitest::UiTestApp::render (menu, menu.sizeHint());
+    for (std::size_t row = 1; row < 3; ++row)
+        uitest::expectPixel (image, menu.rowRect (row).left() + 4, menu.rowRect (row).center().y(), kit::PopupMenu::surface);
+}
+
+TEST (PopupMenu, ClicksAndKeysChooseOnlyEnabledEntriesAndClose)
+{
+    int copied = 0, pasted = 0;
+    auto copy = entry ("Copy");
+    copy.action = [&] { ++copied; };
+    auto paste = entry ("Paste");
+    paste.action = [&] { ++pasted; };
+    paste.enabled = false;
+
+    auto menu = std::make_unique<kit::PopupMenu> (kit::MenuModel ({ copy, paste }));
+    uitest::UiTestApp::render (*menu, menu->sizeHint());
+    int closed = 0;
+    QObject::connect (menu.get(), &kit::PopupMenu::closed, [&] { ++closed; });
+
+    click (*menu, menu->rowRect (2).center());
+    EXPECT_EQ (pasted, 0);
+    EXPECT_TRUE (menu->isVisible());
+
+    // Down skips the disabled row and wraps back to "Copy".
+    QKeyEvent down (QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent (menu.get(), &down);
+    QCoreApplication::sendEvent (menu.get(), &down);
+    EXPECT_EQ (menu->highlightedRow(), 1u);
+    QKeyEvent enter (QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent (menu.get(), &enter);
+    EXPECT_EQ (copied, 1);
+    EXPECT_FALSE (menu->isVisible());
+    EXPECT_EQ (closed, 1);
+}
+
+TEST (DelayedToolTip, ShowsAfterASecondOfRestingAndNeverWithoutText)
+{
+    QWidget button;
+    button.resize (40, 20);
+    kit::DelayedToolTip tip (button, "Lanes");
+    QWidget silentButton;
+    kit::DelayedToolTip none (silentButton, "");
+
+    const auto enter = [] (QWidget& widget)
+    {
+        QEnterEvent event (QPointF (5, 5), QPointF (5, 5), QPointF (5, 5));
+        QCoreApplication::sendEvent (&widget, &event);
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    enter (button);
+    enter (silentButton);
+    EXPECT_TRUE (tip.waiting());
+    EXPECT_FALSE (tip.shown());
+    EXPECT_FALSE (none.waiting());
+
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return tip.shown(); }, std::chrono::milliseconds (3000)));
+    EXPECT_GE (std::chrono::steady_clock::now() - started, std::chrono::milliseconds (995));
+
+    QEvent leave (QEvent::Leave);
+    QCoreApplication::sendEvent (&button, &leave);
+    EXPECT_FALSE (tip.shown());
+    EXPECT_FALSE (none.shown());
+}
+
+TEST (PopupMenu, HoverOpensASubmenuLeavingAwayClosesItAndAChoiceThereEndsBoth)
+{
+    int bassCopies = 0;
+    auto bass = entry ("Bass");
+    bass.action = [&] { ++bassCopies; };
+    auto stems = entry ("Copy stem");
+    stems.submenu = { bass };
+
+    kit::PopupMenu menu (kit::MenuModel ({ stems, entry ("Split") }));
+    uitest::UiTestApp::render (menu, menu.sizeHint());
+    const auto move = [&] (QPoint at)
+    {
+        QMouseEvent event (QEvent::MouseMove, QPointF (at), menu.mapToGlobal (QPointF (at)), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent (&menu, &event);
+    };
+
+    move (menu.rowRect (1).center());
+    ASSERT_NE (menu.openSubmenu(), nullptr);
+
+    // Down to "Split" and then away from the submenu: it closes and "Split" takes the hover.
+    move (menu.rowRect (2).center());
+    move (menu.rowRect (2).topLeft() + QPoint (2, 20));
+    EXPECT_EQ (menu.openSubmenu(), nullptr);
+    EXPECT_EQ (menu.highlightedRow(), 2u);
+
+    move (menu.rowRect (1).center());
+    auto* submenu = menu.openSubmenu();
+    ASSERT_NE (submenu, nullptr);
+    click (*submenu, submenu->rowRect (1).center());
+    EXPECT_EQ (bassCopies, 1);
+    EXPECT_FALSE (menu.isVisible());
+    uitest::UiTestApp::processEvents();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/kit/MenuHost.h"
+
+#include <vector>
+
+namespace uitest
+{
+/** A menu host that shows nothing and keeps every menu opened on it, so tests read the rows,
+    their states and the position, and choose rows as a user would. GUI thread only. */
+class FakeMenuHost : public kit::MenuHost
+{
+public:
+    struct Shown
+    {
+        kit::MenuModel menu;
+        QPoint position;
+        bool open = true;
+    };
+
+    int open (kit::MenuModel menu, QPoint globalPosition) override;
+    void close (int token) override;
+    bool isOpen (int token) const override;
+
+    const std::vector<Shown>& shown() const { return menus; }
+    /** The menu opened last; the test fails on an empty host through the bounds check. */
+    const Shown& last() const { return menus.at (menus.size() - 1); }
+    int openCount() const;
+
+private:
+    std::vector<Shown> menus;
+};
+} // namespace uitest
