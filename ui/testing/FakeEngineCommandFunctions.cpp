@@ -3,16 +3,14 @@
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeEngineCalls.h"
 
 #include <sstream>
 #include <string>
 
 namespace
 {
-uitest::FakeEngine& fake()
-{
-    return uitest::FakeEngine::instance();
-}
+using namespace uitest::fakecalls;
 
 std::string addressText (const void* pointer)
 {

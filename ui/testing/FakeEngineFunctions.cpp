@@ -4,33 +4,14 @@
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeEngineCalls.h"
 
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
 
-namespace
-{
-uitest::FakeEngine& fake()
-{
-    return uitest::FakeEngine::instance();
-}
-
-template <typename... Args>
-std::string joined (const Args&... args)
-{
-    std::ostringstream out;
-    bool first = true;
-    ((out << (first ? "" : ", ") << args, first = false), ...);
-    return out.str();
-}
-
-const void* address (const void* pointer)
-{
-    return pointer;
-}
-} // namespace
+using namespace uitest::fakecalls;
 
 // Start-up and callbacks.
 int32_t kelvo_audioEngineAPIVersion (void)

@@ -5,6 +5,7 @@
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeEngineCalls.h"
 
 #include <cstdint>
 #include <sstream>
@@ -12,24 +13,7 @@
 
 namespace
 {
-uitest::FakeEngine& fake()
-{
-    return uitest::FakeEngine::instance();
-}
-
-template <typename... Args>
-std::string joined (const Args&... args)
-{
-    std::ostringstream out;
-    bool first = true;
-    ((out << (first ? "" : ", ") << args, first = false), ...);
-    return out.str();
-}
-
-const void* address (const void* pointer)
-{
-    return pointer;
-}
+using namespace uitest::fakecalls;
 
 std::uint64_t keyOf (const void* handle)
 {

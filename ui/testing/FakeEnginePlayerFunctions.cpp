@@ -4,6 +4,7 @@
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeEngineCalls.h"
 
 #include <cstdint>
 #include <sstream>
@@ -11,19 +12,7 @@
 
 namespace
 {
-uitest::FakeEngine& fake()
-{
-    return uitest::FakeEngine::instance();
-}
-
-template <typename... Args>
-std::string joined (const Args&... args)
-{
-    std::ostringstream out;
-    bool first = true;
-    ((out << (first ? "" : ", ") << args, first = false), ...);
-    return out.str();
-}
+using namespace uitest::fakecalls;
 
 const char* flagText (bool flag)
 {
