@@ -4,6 +4,7 @@
 #include "engine/audio/FormatManager.h"
 #include "engine/audio/ReaderPlausibility.h"
 #include "engine/audio/WaveformThumbnail.h"
+#include "engine/audio/tests/RefusedFileFixture.h"
 #include "engine/core/Log.h"
 #include "engine/testing/AllocationCeiling.h"
 #include "engine/testing/AudioFileFixtures.h"
@@ -222,26 +223,10 @@ namespace
     }
 } // namespace
 
-class ImplausibleChunkTest : public ::testing::Test
+class ImplausibleChunkTest : public RefusedFileFixture
 {
 protected:
-    testing::TempFolder folder;
-    BookmarkStore bookmarks;
-    BookmarkStore::ScopedInstall install { bookmarks };
-    FormatManager formats;
-    FileCachePool pool { formats };
-    juce::StringArray errors;
-    core::ScopedLogCapture capture { [this] (core::ScopedLogCapture::Kind kind, const juce::String& message) {
-        if (kind == core::ScopedLogCapture::Kind::error)
-            errors.add (core::errorLine (message));
-    } };
-
-    juce::File write (const ChunkCase& c)
-    {
-        const auto file = folder.file (c.name);
-        EXPECT_TRUE (fixtures::writeBytes (file, c.bytes));
-        return file;
-    }
+    juce::File write (const ChunkCase& c) { return writeFile (c.name, c.bytes); }
 };
 
 TEST (ReaderPlausibility, ChunkCheckNamesTheLyingChunkAndPutsTheStreamBack)

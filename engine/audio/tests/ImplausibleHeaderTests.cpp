@@ -5,6 +5,7 @@
 #include "engine/audio/MemoryCachedAudioReader.h"
 #include "engine/audio/ReaderPlausibility.h"
 #include "engine/audio/WaveformThumbnail.h"
+#include "engine/audio/tests/RefusedFileFixture.h"
 #include "engine/core/Log.h"
 #include "engine/testing/AllocationCeiling.h"
 #include "engine/testing/AudioFileFixtures.h"
@@ -139,26 +140,10 @@ namespace
     };
 } // namespace
 
-class ImplausibleHeaderTest : public ::testing::Test
+class ImplausibleHeaderTest : public RefusedFileFixture
 {
 protected:
-    testing::TempFolder folder;
-    BookmarkStore bookmarks;
-    BookmarkStore::ScopedInstall install { bookmarks };
-    FormatManager formats;
-    FileCachePool pool { formats };
-    juce::StringArray errors;
-    core::ScopedLogCapture capture { [this] (core::ScopedLogCapture::Kind kind, const juce::String& message) {
-        if (kind == core::ScopedLogCapture::Kind::error)
-            errors.add (core::errorLine (message));
-    } };
-
-    juce::File write (const Reproducer& reproducer)
-    {
-        const auto file = folder.file (reproducer.name);
-        EXPECT_TRUE (fixtures::writeBytes (file, reproducer.bytes));
-        return file;
-    }
+    juce::File write (const Reproducer& reproducer) { return writeFile (reproducer.name, reproducer.bytes); }
 
     /** JUCE's own reader of the file, as its format gives it, with nothing checked. */
     std::unique_ptr<juce::AudioFormatReader> uncheckedReader (const juce::File& file)
