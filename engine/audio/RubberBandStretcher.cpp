@@ -22,6 +22,11 @@ namespace
     // Playback rates the clip player uses, as Rubber Band's time ratios (output ÷ input).
     constexpr double minTimeRatio = 0.2;
     constexpr double maxTimeRatio = 5.0;
+
+    // The engine stretches by the time ratio times the pitch scale and then resamples; below
+    // an eighth its analysis reads past the end of its own buffers. A clip played fast and
+    // transposed far down keeps its speed, and its transposition stops at this bound.
+    constexpr double minEffectiveRatio = 0.125;
 } // namespace
 
 std::unique_ptr<Stretcher> createRubberBandStretcher()
@@ -63,9 +68,10 @@ void RubberBandStretcher::configure (int numChannels, double sampleRate, int, in
     // rate (which the reposition run supplies) and up to one input hop; the hop is the margin.
     inputLatencyFrames += 2 * maxChunk;
 
-    stretcher->setPitchScale (transpose);
     timeRatio = 1.0;
     stretcher->setTimeRatio (timeRatio);
+    pitchScale = 0.0;
+    applyPitchScale();
 
     // The FIFO holds a seek's history plus the reposition's discarded run at the slowest rate,
     // with room for the blocks that follow before Rubber Band drains them.
@@ -111,7 +117,17 @@ void RubberBandStretcher::setTransposeFactor (double factor)
 
     transpose = factor;
     if (stretcher != nullptr)
-        stretcher->setPitchScale (factor);
+        applyPitchScale();
+}
+
+void RubberBandStretcher::applyPitchScale()
+{
+    const double pitch = std::max (transpose, minEffectiveRatio / timeRatio);
+    if (pitch != pitchScale)
+    {
+        pitchScale = pitch;
+        stretcher->setPitchScale (pitch);
+    }
 }
 
 void RubberBandStretcher::setRate (double playbackRate)
@@ -124,6 +140,7 @@ void RubberBandStretcher::setRate (double playbackRate)
     {
         timeRatio = ratio;
         stretcher->setTimeRatio (ratio);
+        applyPitchScale();
     }
 }
 

@@ -44,6 +44,7 @@ private:
     void pushInput (const float* const* input, int numFrames);
     void feedStretcher (int numFrames);
     void setRate (double playbackRate);
+    void applyPitchScale();
 
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher;
     int channels = 0;
@@ -51,6 +52,7 @@ private:
     int outputLatencyFrames = 0;
     double transpose = 1.0;
     double timeRatio = 1.0;
+    double pitchScale = 1.0; // what Rubber Band was given: the transposition, bounded
 
     juce::AudioBuffer<float> inputFifo; // ring buffer of input not yet given to Rubber Band
     int fifoRead = 0;

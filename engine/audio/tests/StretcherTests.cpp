@@ -151,11 +151,15 @@ TEST_P (RubberBandPitch, KeepsOrShiftsThePitchOfASine)
     EXPECT_GT (std::sqrt (sum / (double) steady.size()), 0.2) << "the output is not silent or attenuated";
 }
 
+// Five times as fast, a transposition stops where the rate times the pitch factor is 5 / 8
+// (0.625, about -8.1 semitones): further down Rubber Band reads past its own buffers, and its
+// output turned to NaN in about one run in eight.
 INSTANTIATE_TEST_SUITE_P (Stretcher, RubberBandPitch,
                           ::testing::Values (PitchCase { 1.25, 0.0, 440.0 }, PitchCase { 1.0, 12.0, 880.0 },
                                              PitchCase { 0.2, 0.0, 440.0 }, PitchCase { 5.0, 0.0, 440.0 },
                                              PitchCase { 0.8, 2.0, 440.0 * std::pow (2.0, 2.0 / 12.0) },
-                                             PitchCase { 5.0, -12.0, 220.0 }, PitchCase { 0.2, 12.0, 880.0 }));
+                                             PitchCase { 2.0, -12.0, 220.0 }, PitchCase { 5.0, -12.0, 275.0 },
+                                             PitchCase { 0.2, 12.0, 880.0 }));
 
 TEST (RubberBandStretcher, OutputAfterSeekStartsAtTheSeekPosition)
 {
