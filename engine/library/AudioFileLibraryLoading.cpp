@@ -59,7 +59,7 @@ std::vector<std::shared_ptr<AnnotatedAudioFile>> AudioFileLibrary::loadFromDisk(
         loadFromJSON (contents.root);
 
     if (! filesThatCouldNotBeImported.empty() || ! relocatedUrls.empty())
-        saveToDisk();
+        saveInBackground();
 
     notifyChange();
 

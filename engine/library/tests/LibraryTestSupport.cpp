@@ -72,7 +72,7 @@ LogLines::LogLines()
           if (kind == core::ScopedLogCapture::Kind::error)
               errorLines.push_back (core::errorLine (text));
           else if (kind == core::ScopedLogCapture::Kind::trace)
-              traceLines.push_back (text);
+              traceLines.push_back ({ text, std::this_thread::get_id() });
       })
 {
 }
@@ -86,6 +86,16 @@ std::vector<juce::String> LogLines::errors() const
 int LogLines::tracesContaining (const juce::String& text) const
 {
     const std::scoped_lock hold (mutex);
-    return static_cast<int> (std::count_if (traceLines.begin(), traceLines.end(), [&] (const auto& line) { return line.contains (text); }));
+    return static_cast<int> (std::count_if (traceLines.begin(), traceLines.end(), [&] (const auto& line) { return line.text.contains (text); }));
+}
+
+std::vector<std::thread::id> LogLines::threadsOfTracesContaining (const juce::String& text) const
+{
+    const std::scoped_lock hold (mutex);
+    std::vector<std::thread::id> threads;
+    for (const auto& line : traceLines)
+        if (line.text.contains (text))
+            threads.push_back (line.thread);
+    return threads;
 }
 } // namespace kelvo::musical::librarytests

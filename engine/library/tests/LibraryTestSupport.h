@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace kelvo::musical::librarytests
@@ -32,10 +33,18 @@ public:
 
     std::vector<juce::String> errors() const;
     int tracesContaining (const juce::String& text) const;
+    /** The threads that wrote the trace lines holding `text`, in order. */
+    std::vector<std::thread::id> threadsOfTracesContaining (const juce::String& text) const;
 
 private:
     mutable std::mutex mutex;
-    std::vector<juce::String> errorLines, traceLines;
+    struct TraceLine
+    {
+        juce::String text;
+        std::thread::id thread;
+    };
+    std::vector<juce::String> errorLines;
+    std::vector<TraceLine> traceLines;
     core::ScopedLogCapture capture;
 };
 } // namespace kelvo::musical::librarytests

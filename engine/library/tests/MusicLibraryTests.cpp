@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kelvo::musical
 {
 namespace
@@ -106,7 +108,12 @@ namespace
         EXPECT_FALSE (bookmarks.dataFor (old.getFullPathName()).has_value());
         EXPECT_EQ (bookmarks.dataFor ("/var/x"), juce::String ("new:/private/var/x"));
 
-        // Saved at once with the new location.
+        // Saved with the new location, by the library's writer thread: a large library's
+        // write-back does not hold up the start.
+        library.waitForBackgroundSave();
+        const auto writers = lines.threadsOfTracesContaining ("Saved music library at: ");
+        ASSERT_FALSE (writers.empty());
+        EXPECT_NE (writers.back(), std::this_thread::get_id());
         EXPECT_EQ (readLibraryFile()["imported"][0]["id"].toString(), "CUSTOM_MUSIC_DIR|" + juce::URL (juce::File ("/var/x")).toString (true));
         EXPECT_TRUE (lines.errors().empty());
     }
