@@ -79,6 +79,14 @@ bool tempoMatches (double detectedBpm, double annotatedBpm, bool allowMultiples)
 SongEvaluation evaluateSong (const Song& song, const mir::Matrix& features, mir::ActivationModel& model,
                              mir::PostprocessingChain& decoder)
 {
+    model.process (features);
+    decoder.reset();
+    const bool decoded = decoder.process (model.activations);
+    return scoreDecodedSong (song, decoder, decoded);
+}
+
+SongEvaluation scoreDecodedSong (const Song& song, const mir::PostprocessingChain& decoder, bool decoded)
+{
     const auto& annotation = song.annotation;
     SongEvaluation result;
     result.seed = song.description.seed;
@@ -110,9 +118,7 @@ SongEvaluation evaluateSong (const Song& song, const mir::Matrix& features, mir:
         result.annotatedBpm = tempi[tempi.size() / 2];
     }
 
-    model.process (features);
-    decoder.reset();
-    result.decoded = decoder.process (model.activations);
+    result.decoded = decoded;
 
     std::vector<double> detectedBeats, detectedDownbeats;
 

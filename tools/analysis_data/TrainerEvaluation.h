@@ -56,6 +56,11 @@ struct SongEvaluation
 SongEvaluation evaluateSong (const Song& song, const mir::Matrix& features, mir::ActivationModel& model,
                              mir::PostprocessingChain& decoder);
 
+/** Scores what `decoder` found in the song (its beats, bar numbers, tempo and grid origin)
+    against the annotation; `decoded` is what its process() returned. For a decoder run by
+    another driver, e.g. the engine's whole DownbeatDetector. */
+SongEvaluation scoreDecodedSong (const Song& song, const mir::PostprocessingChain& decoder, bool decoded);
+
 /** The Markdown tables of the report for one set: overall, then by tempo band, metre, swing,
     drift, breaks, silences and length. */
 std::string evaluationTables (const std::string& title, const std::vector<SongEvaluation>& songs);

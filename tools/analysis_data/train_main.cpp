@@ -3,12 +3,16 @@
 //                            [--passes P] [--batch B] [--units U] [--checkpoint FILE] [--minutes M]
 //   train_beat_network evaluate --network DIR [--songs N] [--threads N] [--report FILE]
 //                               [--reference DIR] [--notes TEXT] [--gate F]
+//   train_beat_network check NETWORK_DIR
+//   train_beat_network install NETWORK_DIR [FOLDER]
 // The features and the decoder use the filterbanks and tables of --parameters (by default the
 // shipped assets' "analysis_data" folder). `train` resumes from --checkpoint when the file
 // exists and exits with status 3 when --minutes ran out first (run it again to go on); the
 // resumed run ends with the bytes of an unbroken one. `evaluate` scores the held-out
 // in-distribution and out-of-pattern songs and writes the Markdown report; it exits with status
-// 4 when the steady in-distribution songs' mean beat F is below --gate.
+// 4 when the steady in-distribution songs' mean beat F is below --gate. `check` and `install`
+// (see NetworkInstall.h) refuse a network whose files the engine would not read, naming the
+// file; `install` moves a sound one into FOLDER (by default the shipped assets' analysis_data).
 #include "engine/core/DataFolders.h"
 #include "engine/mir/ActivationModel.h"
 #include "engine/mir/HiddenMarkovModel.h"
@@ -16,6 +20,7 @@
 #include "engine/mir/PreprocessingChain.h"
 #include "tools/analysis_data/BeatNetworkTrainer.h"
 #include "tools/analysis_data/MusicGenerator.h"
+#include "tools/analysis_data/NetworkInstall.h"
 #include "tools/analysis_data/TrainerEvaluation.h"
 
 #include <atomic>
@@ -26,6 +31,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -184,6 +190,7 @@ int train (const Options& options)
     }
 
     exportNetwork (trainer.layout(), trainer.parameters, output);
+    checkNetworkFiles (output);
     const auto summary = "units " + std::to_string (settings.units) + ", " + std::to_string (trainer.layout().parameterCount())
                          + " parameters, " + std::to_string (songs) + " training songs (generator version "
                          + std::to_string (musicGeneratorVersion) + ", seeds "
@@ -269,6 +276,8 @@ int evaluate (const Options& options)
     if (network == juce::File() || report == juce::File())
         throw std::invalid_argument ("evaluate needs --network and --report");
 
+    // A network the engine would refuse is reported by its file before any song is scored.
+    checkNetworkFiles (network);
     const auto songs = (size_t) options.number ("--songs", 300);
     const auto threads = (int) options.number ("--threads", 6);
     const auto parameters = options.file ("--parameters") == juce::File() ? mir::getBeatDetectionParametersDirectory()
@@ -339,7 +348,11 @@ int evaluate (const Options& options)
 
 int main (int argc, char** argv)
 {
-    const std::string usage = "usage: train_beat_network train --output DIR [options] | evaluate --network DIR --report FILE [options]\n";
+    const std::string usage = "usage: train_beat_network train --output DIR [options] | evaluate --network DIR --report FILE [options]"
+                              " | check NETWORK_DIR | install NETWORK_DIR [FOLDER]\n";
+
+    if (argc >= 2 && (std::string (argv[1]) == "check" || std::string (argv[1]) == "install"))
+        return networkFilesCommand (std::vector<std::string> (argv + 1, argv + argc), std::cout, std::cerr);
 
     if (argc < 2 || (std::string (argv[1]) != "train" && std::string (argv[1]) != "evaluate") || argc % 2 != 0)
     {

@@ -1,10 +1,16 @@
+#include "engine/mir/DownbeatDetector.h"
 #include "engine/mir/KeyDetection.h"
+#include "engine/mir/PostprocessingChain.h"
 #include "tools/analysis_data/KeyProfileBuilder.h"
 #include "tools/analysis_data/MusicGenerator.h"
+#include "tools/analysis_data/TrainerEvaluation.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 using namespace kelvo;
@@ -65,4 +71,75 @@ TEST (HeldOutKeyEvaluation, CreditFollowsTheKeyRelations)
     };
     for (const auto& c : cases)
         EXPECT_EQ (keyCredit (c.annotated, c.detected), c.credit) << c.annotated << " / " << c.detected;
+}
+
+TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDetector)
+{
+    // The first 40 held-out in-distribution songs, whole, each through the engine's detector
+    // built from the shipped files as the beat stages drive it.
+    constexpr size_t songs = 40;
+    std::vector<SongEvaluation> results (songs);
+    std::atomic<size_t> next { 0 };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back ([&]
+        {
+            for (size_t i; (i = next.fetch_add (1)) < songs;)
+            {
+                const auto song = render (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (i));
+                auto detector = mir::DownbeatDetector::createDefaultDownbeatDetector();
+                detector.reset();
+                const auto mono = song.monoMix();
+                bool decoded = detector.computeFeatures (mono.data(), mono.size());
+                if (decoded)
+                {
+                    detector.computeActivations();
+                    detector.releaseIntermediateResults();
+                    decoded = detector.decode();
+                }
+                results[i] = scoreDecodedSong (song, detector.getPostprocessing(), decoded);
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+
+    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, acc2 = 0.0;
+    int steady = 0, undecoded = 0;
+    for (const auto& result : results)
+    {
+        undecoded += result.decoded ? 0 : 1;
+        if (result.drifting)
+            continue;
+        ++steady;
+        beatF += result.beats.f;
+        downbeatF += result.downbeats.f;
+        acc1 += result.acc1 ? 1.0 : 0.0;
+        acc2 += result.acc2 ? 1.0 : 0.0;
+        if (! result.acc1)
+            std::cout << "  seed " << result.seed << ": " << result.bpm << " BPM found for " << result.annotatedBpm << "\n";
+    }
+    ASSERT_GE (steady, 20) << "the held-out set's first songs are mostly steady";
+    beatF /= steady;
+    downbeatF /= steady;
+    acc1 /= steady;
+    acc2 /= steady;
+
+    const auto figure = [] (double value)
+    {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision (3) << value;
+        return text.str();
+    };
+    std::cout << "  " << steady << " steady songs of " << songs << ": beat F " << figure (beatF) << ", downbeat F "
+              << figure (downbeatF) << ", Acc1 " << figure (acc1) << ", Acc2 " << figure (acc2) << "; " << undecoded
+              << " songs without a grid\n";
+    // Acc1 is measured, not held to a bound: the shipped network still halves or doubles the
+    // tempo of some songs, and the figure is what a better network has to beat.
+    RecordProperty ("steady_songs", steady);
+    RecordProperty ("steady_beat_f", figure (beatF));
+    RecordProperty ("steady_downbeat_f", figure (downbeatF));
+    RecordProperty ("steady_acc1", figure (acc1));
+    RecordProperty ("steady_acc2", figure (acc2));
+    EXPECT_GE (beatF, 0.90);
+    EXPECT_GE (downbeatF, 0.75);
 }

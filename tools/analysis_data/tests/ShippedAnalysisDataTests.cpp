@@ -1,8 +1,10 @@
 #include "engine/core/DataFolders.h"
+#include "engine/mir/DownbeatDetector.h"
 #include "engine/mir/KeyDetection.h"
 #include "engine/mir/Npy.h"
 #include "engine/testing/TempFolder.h"
 #include "tools/analysis_data/KeyProfileBuilder.h"
+#include "tools/analysis_data/NetworkInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,92 @@ TEST (KeyProfileTool, CheckFailsNamingTheBrokenFile)
     EXPECT_EQ (keyProfilesCommand ({ "--check", sound.path().getFullPathName().toStdString() }, out, err), 0) << err.str();
     EXPECT_EQ (keyProfilesCommand ({ "--threads", "0" }, out, err), 2);
     EXPECT_EQ (keyProfilesCommand ({ "--bogus" }, out, err), 2);
+}
+
+TEST (NetworkInstall, BrokenNetworkFilesStopTheToolsNamingTheFileAndLeaveTheFolderUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::function<void (const juce::File&)> spoil;
+    };
+    const Case cases[] {
+        { "missing", "slbop.kvd", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); } },
+        { "'<f8'", "tlfck.kvd", [] (const juce::File& f)
+          {
+              const auto floats = mir::npy::read<float> (f);
+              mir::npy::write (f, mir::npy::Array<double> { floats.shape, { floats.values.begin(), floats.values.end() } });
+          } },
+        { "a logit spread above 80", "dld.kvd", [] (const juce::File& f)
+          {
+              auto dense = mir::npy::read<float> (f);
+              for (auto& value : dense.values)
+                  value *= 10.0f;
+              mir::npy::write (f, dense);
+          } },
+    };
+
+    const auto treeBefore = snapshot (shippedFolder());
+    EXPECT_NO_THROW (checkNetworkFiles (shippedFolder()));
+    kelvo::testing::TempFolder temp;
+    const auto assets = temp.file ("analysis_data");
+    ASSERT_TRUE (shippedFolder().copyDirectoryTo (assets));
+    const auto before = snapshot (assets);
+    const auto copyNetwork = [&] (const juce::File& network)
+    {
+        network.deleteRecursively();
+        ASSERT_TRUE (network.createDirectory());
+        for (const auto& name : networkFileNames())
+            ASSERT_TRUE (assets.getChildFile (name).copyFileTo (network.getChildFile (name)));
+    };
+    const auto run = [] (std::vector<std::string> arguments, std::string& errors)
+    {
+        std::ostringstream out, err;
+        const int status = networkFilesCommand (arguments, out, err);
+        errors = err.str();
+        return status;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto network = temp.file ("network");
+        copyNetwork (network);
+        c.spoil (network.getChildFile (c.file));
+        std::string errors;
+        EXPECT_EQ (run ({ "check", network.getFullPathName().toStdString() }, errors), 1);
+        EXPECT_NE (errors.find (c.file), std::string::npos) << errors;
+        EXPECT_EQ (run ({ "install", network.getFullPathName().toStdString(), assets.getFullPathName().toStdString() }, errors), 1);
+        EXPECT_NE (errors.find (c.file), std::string::npos) << errors;
+        EXPECT_EQ (snapshot (assets), before);
+        EXPECT_FALSE (assets.getSiblingFile ("analysis_data.network-staging").exists());
+
+        // The same file broken in place stops the check of the folder itself.
+        const auto spoiled = temp.file ("spoiled assets");
+        ASSERT_TRUE (assets.copyDirectoryTo (spoiled));
+        c.spoil (spoiled.getChildFile (c.file));
+        EXPECT_EQ (run ({ "check", spoiled.getFullPathName().toStdString() }, errors), 1);
+        EXPECT_NE (errors.find (c.file), std::string::npos) << errors;
+        spoiled.deleteRecursively();
+    }
+
+    // A sound network goes in whole; the folder's other files stay as they were.
+    const auto network = temp.file ("network");
+    copyNetwork (network);
+    auto bias = mir::npy::read<float> (network.getChildFile ("dlb.kvd"));
+    bias.values[1] += 0.25f;
+    ASSERT_TRUE (mir::npy::write (network.getChildFile ("dlb.kvd"), bias));
+    std::string errors;
+    EXPECT_EQ (run ({ "install", network.getFullPathName().toStdString(), assets.getFullPathName().toStdString() }, errors), 0) << errors;
+    EXPECT_TRUE (assets.getChildFile ("dlb.kvd").hasIdenticalContentTo (network.getChildFile ("dlb.kvd")));
+    auto after = snapshot (assets);
+    EXPECT_NE (after["dlb.kvd"], before.at ("dlb.kvd"));
+    after["dlb.kvd"] = before.at ("dlb.kvd");
+    EXPECT_EQ (after, before);
+    EXPECT_NO_THROW (mir::DownbeatDetector::createDownbeatDetector (assets));
+
+    EXPECT_EQ (run ({}, errors), 2);
+    EXPECT_EQ (run ({ "install" }, errors), 2);
+    EXPECT_EQ (snapshot (shippedFolder()), treeBefore);
 }
