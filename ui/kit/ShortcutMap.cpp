@@ -9,9 +9,9 @@ namespace
     constexpr Qt::KeyboardModifiers counted = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
 } // namespace
 
-void ShortcutMap::bind (int key, Qt::KeyboardModifiers modifiers, std::function<void()> action)
+void ShortcutMap::bind (int key, Qt::KeyboardModifiers modifiers, std::function<void()> action, std::function<bool()> available)
 {
-    bindings.insert_or_assign (Keys { key, modifiers & counted }, std::move (action));
+    bindings.insert_or_assign (Keys { key, modifiers & counted }, Binding { std::move (action), std::move (available) });
 }
 
 ShortcutMap::Keys ShortcutMap::keysOf (const QKeyEvent& event)
@@ -29,7 +29,9 @@ bool ShortcutMap::dispatch (const QKeyEvent& event)
     const auto found = bindings.find (keysOf (event));
     if (found == bindings.end())
         return false;
-    found->second();
+    if (found->second.available && ! found->second.available())
+        return false;
+    found->second.action();
     return true;
 }
 

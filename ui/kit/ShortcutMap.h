@@ -36,13 +36,16 @@ public:
 
     ShortcutMap() = default;
 
-    /** Binds the combination; a later binding of the same combination replaces it. */
-    void bind (int key, Qt::KeyboardModifiers modifiers, std::function<void()> action);
+    /** Binds the combination; a later binding of the same combination replaces it. With
+        `available`, each press asks it first (never a cached answer) and an unavailable action
+        leaves the key alone, as if unbound. */
+    void bind (int key, Qt::KeyboardModifiers modifiers, std::function<void()> action,
+               std::function<bool()> available = {});
 
     /** The combination a key event stands for, normalised as described above. */
     static Keys keysOf (const QKeyEvent& event);
 
-    /** Runs the bound action; false (and nothing done) when none is bound. */
+    /** Runs the bound action; false (and nothing done) when none is bound or it is unavailable. */
     bool dispatch (const QKeyEvent& event);
 
     /** Receives the key presses that reach `scope`; the map must outlive nothing it is attached
@@ -53,6 +56,11 @@ protected:
     bool eventFilter (QObject* watched, QEvent* event) override;
 
 private:
-    std::map<Keys, std::function<void()>> bindings;
+    struct Binding
+    {
+        std::function<void()> action;
+        std::function<bool()> available;
+    };
+    std::map<Keys, Binding> bindings;
 };
 } // namespace kit
