@@ -1,5 +1,6 @@
 #include "tests/real/EngineFixture.h"
 
+#include "engine/capi/EngineLifecycle.h"
 #include "engine/library/AnnotatedAudioFile.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/BeatMap.h"
@@ -15,6 +16,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace realtests
 {
@@ -91,18 +93,83 @@ void TestAppHost::showWindow()
     mainWindow.show();
 }
 
+namespace
+{
+    bridge::Handle<MixHandle> makeFourLaneMix (const char* name, bool onlyTheThreeSongs)
+    {
+        EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
+        if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+            bridge::loadEngineDataFromDisk();
+        if (onlyTheThreeSongs)
+            EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+        else
+            EXPECT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name));
+        EXPECT_FALSE (mix.isNull());
+        if (! mix.isNull())
+            while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
+                MIXWELL_ENGINE (mix_addNewLane) (mix);
+        return mix;
+    }
+} // namespace
+
 bridge::Handle<MixHandle> newFourLaneMix (const char* name)
 {
-    EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name));
-    EXPECT_FALSE (mix.isNull());
-    if (! mix.isNull())
-        while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-            MIXWELL_ENGINE (mix_addNewLane) (mix);
-    return mix;
+    return makeFourLaneMix (name, true);
+}
+
+bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name)
+{
+    return makeFourLaneMix (name, false);
+}
+
+namespace
+{
+    std::vector<SongHandle>& addedSongs()
+    {
+        static std::vector<SongHandle> songs;
+        return songs;
+    }
+} // namespace
+
+bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm)
+{
+    auto* engine = kelvo::capi::currentEngine();
+    EXPECT_NE (engine, nullptr);
+    if (engine == nullptr)
+        return {};
+    const double seconds = beats * 60.0 / bpm;
+    const auto folder = EngineFixture::instance().dataFolder().getSiblingFile ("generated");
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("Beats " + juce::String (beats) + " at " + juce::String (bpm) + " "
+                                           + juce::String (static_cast<int> (addedSongs().size())) + ".wav");
+    if (! file.existsAsFile())
+    {
+        EXPECT_TRUE (kelvo::testing::audiofixtures::writeSine (file, seconds)) << file.getFullPathName();
+    }
+
+    auto song = std::make_shared<kelvo::musical::AnnotatedAudioFile> (juce::URL (file));
+    song->setBeatMap (kelvo::musical::BeatMap (kelvo::units::Tempo { bpm }, kelvo::units::Seconds { 0.0 }, kelvo::units::Seconds { seconds }));
+    song->setLoudness (kelvo::musical::LoudnessSummary { -8.0f, -6.0f, -1.0f });
+    song->setPhrases (kelvo::musical::PhraseSequence {});
+    auto& library = engine->musicLibrary;
+    {
+        const juce::ScopedLock hold (library.lock);
+        library.userFiles.push_back (song);
+    }
+    library.notifyChange();
+    const auto handle = MIXWELL_ENGINE (musicLibrary_findSongInfoByPath) (file.getFullPathName().toRawUTF8()).song;
+    EXPECT_NE (handle, nullptr) << file.getFullPathName();
+    addedSongs().push_back (handle);
+    return bridge::Handle<SongHandle> (handle);
+}
+
+void removeAddedSongs()
+{
+    auto& songs = addedSongs();
+    if (! songs.empty())
+        MIXWELL_ENGINE (musicLibrary_removeUserImportedSongs) (songs.data(), static_cast<int32_t> (songs.size()));
+    songs.clear();
 }
 
 std::string lastUndoName (bridge::Handle<MixHandle> mix)

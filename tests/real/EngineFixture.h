@@ -70,6 +70,17 @@ private:
 /** A new project's mix with four lanes and no clips, the engine's data loaded first when its
     library is empty; null (with a failed expectation) when the engine made none. */
 bridge::Handle<MixHandle> newFourLaneMix (const char* name);
+/** As `newFourLaneMix`, with whatever songs the library holds beyond the three (tests that
+    add songs of their own, or that other tests imported, in one process). */
+bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name);
+/** A song of `beats` beats at `bpm` added to the engine's library as an analysed song of the
+    user's (its grid, loudness and phrases set, so nothing is analysed); its WAV (a sine, by the
+    song's length and its place among the songs added) is written once per process and reused.
+    Take the songs out again with `removeAddedSongs`: a new four-lane mix expects the library's
+    three songs. */
+bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm = 120.0);
+/** Takes every song `addAnalysedSong` added out of the engine's library. */
+void removeAddedSongs();
 /** The engine's own view of a mix: the description of its last undo step, its state tree. */
 std::string lastUndoName (bridge::Handle<MixHandle> mix);
 std::string stateTreeOf (bridge::Handle<MixHandle> mix);
