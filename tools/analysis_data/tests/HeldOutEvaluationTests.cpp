@@ -133,8 +133,6 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
     std::cout << "  " << steady << " steady songs of " << songs << ": beat F " << figure (beatF) << ", downbeat F "
               << figure (downbeatF) << ", Acc1 " << figure (acc1) << ", Acc2 " << figure (acc2) << "; " << undecoded
               << " songs without a grid\n";
-    // Acc1 is measured, not held to a bound: the shipped network still halves or doubles the
-    // tempo of some songs, and the figure is what a better network has to beat.
     RecordProperty ("steady_songs", steady);
     RecordProperty ("steady_beat_f", figure (beatF));
     RecordProperty ("steady_downbeat_f", figure (downbeatF));
@@ -142,4 +140,5 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
     RecordProperty ("steady_acc2", figure (acc2));
     EXPECT_GE (beatF, 0.90);
     EXPECT_GE (downbeatF, 0.75);
+    EXPECT_GE (acc1, 0.90);
 }
