@@ -1,19 +1,55 @@
 #include "ui/editing/MixEditorState.h"
 
+#include "toolkit/FrameClock.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
+#include "ui/bridge/EngineSubscription.h"
 #include "ui/bridge/MixItemSequence.h"
+#include "ui/bridge/MixPlayerFunctions.h"
+#include "ui/bridge/MixPlayerModel.h"
+#include "ui/bridge/PlayheadTickNotifier.h"
+#include "ui/bridge/ThumbnailBatch.h"
 #include "ui/editing/ItemRemoval.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <set>
 #include <tuple>
 
 namespace editing
 {
+std::vector<ClipPlacement> canvasClipLayout (bridge::Handle<MixHandle> mix)
+{
+    std::vector<ClipPlacement> placements;
+    const auto count = bridge::clipCountOf (mix);
+    for (std::int64_t i = 0; i < count; ++i)
+        if (const auto clip = bridge::clipOf (mix, i))
+            placements.push_back ({ clip, bridge::laneIndexOf (clip), bridge::rangeOnMixInBeats (clip) });
+    return placements;
+}
+
+// What exists only while the canvas runs live: its sources, listenings, subscription, batch and
+// tick subscription. Destroyed before the rest of the state, in reverse order of declaration.
+struct MixEditorState::Live
+{
+    LiveSources sources;
+    std::shared_ptr<int> guard = std::make_shared<int> (0);
+    std::optional<bridge::ThumbnailBatch> batch;
+    bridge::EngineSubscription subscription { guard };
+    bridge::PlayheadTickNotifier::Subscription ticks;
+    std::vector<kit::Listening> listenings;
+    double laidOutWidth = 0.0;
+};
+
 MixEditorState::MixEditorState (bridge::Handle<MixHandle> mix) : editedMix (mix)
 {
     refreshSongs();
+}
+
+MixEditorState::~MixEditorState()
+{
+    endLive();
 }
 
 void MixEditorState::refreshSongs()
@@ -41,6 +77,14 @@ void MixEditorState::clearSelection()
     items.clear();
     primary.reset();
     selectionChanged.notify();
+}
+
+bool MixEditorState::clearSelectionSilently()
+{
+    const bool hadAny = ! items.empty() || primary.has_value();
+    items.clear();
+    primary.reset();
+    return hadAny;
 }
 
 void MixEditorState::setRangeSelection (std::int64_t lane, double position)
@@ -117,6 +161,201 @@ bool MixEditorState::pruneSelection()
         primary.reset();
     selectionChanged.notify();
     return true;
+}
+
+void MixEditorState::startLive (LiveSources sources)
+{
+    if (live != nullptr)
+        return;
+    live = std::make_unique<Live>();
+    live->sources = std::move (sources);
+    auto& clock = live->sources.clock != nullptr ? *live->sources.clock : toolkit::FrameClock::shared();
+    auto* viewport = live->sources.viewport;
+    auto* player = live->sources.player;
+
+    // 1. Thumbnails, a batch at a time; the canvas redraws at every poll.
+    live->batch.emplace (editedMix, [this] {
+        if (live->sources.rebuild)
+            live->sources.rebuild();
+    }, clock);
+    live->batch->fill();
+
+    // 2. The viewport: redraw, let the visible end stretch the content, report.
+    if (viewport != nullptr)
+        live->listenings.push_back (viewport->changed.listen ([this] { viewportChanged(); }));
+
+    // 4. The mix's three change callbacks; the canvas ends its subscription by the second.
+    live->subscription.subscribeToMix (
+        editedMix, [this] { itemsAddedOrRemoved(); }, [this] { rangesChanged(); }, [this] { timelineChanged(); },
+        bridge::EngineSubscription::MixEnd::bySecond);
+
+    if (player != nullptr)
+    {
+        // 5. Playhead ticks only while the player holds this mix.
+        live->listenings.push_back (player->loadedProjectChanged.listen ([this] { loadedProjectChanged(); }));
+        loadedProjectChanged();
+        // Until the tempo readout does it, a play-state change resumes a paused follow.
+        live->listenings.push_back (player->playStateChanged.listen ([this] {
+            if (followMode.get() == FollowMode::paused)
+                followMode.set (FollowMode::following);
+        }));
+    }
+
+    // 7. The library: clips whose files came back may now load.
+    if (live->sources.libraryChanged != nullptr)
+        live->listenings.push_back (live->sources.libraryChanged->listen ([this] {
+            live->batch->retryAbandoned();
+            live->batch->fill();
+            if (live->sources.rebuild)
+                live->sources.rebuild();
+        }));
+
+    // 8. The user looking elsewhere while playing pauses following.
+    if (viewport != nullptr)
+        live->listenings.push_back (viewport->manualScrollCount.listen ([this] { applyPauseRule(); }));
+    live->listenings.push_back (selectionChanged.listen ([this] { applyPauseRule(); }));
+
+    // 9.
+    content = baseContentLength();
+    layout = canvasClipLayout (editedMix);
+}
+
+void MixEditorState::endLive()
+{
+    live.reset();
+}
+
+const bridge::ThumbnailBatch* MixEditorState::thumbnailBatch() const noexcept
+{
+    return live != nullptr && live->batch ? &*live->batch : nullptr;
+}
+
+bool MixEditorState::receivesPlayheadTicks() const noexcept
+{
+    return live != nullptr && live->ticks.active();
+}
+
+double MixEditorState::baseContentLength() const
+{
+    // An engine answer that is not finite must not reach the canvas's width.
+    const double base = 1.15 * bridge::positionOfLastSignificantItemInBeats (editedMix);
+    return std::isfinite (base) ? std::max (base, minimumContentLength) : minimumContentLength;
+}
+
+void MixEditorState::canvasLaidOut (double pixels)
+{
+    if (live == nullptr)
+        return;
+    live->laidOutWidth = pixels;
+    reportViewport();
+}
+
+void MixEditorState::reportViewport()
+{
+    auto* viewport = live->sources.viewport;
+    if (viewport == nullptr || ! (live->laidOutWidth > 0.0))
+        return;
+    viewport->setWidth (live->laidOutWidth);
+    const double shownBeats = viewport->zoom() > 0.0 ? live->laidOutWidth / viewport->zoom() : 0.0;
+    viewport->setContentLength (std::max (content, shownBeats));
+}
+
+void MixEditorState::playheadPlaced (double beat)
+{
+    MIXWELL_ENGINE (mixPlayer_setNextPlayheadPositionHint) (beat);
+    applyPauseRule();
+}
+
+bool MixEditorState::isPlaying() const
+{
+    return bridge::MixPlayerFunctions::shared().isPlaying();
+}
+
+void MixEditorState::applyPauseRule()
+{
+    if (followMode.get() == FollowMode::following && isPlaying())
+        followMode.set (FollowMode::paused);
+}
+
+void MixEditorState::viewportChanged()
+{
+    if (live->sources.rebuild)
+        live->sources.rebuild();
+    // The content never shrinks: a visible end before the current length leaves it as it is.
+    const auto* viewport = live->sources.viewport;
+    const double visibleEnd = viewport->firstVisibleBeat() + viewport->visibleLength();
+    if (std::isfinite (visibleEnd) && visibleEnd > baseContentLength())
+        content = std::max (content, visibleEnd);
+    reportViewport();
+}
+
+void MixEditorState::itemsAddedOrRemoved()
+{
+    live->batch->fill();
+    pruneSelection();
+    dropStaleClipViewStates();
+    layout = canvasClipLayout (editedMix);
+    if (live->sources.refreshPendingGesture)
+        live->sources.refreshPendingGesture();
+    content = std::max (content, baseContentLength());
+    reportViewport();
+    if (live->sources.rebuild)
+        live->sources.rebuild();
+}
+
+void MixEditorState::rangesChanged()
+{
+    if (! live->sources.isDraggingClip || ! live->sources.isDraggingClip())
+        layout = canvasClipLayout (editedMix);
+    if (live->sources.refreshPendingGesture)
+        live->sources.refreshPendingGesture();
+    content = std::max (content, baseContentLength());
+    reportViewport();
+    if (live->sources.rebuild)
+        live->sources.rebuild();
+}
+
+void MixEditorState::timelineChanged()
+{
+    const auto isTempoItem = [] (const EditItem& item) { return item.kind() == EditItem::Kind::tempoTarget; };
+    if (std::any_of (items.begin(), items.end(), isTempoItem) || (primary && isTempoItem (*primary)))
+        pruneSelection();
+}
+
+void MixEditorState::dropStaleClipViewStates()
+{
+    if (perClip.empty())
+        return;
+    std::set<std::int32_t> ids;
+    for (const auto& placement : canvasClipLayout (editedMix))
+        ids.insert (MIXWELL_ENGINE (mixClip_uniqueId) (placement.clip));
+    std::erase_if (perClip, [&] (const auto& entry) { return ! ids.contains (entry.first); });
+}
+
+void MixEditorState::loadedProjectChanged()
+{
+    const auto project = bridge::loadedPlayerProject();
+    const bool holdsThisMix = project && MIXWELL_ENGINE (mixProject_loadedMix) (*project) == editedMix;
+    if (! holdsThisMix)
+    {
+        live->ticks.reset();
+        return;
+    }
+    if (! live->ticks.active())
+        live->ticks = live->sources.player->playheadTick.subscribe ([this] { playheadTick(); });
+}
+
+void MixEditorState::playheadTick()
+{
+    canvasPlayhead.set (bridge::MixPlayerFunctions::shared().playheadPositionInBeats());
+    auto* viewport = live->sources.viewport;
+    if (followMode.get() != FollowMode::following || viewport == nullptr || ! (viewport->width() > 0.0) || ! isPlaying())
+        return;
+    const double ratio = live->sources.devicePixelRatio ? live->sources.devicePixelRatio() : 1.0;
+    const double pixelRatio = std::isfinite (ratio) && ratio > 0.0 ? ratio : 1.0;
+    const double x = canvasPlayhead.get() * viewport->zoom();
+    const double target = std::round ((x - viewport->width() / 2.0) * pixelRatio) / pixelRatio;
+    viewport->scrollTo (std::clamp (target, 0.0, std::max (0.0, viewport->largestScrollPosition())));
 }
 
 std::optional<std::int64_t> laneOfItem (const EditItem& item)

@@ -3,11 +3,27 @@
 #include "ui/bridge/Handle.h"
 #include "ui/bridge/TimeRange.h"
 #include "ui/editing/EditItem.h"
+#include "ui/editing/TimelineViewport.h"
 #include "ui/kit/Notifier.h"
+#include "ui/kit/Value.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace toolkit
+{
+class FrameClock;
+}
+
+namespace bridge
+{
+class MixPlayerModel;
+class ThumbnailBatch;
+}
 
 namespace editing
 {
@@ -20,14 +36,66 @@ struct RangeSelection
     bool flag = true;
 };
 
+/** Whether the canvas scrolls along with the playing playhead: `paused` while the user looks
+    elsewhere during playback, until the play state next changes. */
+enum class FollowMode
+{
+    off,
+    following,
+    paused
+};
+
+/** One clip as the canvas lays it out: its lane and its range on the mix in beats. */
+struct ClipPlacement
+{
+    bridge::Handle<MixClipHandle> clip;
+    std::int64_t lane = 0;
+    bridge::TimeRange range;
+    friend bool operator== (const ClipPlacement&, const ClipPlacement&) = default;
+};
+
+/** The canvas's clip layout, rebuilt from the mix. */
+std::vector<ClipPlacement> canvasClipLayout (bridge::Handle<MixHandle> mix);
+
 /** What the editing commands read and change of the open mix's editor: the mix, its songs by
-    lane, the ordered item selection with its primary item, and the range selection. A plain
-    model: it does not listen to the engine; whoever changes the mix refreshes the songs.
+    lane, the ordered item selection with its primary item, and the range selection.
+
+    Until `startLive` it is a plain model that does not listen to the engine: whoever changes
+    the mix refreshes the songs. Once the canvas starts it live, it keeps itself in step with
+    the engine and the player until `endLive` or its end: the canvas's content length, its clip
+    layout, the clips' thumbnails (a batch at a time), the selection (pruned of what the mix
+    lost), the playhead (ticks only while the player holds this mix) and the follow mode.
+
     GUI thread. */
 class MixEditorState
 {
 public:
+    /** What the live state listens to and whom it tells; every pointer may be null (that part
+        is then left out) and must outlive the live state. */
+    struct LiveSources
+    {
+        bridge::MixPlayerModel* player = nullptr;
+        TimelineViewport* viewport = nullptr;
+        /** The music library's change notices (thumbnails may now load). */
+        kit::Notifier* libraryChanged = nullptr;
+        /** Redraws the canvas (at the next frame). */
+        std::function<void()> rebuild;
+        /** Whether a clip is being dragged now: its layout then stays as the drag left it. */
+        std::function<bool()> isDraggingClip;
+        /** Refreshes a clip gesture in progress against the changed mix. */
+        std::function<void()> refreshPendingGesture;
+        /** The screen's device pixel ratio (1 when unknown). */
+        std::function<double()> devicePixelRatio;
+        toolkit::FrameClock* clock = nullptr;
+    };
+
+    /** The canvas's content length never falls below this many beats. */
+    static constexpr double minimumContentLength = 256.0;
+
     explicit MixEditorState (bridge::Handle<MixHandle> mix);
+    ~MixEditorState();
+    MixEditorState (const MixEditorState&) = delete;
+    MixEditorState& operator= (const MixEditorState&) = delete;
 
     bridge::Handle<MixHandle> mix() const noexcept { return editedMix; }
 
@@ -43,6 +111,9 @@ public:
     /** Adds the item unless selected and makes it the primary item; tells `selectionChanged`. */
     void addToSelection (EditItem item);
     void clearSelection();
+    /** Empties the item selection without telling anyone (another list's new selection takes
+        over, and telling would start that list's own emptying); whether anything was selected. */
+    bool clearSelectionSilently();
 
     const std::optional<RangeSelection>& rangeSelection() const noexcept { return range; }
     /** An empty range at `position` on `lane`; tells `rangeChanged`. */
@@ -61,12 +132,63 @@ public:
     kit::Notifier selectionChanged;
     kit::Notifier rangeChanged;
 
+    // The canvas's live state.
+
+    /** Starts following the engine (once; again only after `endLive`): fills the thumbnail
+        batch, listens to the viewport, subscribes to the mix and to the player's loaded project
+        (taking playhead ticks while it holds this mix), to the library and to its own
+        selection, then computes the content length and the clip layout. */
+    void startLive (LiveSources sources);
+    /** Ends every listening, subscription and ticker of the live state. */
+    void endLive();
+    bool isLive() const noexcept { return live != nullptr; }
+
+    /** How far the canvas extends, in beats: at least 256, never shrinking while live. */
+    double contentLength() const noexcept { return content; }
+    const std::vector<ClipPlacement>& clipLayout() const noexcept { return layout; }
+    const bridge::ThumbnailBatch* thumbnailBatch() const noexcept;
+    /** Whether the canvas takes the player's playhead ticks now. */
+    bool receivesPlayheadTicks() const noexcept;
+
+    /** The canvas has been laid out `pixels` wide: tells the viewport its width and content. */
+    void canvasLaidOut (double pixels);
+    /** The user placed the playhead at `beat`: the player starts there next, and following
+        pauses while playing. */
+    void playheadPlaced (double beat);
+
+    /** State kept per clip by the canvas's views, keyed by the clip's unique id; entries of
+        clips the mix no longer holds are dropped when items are added or removed. */
+    std::map<std::int32_t, std::shared_ptr<void>>& clipViewStates() noexcept { return perClip; }
+
+    kit::Value<FollowMode> followMode { FollowMode::off };
+    /** The playhead in beats, set at every tick while the player holds this mix. */
+    kit::Value<double> canvasPlayhead { 0.0 };
+
 private:
+    struct Live;
+
+    double baseContentLength() const;
+    void itemsAddedOrRemoved();
+    void rangesChanged();
+    void timelineChanged();
+    void viewportChanged();
+    void loadedProjectChanged();
+    void playheadTick();
+    void applyPauseRule();
+    void reportViewport();
+    void dropStaleClipViewStates();
+    bool isPlaying() const;
+
     bridge::Handle<MixHandle> editedMix;
     SongsByLane songs;
     std::vector<EditItem> items;
     std::optional<EditItem> primary;
     std::optional<RangeSelection> range;
+
+    double content = minimumContentLength;
+    std::vector<ClipPlacement> layout;
+    std::map<std::int32_t, std::shared_ptr<void>> perClip;
+    std::unique_ptr<Live> live;
 };
 
 /** The items downstream of the selected item that starts earliest: the rest of its song when
