@@ -3,18 +3,15 @@
 // each on the last clip of a lane, so the walk over the mix's clips runs to its end; and the
 // whole command menu, which asks six of them. These run at every key press and every menu
 // opening. Run by hand; nothing here asserts a time.
-#include "engine/capi/kelvo_audio_engine_c_api.h"
-#include "engine/mix/Mix.h"
-#include "engine/testing/MixPlayerFixtures.h"
-#include "ui/bridge/Bound.h"
 #include "ui/editing/ActionAvailability.h"
 #include "ui/editing/EditorActionRegistry.h"
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editor/EditorCommandMenu.h"
 
+#include "EditorBenchMix.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <vector>
 
@@ -23,35 +20,12 @@ namespace
 namespace fx = kelvo::testing;
 using kelvo::units::Beats;
 
-constexpr int clipCount = 500;
-constexpr int lanes = 4;
-constexpr double clipBeats = 4.0;
+using benchmix::clipCount;
+using benchmix::lanes;
+using benchmix::clipBeats;
 constexpr double lastClipStart = clipBeats * (clipCount / lanes - 1);
 
-// The bindings find the engine's functions in this program (linked with its exports).
-struct ActionMix
-{
-    ActionMix()
-    {
-        juce::MessageManager::getInstance();
-        while (MIXWELL_ENGINE (mix_numLanes) (mix()) < lanes)
-            MIXWELL_ENGINE (mix_addNewLane) (mix());
-        std::vector<std::shared_ptr<kelvo::musical::AnnotatedAudioFile>> songs;
-        for (int i = 0; i < 10; ++i)
-            songs.push_back (fixture.makeSong (fx::songOf (0.1f + 0.05f * static_cast<float> (i), "song " + juce::String (i))));
-        for (int i = 0; i < clipCount; ++i)
-        {
-            const int lane = i % lanes;
-            const double start = clipBeats * (i / lanes);
-            fixture.addClip (*songs[static_cast<std::size_t> ((i / (lanes * 5) + lane) % 10)],
-                             { Beats { start }, Beats { start + clipBeats } }, lane);
-        }
-    }
-
-    bridge::Handle<MixHandle> mix() const { return bridge::Handle<MixHandle> (reinterpret_cast<MixHandle> (fixture.mix.get())); }
-
-    fx::MixPlayerFixture fixture;
-};
+using ActionMix = benchmix::EditorBenchMix;
 
 ActionMix& sharedMix()
 {

@@ -2,10 +2,6 @@
 // clips into songs, finding the clip under a time selection, a move of 50 clips onto the
 // others (the collision pass trims and removes what they land on), and one 2000-frame
 // multiband read of a clip's waveform. Run by hand; nothing here asserts a time.
-#include "engine/capi/kelvo_audio_engine_c_api.h"
-#include "engine/mix/Mix.h"
-#include "engine/testing/MixPlayerFixtures.h"
-#include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/bridge/WaveformPeakReader.h"
@@ -14,8 +10,9 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/MoveOperation.h"
 
+#include "EditorBenchMix.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <thread>
@@ -26,35 +23,11 @@ namespace
 namespace fx = kelvo::testing;
 using kelvo::units::Beats;
 
-constexpr int clipCount = 500;
-constexpr int lanes = 4;
-constexpr double clipBeats = 4.0;
+using benchmix::clipCount;
+using benchmix::lanes;
+using benchmix::clipBeats;
 
-// The bindings find the engine's functions in this program (linked with its exports).
-struct EditCoreMix
-{
-    EditCoreMix()
-    {
-        juce::MessageManager::getInstance();
-        while (MIXWELL_ENGINE (mix_numLanes) (mix()) < lanes)
-            MIXWELL_ENGINE (mix_addNewLane) (mix());
-        std::vector<std::shared_ptr<kelvo::musical::AnnotatedAudioFile>> songs;
-        for (int i = 0; i < 10; ++i)
-            songs.push_back (fixture.makeSong (fx::songOf (0.1f + 0.05f * static_cast<float> (i), "song " + juce::String (i))));
-        // Each lane runs songs of five clips each; the clips of a lane touch end to start.
-        for (int i = 0; i < clipCount; ++i)
-        {
-            const int lane = i % lanes;
-            const double start = clipBeats * (i / lanes);
-            fixture.addClip (*songs[static_cast<std::size_t> ((i / (lanes * 5) + lane) % 10)],
-                             { Beats { start }, Beats { start + clipBeats } }, lane);
-        }
-    }
-
-    bridge::Handle<MixHandle> mix() const { return bridge::Handle<MixHandle> (reinterpret_cast<MixHandle> (fixture.mix.get())); }
-
-    fx::MixPlayerFixture fixture;
-};
+using EditCoreMix = benchmix::EditorBenchMix;
 
 EditCoreMix& sharedMix()
 {

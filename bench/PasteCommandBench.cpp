@@ -2,18 +2,15 @@
 // their states, the collision pass that trims and removes what they land on, the hand-overs and
 // the selection. Each paste is undone outside the timing; the counters check that every paste
 // added its clips and every undo took them out again. Run by hand; nothing asserts a time.
-#include "engine/capi/kelvo_audio_engine_c_api.h"
-#include "engine/mix/Mix.h"
-#include "engine/testing/MixPlayerFixtures.h"
-#include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/editing/ClipboardCommands.h"
 #include "ui/editing/LaneCommands.h"
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 
+#include "EditorBenchMix.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <vector>
 
@@ -22,35 +19,12 @@ namespace
 namespace fx = kelvo::testing;
 using kelvo::units::Beats;
 
-constexpr int clipCount = 500;
+using benchmix::clipCount;
 constexpr int pastedCount = 64;
-constexpr int lanes = 4;
-constexpr double clipBeats = 4.0;
+using benchmix::lanes;
+using benchmix::clipBeats;
 
-// The bindings find the engine's functions in this program (linked with its exports).
-struct PasteMix
-{
-    PasteMix()
-    {
-        juce::MessageManager::getInstance();
-        while (MIXWELL_ENGINE (mix_numLanes) (mix()) < lanes)
-            MIXWELL_ENGINE (mix_addNewLane) (mix());
-        std::vector<std::shared_ptr<kelvo::musical::AnnotatedAudioFile>> songs;
-        for (int i = 0; i < 10; ++i)
-            songs.push_back (fixture.makeSong (fx::songOf (0.1f + 0.05f * static_cast<float> (i), "song " + juce::String (i))));
-        for (int i = 0; i < clipCount; ++i)
-        {
-            const int lane = i % lanes;
-            const double start = clipBeats * (i / lanes);
-            fixture.addClip (*songs[static_cast<std::size_t> ((i / (lanes * 5) + lane) % 10)],
-                             { Beats { start }, Beats { start + clipBeats } }, lane);
-        }
-    }
-
-    bridge::Handle<MixHandle> mix() const { return bridge::Handle<MixHandle> (reinterpret_cast<MixHandle> (fixture.mix.get())); }
-
-    fx::MixPlayerFixture fixture;
-};
+using PasteMix = benchmix::EditorBenchMix;
 
 void BM_PasteSixtyFourClipsIntoFiveHundred (benchmark::State& state)
 {
