@@ -3,6 +3,7 @@
 #include "engine/core/DataFolders.h"
 #include "engine/mir/Chromagram.h"
 #include "engine/mir/Npy.h"
+#include "tools/analysis_data/KeyEvaluation.h"
 #include "tools/analysis_data/MusicGenerator.h"
 #include "tools/analysis_data/Synthesis.h"
 
@@ -434,6 +435,8 @@ double keyCredit (const std::string& annotated, const std::string& detected)
 
 int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    if (! arguments.empty() && arguments[0] == "report")
+        return keyReportCommand ({ arguments.begin() + 1, arguments.end() }, out, err);
     KeyProfileSettings settings;
     settings.threads = (int) std::max (1u, std::thread::hardware_concurrency());
     bool checkOnly = false;
@@ -461,7 +464,8 @@ int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream&
         }
         else
         {
-            err << "usage: key_profiles [--threads N] [--check] [folder]\n";
+            err << "usage: key_profiles [--threads N] [--check] [folder]\n"
+                   "       key_profiles report --report FILE [--songs N] [--first K] [--threads T]\n";
             return 2;
         }
     }

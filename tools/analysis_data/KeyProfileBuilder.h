@@ -85,7 +85,9 @@ double keyCredit (const std::string& annotated, const std::string& detected);
 /** The key_profiles program:
         key_profiles [--threads N] [--check] [folder]
     builds the templates and installs them into `folder` (by default the shipped assets'
-    analysis_data), or with --check only checks the files there. Returns the exit status:
+    analysis_data), or with --check only checks the files there. `key_profiles report …` measures
+    the shipped templates on the held-out songs and rewrites the report's key section (see
+    keyReportCommand in KeyEvaluation.h). Returns the exit status:
     0, 1 when building, writing or checking fails (the file named on `err`), 2 for a usage
     error. */
 int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

@@ -159,7 +159,7 @@ int main (int argc, char** argv)
         rows += " " + std::to_string (std::llround (measured.durationSecs * 1000.0)) + "\n";
     }
 
-    if (! folder.getChildFile ("PROVENANCE.md").replaceWithText (provenance))
+    if (! folder.getChildFile ("PROVENANCE.md").replaceWithText (provenance, false, false, "\n"))
     {
         std::cerr << "cannot write PROVENANCE.md\n";
         return 1;

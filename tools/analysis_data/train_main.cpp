@@ -199,7 +199,7 @@ int train (const Options& options)
                          + std::to_string ((int) clip) + " s each), " + std::to_string (settings.passes) + " passes, batch "
                          + std::to_string (settings.batchSize) + ", seed " + std::to_string (settings.seed) + ", "
                          + std::to_string (settings.threads) + " threads";
-    output.getChildFile ("TRAINING.txt").replaceWithText (summary + "\n");
+    output.getChildFile ("TRAINING.txt").replaceWithText (summary + "\n", false, false, "\n");
     std::cout << "wrote 92 files to " << output.getFullPathName() << " after " << secondsSince (start) << " s; "
               << trainer.layout().parameterCount() << " parameters, logit spread "
               << logitSpread (trainer.layout().weights (trainer.parameters).denseWeights,
@@ -329,7 +329,7 @@ int evaluate (const Options& options)
     text += "Evaluation wall time: " + std::to_string ((int) secondsSince (start)) + " s on " + std::to_string (threads)
             + " threads.\n";
 
-    if (! report.replaceWithText (text))
+    if (! report.replaceWithText (text, false, false, "\n"))
         throw std::runtime_error ("cannot write " + report.getFullPathName().toStdString());
 
     std::cout << "headline: steady held-out in-distribution songs: beat F " << headline.beatF << ", downbeat F "
