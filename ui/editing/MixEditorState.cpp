@@ -295,18 +295,18 @@ void MixEditorState::itemsAddedOrRemoved()
     pruneSelection();
     dropStaleClipViewStates();
     layout = canvasClipLayout (editedMix);
-    if (live->sources.refreshPendingGesture)
-        live->sources.refreshPendingGesture();
-    content = std::max (content, baseContentLength());
-    reportViewport();
-    if (live->sources.rebuild)
-        live->sources.rebuild();
+    refreshAfterLayoutChange();
 }
 
 void MixEditorState::rangesChanged()
 {
     if (! live->sources.isDraggingClip || ! live->sources.isDraggingClip())
         layout = canvasClipLayout (editedMix);
+    refreshAfterLayoutChange();
+}
+
+void MixEditorState::refreshAfterLayoutChange()
+{
     if (live->sources.refreshPendingGesture)
         live->sources.refreshPendingGesture();
     content = std::max (content, baseContentLength());

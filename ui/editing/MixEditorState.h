@@ -171,6 +171,9 @@ private:
     void itemsAddedOrRemoved();
     void rangesChanged();
     void timelineChanged();
+    // What follows a change of the clips' layout: the pending gesture, the content length, the
+    // viewport report and the canvas rebuild.
+    void refreshAfterLayoutChange();
     void viewportChanged();
     void loadedProjectChanged();
     void playheadTick();
