@@ -3,10 +3,13 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Icons.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace kit
 {
@@ -22,6 +25,7 @@ PopupMenu::PopupMenu (MenuModel model, QWidget* parent)
       menu (std::move (model)),
       highlighted (menu.initiallyHighlighted())
 {
+    width = fittingWidth();
     setMouseTracking (true);
     setFocusPolicy (Qt::StrongFocus);
     setAttribute (Qt::WA_OpaquePaintEvent);
@@ -52,6 +56,32 @@ int PopupMenu::rowHeight (const MenuEntry& entry) const
         case MenuEntry::Kind::focusSink: return 0;
     }
     return 0;
+}
+
+int PopupMenu::fittingWidth() const
+{
+    // The room paintRow gives each part of an entry, so that no label is cut short.
+    const QFontMetrics labelMetrics (Fonts::roboto (13));
+    const QFontMetrics hintMetrics (Fonts::roboto (12));
+    int widest = minimumWidth;
+    for (const auto& entry : menu.rows())
+    {
+        if (entry.kind != MenuEntry::Kind::entry)
+            continue;
+        int row = 2 * padding + 12 + labelMetrics.horizontalAdvance (entry.label) + 10 + 8;
+        if (! entry.leadingIcon.isEmpty())
+            row += 22;
+        if (entry.hasSubmenu())
+            row += 14;
+        else if (! entry.trailingIcon.isEmpty())
+            row += 20;
+        if (entry.checkable)
+            row += 32;
+        if (! entry.hint.isEmpty())
+            row += hintMetrics.horizontalAdvance (entry.hint) + 12;
+        widest = std::max (widest, row);
+    }
+    return widest;
 }
 
 QSize PopupMenu::sizeHint() const

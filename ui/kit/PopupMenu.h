@@ -23,7 +23,7 @@ class PopupMenu : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int width = 220;
+    static constexpr int minimumWidth = 220;
     static constexpr int entryHeight = 28;
     static constexpr int headerHeight = 24;
     static constexpr int dividerHeight = 9;
@@ -46,6 +46,8 @@ public:
     PopupMenu* openSubmenu() const { return submenu.get(); }
 
     QSize sizeHint() const override;
+    /** At least `minimumWidth`, and wide enough for the widest row's label beside its hint. */
+    int menuWidth() const { return width; }
 
 signals:
     void closed();
@@ -61,6 +63,8 @@ protected:
     void hideEvent (QHideEvent*) override;
 
 private:
+    int fittingWidth() const;
+
     int rowHeight (const MenuEntry& entry) const;
     std::optional<std::size_t> rowAt (QPoint local) const;
     void hoverRow (std::optional<std::size_t> row, QPointF global);
@@ -70,6 +74,7 @@ private:
     void paintEntry (QPainter& painter, const MenuEntry& entry, QRect area, bool isHighlighted) const;
 
     MenuModel menu;
+    int width = minimumWidth;
     std::optional<std::size_t> highlighted;
     std::optional<std::size_t> pointerRow;
     std::unique_ptr<PopupMenu> submenu;

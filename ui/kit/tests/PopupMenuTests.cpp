@@ -1,4 +1,5 @@
 #include "ui/kit/DelayedToolTip.h"
+#include "ui/kit/Fonts.h"
 #include "ui/kit/PopupMenu.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -6,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -55,6 +57,21 @@ TEST (PopupMenu, DrawsSwitchesAndTheHighlightOfTheFirstCheckedEntry)
     const auto probeX = menu.rowRect (0).left() + 4;
     uitest::expectPixel (image, probeX, menu.rowRect (1).center().y(), kit::PopupMenu::highlight);
     uitest::expectPixel (image, probeX, menu.rowRect (3).center().y(), kit::PopupMenu::surface);
+}
+
+TEST (PopupMenu, GrowsToShowTheWidestLabelBesideItsHintWhole)
+{
+    kit::PopupMenu narrow (kit::MenuModel ({ entry ("Copy"), entry ("Cut") }));
+    EXPECT_EQ (narrow.sizeHint().width(), kit::PopupMenu::minimumWidth);
+
+    // At 220 px this row's label was cut to "Remove (…" beside its hint.
+    auto remove = entry ("Remove (shift)");
+    remove.hint = "Shift+Backspace";
+    kit::PopupMenu wide (kit::MenuModel ({ entry ("Copy"), remove }));
+    const QFontMetrics label (kit::Fonts::roboto (13));
+    const QFontMetrics hint (kit::Fonts::roboto (12));
+    EXPECT_GT (wide.sizeHint().width(), kit::PopupMenu::minimumWidth);
+    EXPECT_GE (wide.rowRect (1).width(), 12 + label.horizontalAdvance (remove.label) + 12 + hint.horizontalAdvance (remove.hint) + 10);
 }
 
 TEST (PopupMenu, NothingCheckedMeansNoHighlightedRow)
