@@ -1,6 +1,9 @@
 // Shows one screen of the UI for a screenshot:
 //   ui_preview loading [--message TEXT] [--grab FILE.png] [--hold]
 //   ui_preview startup [--hold]        (the real engine, in MIXWELL_DATA_DIR or the user's folder)
+//   ui_preview tiles|command-menu|song-list [--grab FILE.png] [--hold]
+//                                      (the real engine over generated songs, in MIXWELL_DATA_DIR
+//                                      or, when that is unset, a temporary folder of its own)
 // Without --hold it ends once the screen (for startup: the home screen) has been painted, and
 // prints each painted screen's name; with --hold it stays until the window is closed.
 
@@ -11,6 +14,7 @@
 #include "ui/app/LoadingScreen.h"
 #include "ui/kit/AppPalette.h"
 #include "ui/kit/Fonts.h"
+#include "ui/preview/PreviewScenes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -47,7 +51,7 @@ bool parse (int argc, char** argv, Options& options)
         else
             return false;
     }
-    return options.mode == "loading" || options.mode == "startup";
+    return options.mode == "loading" || options.mode == "startup" || preview::isFixtureScene (options.mode);
 }
 
 void failAfterTimeout()
@@ -111,8 +115,13 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, options))
     {
         std::fprintf (stderr, "usage: ui_preview loading [--message TEXT] [--grab FILE.png] [--hold]\n"
-                              "       ui_preview startup [--hold]\n");
+                              "       ui_preview startup [--hold]\n"
+                              "       ui_preview tiles|command-menu|song-list [--grab FILE.png] [--hold]\n");
         return 2;
     }
-    return options.mode == "loading" ? previewLoading (argc, argv, options) : previewStartup (argc, argv, options);
+    if (options.mode == "loading")
+        return previewLoading (argc, argv, options);
+    if (options.mode == "startup")
+        return previewStartup (argc, argv, options);
+    return preview::runFixtureScene (argc, argv, { options.mode, options.grab, options.hold });
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/capi/kelvo_audio_engine_c_api.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace toolkit
+{
+class AppHost;
+}
+
+namespace preview
+{
+/** How a scene is run: its name (printed once it is painted), where its grab goes, and
+    whether the program stays once it is painted. */
+struct SceneOptions
+{
+    QString name;
+    QString grab;
+    bool hold = false;
+};
+
+/** Runs a scene over the real engine in a data folder of fixture songs (MIXWELL_DATA_DIR, or a
+    temporary folder of the program's own when that is unset) and returns the exit status.
+    Scenes: "tiles", "command-menu", "song-list". */
+int runFixtureScene (int argc, char** argv, const SceneOptions& options);
+
+/** Whether `name` is one of the scenes `runFixtureScene` knows. */
+bool isFixtureScene (const QString& name);
+
+/** What a scene's builder is given: the window to fill, and `ready`, which it calls once with a
+    test of whether its screen is complete (polled until it holds, then the scene ends). */
+struct SceneContext
+{
+    toolkit::AppHost& host;
+    std::function<void (std::function<bool()> complete)> ready;
+};
+
+/** The fixture's songs as the library holds them, in the order they were made. */
+std::vector<SongInfo> fixtureSongs();
+
+/** A plain widget filling the host's content area, the window titled and sized for a
+    1280 × 800 screen; the scene lays its pieces out in it. */
+QWidget* sceneWidget (toolkit::AppHost& host, const QString& title);
+
+// The scenes' builders, called once the fixture songs are analysed. GUI thread.
+bool buildTilesScene (SceneContext& context);
+bool buildCommandMenuScene (SceneContext& context);
+bool buildSongListScene (SceneContext& context);
+} // namespace preview
