@@ -1,0 +1,311 @@
+#include "ui/kit/LayerCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <utility>
+
+namespace kit
+{
+namespace
+{
+bool isFinite (const QRectF& rect)
+{
+    return std::isfinite (rect.x()) && std::isfinite (rect.y()) && std::isfinite (rect.width())
+           && std::isfinite (rect.height());
+}
+
+// A non-finite rect would compare false everywhere and paint unpredictably; it and its
+// children are left out.
+void dropNonFinite (std::vector<CanvasElement>& list)
+{
+    std::erase_if (list, [] (const CanvasElement& element) { return ! isFinite (element.rect); });
+    for (CanvasElement& element : list)
+        dropNonFinite (element.children);
+}
+
+// Half-open, so two elements that touch never both take the point on their shared edge.
+bool covers (const QRectF& area, QPointF point)
+{
+    return point.x() >= area.left() && point.x() < area.right() && point.y() >= area.top()
+           && point.y() < area.bottom();
+}
+
+// Unlike QRectF::intersects, a zero-width line still counts.
+bool overlaps (const QRectF& rect, const QRectF& area)
+{
+    return rect.right() >= area.left() && rect.left() <= area.right() && rect.bottom() >= area.top()
+           && rect.top() <= area.bottom();
+}
+} // namespace
+
+LayerCanvas::LayerCanvas (toolkit::FrameClock& frameClock, QWidget* parent)
+    : QWidget (parent), clock (frameClock), frameKey (toolkit::FrameClock::nextKey())
+{
+    setMouseTracking (true);
+    const auto scrolled = [this]
+    {
+        requestRebuild();
+        updateHover();
+        update();
+    };
+    offsetXListening = offsetX.listen (scrolled);
+    offsetYListening = offsetY.listen (scrolled);
+}
+
+LayerCanvas::~LayerCanvas()
+{
+    clock.cancelFrame (frameKey);
+}
+
+void LayerCanvas::setBuilder (Builder newBuilder)
+{
+    builder = std::move (newBuilder);
+    requestRebuild();
+}
+
+void LayerCanvas::requestRebuild()
+{
+    clock.requestFrame (frameKey, [this] { rebuild(); });
+}
+
+QPointF LayerCanvas::contentPointAt (QPointF widgetPoint) const
+{
+    return { widgetPoint.x() + offsetX.get(), widgetPoint.y() + offsetY.get() };
+}
+
+QRectF LayerCanvas::visibleContentRect() const
+{
+    return { offsetX.get(), offsetY.get(), double (width()), double (height()) };
+}
+
+QRectF LayerCanvas::buildRange() const
+{
+    return visibleContentRect().adjusted (-buildMargin, -buildMargin, buildMargin, buildMargin);
+}
+
+std::vector<std::string> LayerCanvas::receiversAt (QPointF contentPoint) const
+{
+    std::vector<std::string> keys;
+    for (const Entry* entry : receiverEntries (contentPoint))
+        keys.push_back (entry->element->key);
+    return keys;
+}
+
+const CanvasElement* LayerCanvas::elementFor (const std::string& key) const
+{
+    const auto found = entryByKey.find (key);
+    return found == entryByKey.end() ? nullptr : entries[found->second].element;
+}
+
+void LayerCanvas::rebuild()
+{
+    std::vector<CanvasElement> next = builder ? builder (buildRange()) : std::vector<CanvasElement> {};
+    dropNonFinite (next);
+
+    // The old list stays alive until the end, so a vanished key's own handlers hear the end.
+    std::vector<CanvasElement> previous = std::exchange (elements, std::move (next));
+    const std::vector<Entry> previousEntries = std::exchange (entries, {});
+    const auto previousByKey = std::exchange (entryByKey, {});
+    index();
+
+    const auto oldElement = [&] (const std::string& key) -> const CanvasElement*
+    {
+        const auto found = previousByKey.find (key);
+        return found == previousByKey.end() ? nullptr : previousEntries[found->second].element;
+    };
+
+    if (! held.empty() && ! entryByKey.contains (held))
+    {
+        const CanvasElement* gone = oldElement (std::exchange (held, {}));
+        if (gone != nullptr && gone->onPointer)
+        {
+            CanvasPointerEvent cancel;
+            cancel.type = CanvasPointerEvent::Type::cancel;
+            cancel.position = contentPointAt (lastPointer);
+            gone->onPointer (cancel);
+        }
+    }
+    if (! hovered.empty() && ! entryByKey.contains (hovered))
+    {
+        const CanvasElement* gone = oldElement (std::exchange (hovered, {}));
+        if (gone != nullptr && gone->onHover)
+            gone->onHover (false);
+    }
+
+    updateHover();
+    update();
+}
+
+void LayerCanvas::index()
+{
+    for (const CanvasElement& element : elements)
+        addEntries (element, std::nullopt);
+}
+
+void LayerCanvas::addEntries (const CanvasElement& element, const std::optional<QRectF>& ancestorClip)
+{
+    const QRectF hitArea = ancestorClip ? element.rect.intersected (*ancestorClip) : element.rect;
+    const std::optional<QRectF> paintClip = element.clip ? std::optional<QRectF> (hitArea) : ancestorClip;
+    // A later (higher) element with a repeated key wins the lookup.
+    entryByKey[element.key] = entries.size();
+    entries.push_back ({ &element, hitArea, paintClip });
+    for (const CanvasElement& child : element.children)
+        addEntries (child, paintClip);
+}
+
+std::vector<const LayerCanvas::Entry*> LayerCanvas::receiverEntries (QPointF contentPoint) const
+{
+    std::vector<const Entry*> found;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        const HitKind kind = entry->element->hit;
+        if (kind == HitKind::passThrough || ! covers (entry->hitArea, contentPoint))
+            continue;
+        found.push_back (&*entry);
+        if (kind == HitKind::opaque)
+            break;
+    }
+    return found;
+}
+
+void LayerCanvas::updateHover()
+{
+    // The element holding the pointer keeps the hover until the release.
+    if (! held.empty())
+        return;
+    if (! pointerInside)
+    {
+        setHovered ({});
+        unsetCursor();
+        return;
+    }
+    std::string key;
+    std::optional<Qt::CursorShape> shape;
+    for (const Entry* entry : receiverEntries (contentPointAt (lastPointer)))
+    {
+        if (key.empty() && entry->element->takesHover)
+            key = entry->element->key;
+        if (! shape && entry->element->cursor)
+            shape = entry->element->cursor;
+    }
+    if (shape)
+        setCursor (*shape);
+    else
+        unsetCursor();
+    setHovered (key);
+}
+
+void LayerCanvas::setHovered (const std::string& key)
+{
+    if (key == hovered)
+        return;
+    const std::string previous = std::exchange (hovered, key);
+    if (const CanvasElement* left = elementFor (previous); left != nullptr && left->onHover)
+        left->onHover (false);
+    if (const CanvasElement* entered = elementFor (hovered); entered != nullptr && entered->onHover)
+        entered->onHover (true);
+}
+
+void LayerCanvas::deliver (const CanvasElement& element, CanvasPointerEvent::Type type, QMouseEvent& event)
+{
+    if (! element.onPointer)
+        return;
+    CanvasPointerEvent pointer;
+    pointer.type = type;
+    pointer.position = contentPointAt (event.position());
+    pointer.button = event.button();
+    pointer.buttons = event.buttons();
+    pointer.modifiers = event.modifiers();
+    element.onPointer (pointer);
+}
+
+void LayerCanvas::paintEvent (QPaintEvent*)
+{
+    QPainter painter (this);
+    const QRectF visible = visibleContentRect().adjusted (-buildMargin, -buildMargin, buildMargin, buildMargin);
+    painter.translate (-offsetX.get(), -offsetY.get());
+    for (const Entry& entry : entries)
+    {
+        const CanvasElement& element = *entry.element;
+        if (! element.paint || ! overlaps (entry.paintClip ? entry.hitArea : element.rect, visible))
+            continue;
+        painter.save();
+        if (entry.paintClip)
+            painter.setClipRect (*entry.paintClip);
+        element.paint (painter, element);
+        painter.restore();
+    }
+}
+
+void LayerCanvas::mousePressEvent (QMouseEvent* event)
+{
+    lastPointer = event->position();
+    pointerInside = true;
+    if (! held.empty())
+    {
+        if (const CanvasElement* holder = elementFor (held))
+            deliver (*holder, CanvasPointerEvent::Type::press, *event);
+        return;
+    }
+    CanvasPointerEvent press;
+    press.type = CanvasPointerEvent::Type::press;
+    press.position = contentPointAt (event->position());
+    press.button = event->button();
+    press.buttons = event->buttons();
+    press.modifiers = event->modifiers();
+    for (const Entry* entry : receiverEntries (press.position))
+    {
+        if (entry->element->onPointer && entry->element->onPointer (press))
+        {
+            held = entry->element->key;
+            break;
+        }
+    }
+}
+
+void LayerCanvas::mouseMoveEvent (QMouseEvent* event)
+{
+    lastPointer = event->position();
+    pointerInside = true;
+    if (! held.empty())
+    {
+        if (const CanvasElement* holder = elementFor (held))
+            deliver (*holder, CanvasPointerEvent::Type::move, *event);
+        return;
+    }
+    for (const Entry* entry : receiverEntries (contentPointAt (lastPointer)))
+        deliver (*entry->element, CanvasPointerEvent::Type::move, *event);
+    updateHover();
+}
+
+void LayerCanvas::mouseReleaseEvent (QMouseEvent* event)
+{
+    lastPointer = event->position();
+    if (held.empty())
+    {
+        for (const Entry* entry : receiverEntries (contentPointAt (lastPointer)))
+            deliver (*entry->element, CanvasPointerEvent::Type::release, *event);
+        return;
+    }
+    if (const CanvasElement* holder = elementFor (held))
+        deliver (*holder, CanvasPointerEvent::Type::release, *event);
+    if (event->buttons() == Qt::NoButton)
+    {
+        held.clear();
+        updateHover();
+    }
+}
+
+void LayerCanvas::leaveEvent (QEvent*)
+{
+    pointerInside = false;
+    updateHover();
+}
+
+void LayerCanvas::resizeEvent (QResizeEvent*)
+{
+    requestRebuild();
+}
+} // namespace kit
