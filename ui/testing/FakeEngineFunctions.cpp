@@ -196,20 +196,10 @@ void mixGenerator_unregisterChangeClosure (UiObjectHandle closure, int64_t key)
 // address) or per index; records come back as the bytes scripted for them, padding included.
 namespace
 {
-std::uint64_t keyOf (const void* handle)
-{
-    return static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (handle));
-}
-
 template <typename Record>
 Record recordFor (const char* name, const void* handle)
 {
     return fake().recordResult<Record> (name, keyOf (handle));
-}
-
-bool flagFor (const char* name, const void* handle)
-{
-    return fake().intResultFor (name, keyOf (handle)) != 0;
 }
 
 // As the engine does: clears the frames asked for, then writes the floats scripted as the

@@ -20,11 +20,7 @@ const void* entryAddress (void (*entry) (void))
     return reinterpret_cast<const void*> (entry);
 }
 
-std::uint64_t keyOf (const void* handle)
-{
-    return static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (handle));
-}
-
+using uitest::fakecalls::keyOf;
 std::uint64_t keyOf (std::int64_t index)
 {
     return static_cast<std::uint64_t> (index);

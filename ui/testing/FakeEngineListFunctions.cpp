@@ -14,11 +14,6 @@ namespace
 {
 using namespace uitest::fakecalls;
 
-std::uint64_t keyOf (const void* handle)
-{
-    return static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (handle));
-}
-
 std::string keyedName (const char* name, const void* song)
 {
     return std::string (name) + "@" + joined (address (song));

@@ -15,11 +15,6 @@ namespace
 {
 using namespace uitest::fakecalls;
 
-std::uint64_t keyOf (const void* handle)
-{
-    return static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (handle));
-}
-
 template <typename Handle>
 Handle madeWithText (const char* name, const char* text, const void* parent)
 {

@@ -9,20 +9,7 @@
 
 #include <cstdint>
 
-namespace
-{
 using namespace uitest::fakecalls;
-
-std::uint64_t keyOf (const void* handle)
-{
-    return static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (handle));
-}
-
-bool flagOf (const char* name, const void* handle)
-{
-    return fake().intResultFor (name, keyOf (handle)) != 0;
-}
-} // namespace
 
 SongAudioThumbnail songAudioThumbnail_startLoading (SongHandle song)
 {
@@ -33,7 +20,7 @@ SongAudioThumbnail songAudioThumbnail_startLoading (SongHandle song)
 bool songAudioThumbnail_isFullyLoaded (SongThumbnailHandle thumbnail)
 {
     fake().record ("songAudioThumbnail_isFullyLoaded", joined (address (thumbnail)));
-    return flagOf ("songAudioThumbnail_isFullyLoaded", thumbnail);
+    return flagFor ("songAudioThumbnail_isFullyLoaded", thumbnail);
 }
 
 void mixClip_startLoadingAudioThumbnail (MixClipHandle clip)
@@ -44,7 +31,7 @@ void mixClip_startLoadingAudioThumbnail (MixClipHandle clip)
 bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle clip)
 {
     fake().record ("mixClip_isAudioThumbnailFullyLoaded", joined (address (clip)));
-    return flagOf ("mixClip_isAudioThumbnailFullyLoaded", clip);
+    return flagFor ("mixClip_isAudioThumbnailFullyLoaded", clip);
 }
 
 int32_t mixClip_uniqueId (MixClipHandle clip)
