@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/kit/CanvasPointerEvent.h"
+#include "ui/kit/DropTarget.h"
 
 #include <QRectF>
+#include <QString>
 #include <Qt>
 
 #include <functional>
@@ -45,6 +47,13 @@ struct CanvasElement
     std::function<bool (const CanvasPointerEvent&)> onPointer;
     /** Told true when the hover comes to this key and false when it leaves. */
     std::function<void (bool hovered)> onHover;
+    /** Wheel and trackpad gesture events. They go to the elements under the pointer that have
+        this handler, topmost first, whatever their hit kind, until one returns true. */
+    std::function<bool (const CanvasWheelEvent&)> onWheel;
+    /** Where drags may land on this element; asked topmost first, whatever its hit kind. */
+    std::optional<DropTarget> drop;
+    /** Shown after the usual delay while the element has the hover; empty for none. */
+    QString toolTip;
     std::vector<CanvasElement> children;
 };
 } // namespace kit

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "ui/bridge/Handle.h"
+#include "ui/bridge/TimeRange.h"
+#include "ui/editing/MoveOperation.h"
+#include "ui/editing/PendingImport.h"
+#include "ui/editor/CanvasLayout.h"
+#include "ui/kit/Value.h"
+
+#include <QPointF>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace bridge
+{
+class MixPlayerModel;
+class SongListSelection;
+class TutorialVideoQueue;
+} // namespace bridge
+
+namespace editing
+{
+class EditorActionRegistry;
+class MixEditorState;
+class SongListModel;
+class TimelineViewport;
+} // namespace editing
+
+namespace kit
+{
+class DragController;
+class MenuHost;
+class PointerService;
+} // namespace kit
+
+namespace editor
+{
+/** Where a library song dragged over the canvas would be placed: its span in beats (start,
+    start + length) and its lane. */
+struct SongDropPreview
+{
+    bridge::TimeRange span;
+    std::int64_t lane = 0;
+
+    friend bool operator== (const SongDropPreview&, const SongDropPreview&) = default;
+};
+
+/** The geometry of one build of the mix editor canvas. The layout is for the visible size, in
+    content coordinates without the scroll; `shifted` moves a row right by the scroll, so that a
+    layer placed on it covers the visible part of the content. */
+struct CanvasFrame
+{
+    CanvasLayout layout;
+    /** The viewport's scroll offset in pixels. */
+    double scrollX = 0.0;
+    double pixelsPerBeat = 1.0;
+    /** The canvas's content length in beats. */
+    double contentLength = 0.0;
+    /** The layer stack's width (`canvasStackWidth`). */
+    double stackWidth = 0.0;
+
+    double visibleWidth() const noexcept { return layout.width; }
+    double height() const noexcept { return layout.height; }
+    /** The beats the visible width shows. */
+    double visibleBeats() const noexcept { return layout.width / pixelsPerBeat; }
+    double firstVisibleBeat() const noexcept { return scrollX / pixelsPerBeat; }
+    CanvasRect shifted (CanvasRect row) const noexcept
+    {
+        row.left += scrollX;
+        row.right += scrollX;
+        return row;
+    }
+    /** The rectangle from x 0 to the stack's width over the rows of `row`. */
+    CanvasRect acrossContent (CanvasRect row) const noexcept
+    {
+        row.left = 0.0;
+        row.right = stackWidth;
+        return row;
+    }
+};
+
+/** What the canvas's layer builders share: the editor and its views' models, the services the
+    layers call, and the canvas's own state between builds (drop preview, snap guides, the move
+    in progress, the songs hovering over the pending-import target, the timeline marker).
+
+    The owner (the canvas view) fills the references and pointers; a pointer left null leaves
+    out what needs it. Builders change the state and then call `requestRebuild`; a handler that
+    must run "inside a rebuild" changes what it changes and then requests one. GUI thread. */
+struct CanvasState
+{
+    CanvasState (editing::MixEditorState& editor, editing::TimelineViewport& viewport, editing::SongListModel& songList)
+        : editor (editor), viewport (viewport), songList (songList)
+    {
+    }
+
+    CanvasState (const CanvasState&) = delete;
+    CanvasState& operator= (const CanvasState&) = delete;
+
+    editing::MixEditorState& editor;
+    editing::TimelineViewport& viewport;
+    editing::SongListModel& songList;
+
+    /** The project the editor belongs to (for the player's loaded project). */
+    bridge::Handle<ProjectHandle> project;
+    bridge::MixPlayerModel* player = nullptr;
+    /** The music library's song selection (the songs a library drag carries). */
+    bridge::SongListSelection* librarySelection = nullptr;
+    bridge::TutorialVideoQueue* tutorials = nullptr;
+    /** The music library's change notices, for the pending import. */
+    kit::Notifier* libraryChanged = nullptr;
+    const editing::EditorActionRegistry* actions = nullptr;
+    kit::PointerService* pointer = nullptr;
+    kit::MenuHost* menus = nullptr;
+    kit::DragController* drags = nullptr;
+    /** The canvas widget: maps content points to the screen. */
+    QWidget* widget = nullptr;
+
+    /** The library song drop's preview (layer 15), or none. */
+    std::optional<SongDropPreview> dropPreview;
+    /** Where the last snapping step snapped (layer 18); empty for none. */
+    std::vector<editing::SnapPoint> snapGuides;
+    /** The item drag in progress, or null. */
+    std::unique_ptr<editing::MoveOperation> move;
+    /** Songs handed to the pending import that wait for their analysis, or null. */
+    std::unique_ptr<editing::PendingImport> pendingImport;
+    /** The library songs hovering over the pending-import target, for the canvas to draw. */
+    kit::Value<std::optional<std::vector<bridge::Handle<SongHandle>>>> hoveredSongs;
+    /** The grid release flag: while on, drags and clicks follow the pointer exactly. */
+    kit::Value<bool> gridReleased { false };
+    /** While set, the timeline marker (a white line at the viewport's anchor beat) is drawn. */
+    kit::Value<bool> markerShown { false };
+
+    /** Told the cursor's beat after a click places it; may be empty. */
+    std::function<void (double beat)> cursorMoved;
+    /** Asks the canvas for a rebuild at the next frame. */
+    std::function<void()> requestRebuild;
+    /** Maps a content point of the canvas to the screen; identity when unset. */
+    std::function<QPointF (QPointF contentPoint)> toGlobal;
+
+    void rebuild() const
+    {
+        if (requestRebuild)
+            requestRebuild();
+    }
+
+    QPointF globalFromContent (QPointF contentPoint) const { return toGlobal ? toGlobal (contentPoint) : contentPoint; }
+
+    /** Whether a pending import still waits for a song's analysis. */
+    bool isWaitingForAnalysis() const { return pendingImport != nullptr && pendingImport->waitingCount() > 0; }
+};
+} // namespace editor
