@@ -38,11 +38,16 @@ namespace
 
         // The first song's row is given: its phrase ends, not all on downbeats, end its
         // sections, and it is clipped hard and turned down until the decoded file's short-term
-        // loudness and peak meet the row's.
+        // loudness and peak meet the row's. Clipping evens out the beats, so the loud sections'
+        // momentary loudness stays 1.9 LU above their short-term loudness where the row has
+        // 3.25: a hit on a downbeat in the middle of the last breakdown, driven until the
+        // decoded file's momentary loudness meets the row's, lifts the 400 ms window alone; its
+        // 3 s window stays over 4 LU below the loud sections' and its peak under theirs.
         plans.push_back ({ "factory_song_1.mp3", "Mixwell", "Factory Song 1", 1'000'011, 86.0, 4, false, 16.797, 163.290, 6.0f,
                            { until (music, low, 16.794), until (music, high, 44.750), until (breakdown, low, 52.073),
                              until (music, high, 78.000), until (breakdown, low, 89.353), until (music, high, 117.250),
-                             until (breakdown, low, 134.000), until (music, high, 163.330) }, 0.5955f });
+                             until (breakdown, low, 134.000), until (music, high, 163.330) }, 0.5955f,
+                           { { 16.797 + 39.0 * 240.0 / 86.0, 0.4, 6.2f } } });
 
         plans.push_back ({ "factory_song_2.mp3", "Mixwell", "Factory Song 2", 1'000'023, 123.0, 10, true, 0.488, 299.980, 0.95f,
                            { bars (music, low, 8), bars (music, medium, 24), bars (music, high, 40), bars (breakdown, low, 48),
@@ -129,6 +134,9 @@ SongDescription describeFactorySong (const FactorySongPlan& plan)
     d.level = plan.level;
     d.noiseLevel = 0.0f;
     d.roomAmount = 0.15f;
+    d.hits = plan.hits;
+    for (auto& hit : d.hits)
+        hit.seconds -= decodedDelaySeconds;
 
     // The grid starts with the first whole bar after 0 that lands on the first downbeat.
     const double bar = 4.0 * 60.0 / plan.bpm;

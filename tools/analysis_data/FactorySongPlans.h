@@ -56,6 +56,9 @@ struct FactorySongPlan
     std::vector<FactorySectionPlan> sections;
     /** A gain after the generator's clipping: the MP3 of a clipped song peaks above it. */
     float outputGain = 1.0f;
+    /** Short loud hits at decoded times: what lifts a song's momentary loudness above its
+        short-term loudness by more than the clipped beats do. */
+    std::vector<Hit> hits {};
 };
 
 /** The five plans in the order of the engine's table. */

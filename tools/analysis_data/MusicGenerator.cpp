@@ -651,6 +651,47 @@ namespace
         }
     }
 
+    /** Adds a hit: the tonic triad in four octaves, each tone with a few bright partials,
+        scaled so that the hit alone peaks at its drive. */
+    void addHit (const SongDescription& d, const Hit& hit, std::vector<float>& left, std::vector<float>& right)
+    {
+        const auto start = toSample (hit.seconds);
+        const auto length = toSample (hit.lengthSeconds);
+        if (length <= 0)
+            return;
+        std::vector<float> hitLeft ((size_t) length, 0.0f), hitRight ((size_t) length, 0.0f);
+        const std::array<int, 3> triad { 0, d.isMinor ? 3 : 4, 7 };
+        int root = 36 + d.tonicPitchClass; // the bass's octave
+        if (root > 44)
+            root -= 12;
+        int voice = 0;
+        for (int octave = 0; octave < 4; ++octave)
+            for (const int interval : triad)
+            {
+                Tone tone;
+                tone.frequency = synthesis::midiToHz (root + 12 * octave + interval);
+                tone.partials = { 1.0f, 0.5f, 0.33f, 0.25f, 0.2f };
+                tone.attack = 0.003;
+                tone.decay = 0.5;
+                tone.sustain = 0.6;
+                tone.release = std::min (0.08, 0.3 * hit.lengthSeconds);
+                tone.gain = 1.0;
+                tone.pan = -0.5 + (double) (voice++ % 3) * 0.5;
+                synthesis::addTone (hitLeft, hitRight, 0, length, tone, sr);
+            }
+        float peak = 0.0f;
+        for (size_t i = 0; i < hitLeft.size(); ++i)
+            peak = std::max ({ peak, std::abs (hitLeft[i]), std::abs (hitRight[i]) });
+        if (! (peak > 0.0f))
+            return;
+        const float gain = hit.drive / peak;
+        for (int64_t i = std::max<int64_t> (0, -start); i < length && start + i < (int64_t) left.size(); ++i)
+        {
+            left[(size_t) (start + i)] += gain * hitLeft[(size_t) i];
+            right[(size_t) (start + i)] += gain * hitRight[(size_t) i];
+        }
+    }
+
     /** Zeroes the silences, fading the music out over the 10 ms before each and in over the
         10 ms after, so a silence is digital silence and its edges do not click. */
     void applySilences (const std::vector<TimeSpan>& silences, std::vector<float>& left, std::vector<float>& right)
@@ -861,6 +902,8 @@ Song render (const SongDescription& description)
             out.left[i] = out.left[i] * gain + description.noiseLevel * (float) (pinkLeft + 0.3 * noise.next());
             out.right[i] = out.right[i] * gain + description.noiseLevel * (float) (pinkRight + 0.3 * noise.next());
         }
+        for (const auto& hit : description.hits)
+            addHit (description, hit, out.left, out.right);
         applySilences (song.annotation.silences, out.left, out.right);
         for (size_t i = 0; i < length; ++i)
         {

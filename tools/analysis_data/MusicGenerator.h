@@ -86,6 +86,17 @@ struct Section
     bool endsWithFill = false; ///< a drum fill over the section's last bar
 };
 
+/** A short, loud chord on the tonic triad, struck over the mix after its level is set, so
+    the rest of the song sounds as it would without it. It peaks at `drive` times full scale
+    before the final limiter, which squares off anything above: a drive past 1 makes the hit
+    denser and louder, not higher. The annotation does not list it. */
+struct Hit
+{
+    double seconds = 0.0;       ///< onset
+    double lengthSeconds = 0.4;
+    float drive = 1.0f;
+};
+
 /** The plan of one song: everything render() needs. describeSong() draws it from the seed;
     a caller may change fields before rendering (a shorter duration, click mode) and the
     render still follows from the plan alone; sections past a shortened duration are cut. */
@@ -120,6 +131,7 @@ struct SongDescription
     float level = 0.5f;               ///< master gain before the final limiter
     float noiseLevel = 0.0f;          ///< linear RMS of the added noise floor
     float roomAmount = 0.0f;          ///< wet share of the room reverberation
+    std::vector<Hit> hits;            ///< none in a described song; a caller may add some
 
     RenderMode mode = RenderMode::music;
 };

@@ -161,9 +161,7 @@ namespace
             ASSERT_TRUE (expected.has_value());
             EXPECT_NEAR (measured.maxSLUFS, expected->maxSLUFS, given ? 0.1 : 1e-4);
             EXPECT_NEAR (measured.maxPeakdB, expected->maxPeakdB, given ? 0.1 : 1e-4);
-            // The generated song cannot reach the given row's momentary loudness at its
-            // short-term loudness and peak: hard clipping evens out the beats' peaks.
-            EXPECT_NEAR (measured.maxMLUFS, expected->maxMLUFS, given ? 1.5 : 1e-4);
+            EXPECT_NEAR (measured.maxMLUFS, expected->maxMLUFS, given ? 0.1 : 1e-4);
 
             EXPECT_EQ (Key (keys.detectKey (analysis->loadedAudio->monoSamples)).toAlphaNumericFormatString(),
                        row.analysedKey()->toAlphaNumericFormatString());

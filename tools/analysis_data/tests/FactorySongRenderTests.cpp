@@ -78,6 +78,44 @@ namespace
         EXPECT_EQ (sha256Hex (pcm.data(), pcm.size()), digests.at (plan.fileName).first);
     }
 
+    /** The highest short-term and momentary loudness of a rendered song, read 100 times a second. */
+    std::pair<float, float> maxLoudnessOf (const Song& song)
+    {
+        juce::AudioBuffer<float> buffer (2, (int) song.left.size());
+        std::copy (song.left.begin(), song.left.end(), buffer.getWritePointer (0));
+        std::copy (song.right.begin(), song.right.end(), buffer.getWritePointer (1));
+        mir::Ebu128LoudnessMeter meter;
+        meter.prepareToPlay (generatorSampleRate, 2, 2048, 100);
+        meter.processBlock (buffer);
+        return { meter.maxShortTermLoudness(), meter.maxMomentaryLoudness() };
+    }
+
+    TEST (FactorySongRender, TheFirstSongsHitChangesOnlyItsOwnSpanAndLiftsOnlyTheMomentaryLoudness)
+    {
+        const auto& plan = factorySongPlans().front();
+        ASSERT_EQ (plan.hits.size(), 1u);
+        auto withoutHit = plan;
+        withoutHit.hits.clear();
+        const auto hit = render (describeFactorySong (plan));
+        const auto plain = render (describeFactorySong (withoutHit));
+        ASSERT_EQ (hit.left.size(), plain.left.size());
+
+        // Struck after the level is set, the hit leaves every other sample as it was.
+        const auto first = (size_t) std::llround ((plan.hits[0].seconds - decodedDelaySeconds) * generatorSampleRate);
+        const auto end = first + (size_t) std::llround (plan.hits[0].lengthSeconds * generatorSampleRate);
+        size_t changedOutside = 0, changedInside = 0;
+        for (size_t i = 0; i < hit.left.size(); ++i)
+            if (hit.left[i] != plain.left[i] || hit.right[i] != plain.right[i])
+                ++(i >= first && i < end ? changedInside : changedOutside);
+        EXPECT_EQ (changedOutside, 0u);
+        EXPECT_GT (changedInside, (end - first) * 9 / 10);
+
+        const auto [plainShortTerm, plainMomentary] = maxLoudnessOf (plain);
+        const auto [hitShortTerm, hitMomentary] = maxLoudnessOf (hit);
+        EXPECT_EQ (hitShortTerm, plainShortTerm);
+        EXPECT_GT (hitMomentary - plainMomentary, 1.0f) << plainMomentary << " " << hitMomentary;
+    }
+
     class RenderedFactorySong : public ::testing::Test
     {
     protected:
