@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,11 +33,18 @@ public:
 /** The one in-app drag at a time (songs from a list, the mix's items, rows). There is no
     platform drag: the source keeps the mouse (Qt's implicit grab) and hands its moves and its
     release here, and the controller routes them to the registered area under the pointer —
-    the topmost visible one whose widget holds the point. A drop from the desktop's file manager
-    arrives through Qt's drop events of a registered widget and takes the same calls.
+    the topmost visible one whose widget holds the point (inside every ancestor's rect): a
+    widget inside another registered one wins over it, otherwise the later registration wins.
+    When the area under the pointer changes, the one before is told `dragLeft`. A drop from the
+    desktop's file manager arrives through Qt's drop events of a registered widget and takes the
+    same calls.
 
-    While a drag runs its moves feed the drag auto-scroll registry, when one is set, and its end
-    stops it. GUI thread. */
+    A widget destroyed while registered is skipped (and forgotten); an area must unregister
+    before its own destruction begins, as it is never told anything after that.
+
+    While a drag runs its moves feed the drag auto-scroll registry, when one is set, with a
+    small square around the pointer, and its end stops it. Handlers may begin, drop or cancel
+    drags from inside their calls. GUI thread. */
 class DragController
 {
 public:
@@ -47,6 +55,10 @@ public:
     /** The process's controller, used by every view. */
     static DragController& shared();
 
+    /** The side of the square around the pointer that the auto-scroll registry is fed. */
+    static constexpr double autoScrollSquare = 20.0;
+
+    /** Registers `area` for `widget`; registering the same widget again replaces its area. */
     void registerArea (QWidget& widget, DropArea& area);
     void unregisterArea (QWidget& widget);
 
@@ -85,5 +97,7 @@ private:
     QPointer<QWidget> hoveredWidget;
     DropArea* hoveredArea = nullptr;
     DragAutoScrollRegistry* autoScroll = nullptr;
+    /** Counts the drags begun, so a drop can tell whether its handler started another. */
+    std::uint64_t dragCount = 0;
 };
 } // namespace kit

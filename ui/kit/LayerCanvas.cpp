@@ -1,8 +1,19 @@
 #include "ui/kit/LayerCanvas.h"
 
+#include "ui/kit/DelayedToolTip.h"
+
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -40,23 +51,45 @@ bool overlaps (const QRectF& rect, const QRectF& area)
 }
 } // namespace
 
-LayerCanvas::LayerCanvas (toolkit::FrameClock& frameClock, QWidget* parent)
-    : QWidget (parent), clock (frameClock), frameKey (toolkit::FrameClock::nextKey())
+LayerCanvas::LayerCanvas (toolkit::FrameClock& frameClock, QWidget* parent, DragController& dragController)
+    : QWidget (parent),
+      clock (frameClock),
+      frameKey (toolkit::FrameClock::nextKey()),
+      drags (dragController),
+      scrollBar (new QScrollBar (Qt::Horizontal, this))
 {
     setMouseTracking (true);
+    setAcceptDrops (true);
     const auto scrolled = [this]
     {
         requestRebuild();
         updateHover();
         update();
     };
-    offsetXListening = offsetX.listen (scrolled);
+    offsetXListening = offsetX.listen (
+        [this, scrolled]
+        {
+            updateScrollBar();
+            scrolled();
+        });
     offsetYListening = offsetY.listen (scrolled);
+
+    toolTipWait.setSingleShot (true);
+    toolTipWait.setTimerType (Qt::PreciseTimer);
+    toolTipWait.setInterval (DelayedToolTip::defaultDelayMs);
+    connect (&toolTipWait, &QTimer::timeout, this, [this] { showToolTip(); });
+
+    scrollBar->hide();
+    connect (scrollBar, &QScrollBar::valueChanged, this, [this] (int value) { scrollBarMoved (value); });
+
+    drags.registerArea (*this, *this);
 }
 
 LayerCanvas::~LayerCanvas()
 {
+    drags.unregisterArea (*this);
     clock.cancelFrame (frameKey);
+    hideToolTip();
 }
 
 void LayerCanvas::setBuilder (Builder newBuilder)
@@ -124,6 +157,7 @@ void LayerCanvas::rebuild()
             CanvasPointerEvent cancel;
             cancel.type = CanvasPointerEvent::Type::cancel;
             cancel.position = contentPointAt (lastPointer);
+            cancel.globalPosition = mapToGlobal (lastPointer);
             gone->onPointer (cancel);
         }
     }
@@ -133,8 +167,12 @@ void LayerCanvas::rebuild()
         if (gone != nullptr && gone->onHover)
             gone->onHover (false);
     }
+    // A drop target rebuilt away is gone with its element: nothing of it may run any more.
+    if (! dropTargetKey.empty() && ! entryByKey.contains (dropTargetKey))
+        dropTargetKey.clear();
 
     updateHover();
+    updateToolTip();
     update();
 }
 
@@ -206,6 +244,7 @@ void LayerCanvas::setHovered (const std::string& key)
         left->onHover (false);
     if (const CanvasElement* entered = elementFor (hovered); entered != nullptr && entered->onHover)
         entered->onHover (true);
+    updateToolTip();
 }
 
 void LayerCanvas::deliver (const CanvasElement& element, CanvasPointerEvent::Type type, QMouseEvent& event)
@@ -215,6 +254,7 @@ void LayerCanvas::deliver (const CanvasElement& element, CanvasPointerEvent::Typ
     CanvasPointerEvent pointer;
     pointer.type = type;
     pointer.position = contentPointAt (event.position());
+    pointer.globalPosition = event.globalPosition();
     pointer.button = event.button();
     pointer.buttons = event.buttons();
     pointer.modifiers = event.modifiers();
@@ -243,6 +283,7 @@ void LayerCanvas::mousePressEvent (QMouseEvent* event)
 {
     lastPointer = event->position();
     pointerInside = true;
+    hideToolTip();
     if (! held.empty())
     {
         if (const CanvasElement* holder = elementFor (held))
@@ -252,6 +293,7 @@ void LayerCanvas::mousePressEvent (QMouseEvent* event)
     CanvasPointerEvent press;
     press.type = CanvasPointerEvent::Type::press;
     press.position = contentPointAt (event->position());
+    press.globalPosition = event->globalPosition();
     press.button = event->button();
     press.buttons = event->buttons();
     press.modifiers = event->modifiers();
@@ -306,6 +348,198 @@ void LayerCanvas::leaveEvent (QEvent*)
 
 void LayerCanvas::resizeEvent (QResizeEvent*)
 {
+    updateScrollBar();
     requestRebuild();
+}
+
+void LayerCanvas::wheelEvent (QWheelEvent* event)
+{
+    CanvasWheelEvent wheel;
+    wheel.position = contentPointAt (event->position());
+    wheel.globalPosition = event->globalPosition();
+    wheel.angleDelta = event->angleDelta();
+    wheel.pixelDelta = event->pixelDelta();
+    wheel.phase = event->phase();
+    wheel.modifiers = event->modifiers();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        const CanvasElement& element = *entry->element;
+        if (element.onWheel && covers (entry->hitArea, wheel.position) && element.onWheel (wheel))
+        {
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+const CanvasElement* LayerCanvas::acceptingTarget (const DragData& data, QPointF contentPoint) const
+{
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        const CanvasElement& element = *entry->element;
+        if (element.drop && element.drop->accepts && covers (entry->hitArea, contentPoint)
+            && element.drop->accepts (data))
+            return &element;
+    }
+    return nullptr;
+}
+
+void LayerCanvas::leaveDropTarget()
+{
+    const CanvasElement* left = elementFor (std::exchange (dropTargetKey, {}));
+    if (left != nullptr && left->drop && left->drop->onLeave)
+        left->drop->onLeave();
+}
+
+bool LayerCanvas::dragMoved (const DragData& data, QPointF local, QPointF global, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF position = contentPointAt (local);
+    const CanvasElement* target = acceptingTarget (data, position);
+    if (! dropTargetKey.empty() && (target == nullptr || target->key != dropTargetKey))
+        leaveDropTarget();
+    if (target == nullptr)
+        return false;
+    dropTargetKey = target->key;
+    if (target->drop->onMove)
+        target->drop->onMove (DragEvent { position, global, modifiers, &data });
+    return true;
+}
+
+void LayerCanvas::dragLeft()
+{
+    leaveDropTarget();
+}
+
+bool LayerCanvas::dropped (const DragData& data, QPointF local, QPointF global, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF position = contentPointAt (local);
+    const CanvasElement* target = acceptingTarget (data, position);
+    if (! dropTargetKey.empty() && (target == nullptr || target->key != dropTargetKey))
+        leaveDropTarget();
+    dropTargetKey.clear();
+    if (target == nullptr)
+        return false;
+    if (target->drop->onDrop)
+        target->drop->onDrop (DragEvent { position, global, modifiers, &data });
+    return true;
+}
+
+void LayerCanvas::routeDesktopDrag (QDropEvent& event, bool drop)
+{
+    bool taken = false;
+    if (event.mimeData() != nullptr && event.mimeData()->hasUrls())
+    {
+        DragData data;
+        data.kind = DragData::files;
+        data.urls = event.mimeData()->urls();
+        const QPointF global = mapToGlobal (event.position());
+        taken = drop ? dropped (data, event.position(), global, event.modifiers())
+                     : dragMoved (data, event.position(), global, event.modifiers());
+    }
+    if (taken)
+        event.acceptProposedAction();
+    else
+        event.ignore();
+}
+
+void LayerCanvas::dragEnterEvent (QDragEnterEvent* event)
+{
+    routeDesktopDrag (*event, false);
+}
+
+void LayerCanvas::dragMoveEvent (QDragMoveEvent* event)
+{
+    routeDesktopDrag (*event, false);
+}
+
+void LayerCanvas::dragLeaveEvent (QDragLeaveEvent*)
+{
+    dragLeft();
+}
+
+void LayerCanvas::dropEvent (QDropEvent* event)
+{
+    routeDesktopDrag (*event, true);
+}
+
+void LayerCanvas::updateToolTip()
+{
+    const CanvasElement* element = hovered.empty() ? nullptr : elementFor (hovered);
+    const QString text = element != nullptr ? element->toolTip : QString();
+    if (text.isEmpty())
+    {
+        hideToolTip();
+        toolTipKey.clear();
+        return;
+    }
+    if (hovered != toolTipKey)
+    {
+        hideToolTip();
+        toolTipKey = hovered;
+        toolTipPending = text;
+        toolTipWait.start();
+        return;
+    }
+    // The same element, rebuilt: a tip on show follows its text; a dismissed one stays away.
+    toolTipPending = text;
+    if (! toolTipOnShow.isEmpty() && toolTipOnShow != text)
+        showToolTip();
+}
+
+void LayerCanvas::showToolTip()
+{
+    if (toolTipPending.isEmpty())
+        return;
+    toolTipOnShow = toolTipPending;
+    QToolTip::showText (mapToGlobal (lastPointer).toPoint(), toolTipOnShow, this);
+}
+
+void LayerCanvas::hideToolTip()
+{
+    toolTipWait.stop();
+    if (! toolTipOnShow.isEmpty())
+    {
+        toolTipOnShow.clear();
+        QToolTip::hideText();
+    }
+}
+
+void LayerCanvas::setContentWidth (double width)
+{
+    contentExtent = std::isfinite (width) ? width : 0.0;
+    updateScrollBar();
+}
+
+void LayerCanvas::updateScrollBar()
+{
+    const double scrollable = contentExtent - width();
+    if (! (scrollable > 0.0))
+    {
+        scrollBar->hide();
+        return;
+    }
+    // Whole pixels while they fit the bar's steps; beyond, each step spans several pixels.
+    const int steps = int (std::min (double (scrollBarSteps), std::ceil (scrollable)));
+    const double pixelsPerStep = scrollable / steps;
+    const double offset = std::isfinite (offsetX.get()) ? offsetX.get() : 0.0;
+    followingScroll = true;
+    scrollBar->setRange (0, steps);
+    scrollBar->setPageStep (std::max (1, int (std::lround (width() / pixelsPerStep))));
+    scrollBar->setSingleStep (std::max (1, int (std::lround (20.0 / pixelsPerStep))));
+    scrollBar->setValue (int (std::clamp (std::round (offset / pixelsPerStep), 0.0, double (steps))));
+    followingScroll = false;
+    scrollBar->setGeometry (0, height() - scrollBarHeight, width(), scrollBarHeight);
+    scrollBar->show();
+}
+
+void LayerCanvas::scrollBarMoved (int value)
+{
+    if (followingScroll)
+        return;
+    const double scrollable = std::max (0.0, contentExtent - width());
+    const int steps = scrollBar->maximum();
+    // The last step is the content's end exactly, whatever rounding the steps carry.
+    offsetX.set (steps <= 0 ? 0.0 : value >= steps ? scrollable : scrollable * value / steps);
 }
 } // namespace kit

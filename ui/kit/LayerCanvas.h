@@ -2,10 +2,13 @@
 
 #include "toolkit/FrameClock.h"
 #include "ui/kit/CanvasElement.h"
+#include "ui/kit/DragController.h"
 #include "ui/kit/Value.h"
 
 #include <QPointF>
 #include <QRectF>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +16,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class QScrollBar;
 
 namespace kit
 {
@@ -33,16 +38,38 @@ namespace kit
     `CanvasElement::onPointer`) keeps the pointer with that key until the release. Hover goes to
     the first receiving element that takes it. Both are kept by key across rebuilds; when the
     held key is gone from a new list, its old element is told `cancel`, once, and the gesture ends.
+    An element's tooltip shows once it has had the hover for `DelayedToolTip`'s delay, and goes
+    when the hover does or the pointer presses.
+
+    Wheel events go to the elements under the pointer that have a wheel handler, topmost first
+    whatever their hit kind, until one takes the event; one nobody takes goes to the parent.
+
+    Drags: the canvas is a `DropArea` of its drag controller. A drag is offered to the elements
+    under the pointer that have a drop target, topmost first whatever their hit kind (children
+    before their parent, a clipping parent bounding its children), and the first whose `accepts`
+    holds gets the moves and the drop. The accepting target is remembered by key: a target that
+    accepted before and no longer does, or that the drag left, is told `onLeave` once; a key
+    rebuilt away is simply forgotten, as its element is gone. Files dragged in from the desktop
+    (`text/uri-list`) arrive as a drag of kind `DragData::files` and take the same route.
+
+    A horizontal scroll bar along the bottom edge shows and sets `scrollX` over the content
+    width the owner gives (`setContentWidth`), and hides while the content fits; it lies over
+    the bottom `scrollBarHeight` pixels. The bar moves in at most `scrollBarSteps` steps, so
+    content wider than Qt's int range still scrolls to its last pixel.
 
     GUI thread only. */
-class LayerCanvas : public QWidget
+class LayerCanvas : public QWidget, public DropArea
 {
 public:
     using Builder = std::function<std::vector<CanvasElement> (const QRectF& buildRange)>;
 
     static constexpr double buildMargin = 100.0;
+    static constexpr int scrollBarSteps = 1000000;
+    static constexpr int scrollBarHeight = 8;
 
-    explicit LayerCanvas (toolkit::FrameClock& clock = toolkit::FrameClock::shared(), QWidget* parent = nullptr);
+    /** Registers the canvas with `drags` until it is destroyed. */
+    explicit LayerCanvas (toolkit::FrameClock& clock = toolkit::FrameClock::shared(), QWidget* parent = nullptr,
+                          DragController& drags = DragController::shared());
     ~LayerCanvas() override;
 
     /** Sets the builder and requests a build. */
@@ -52,6 +79,11 @@ public:
 
     Value<double>& scrollX() noexcept { return offsetX; }
     Value<double>& scrollY() noexcept { return offsetY; }
+
+    /** The content's width in pixels, for the scroll bar; 0 (the start) hides it. */
+    void setContentWidth (double width);
+    double contentWidth() const noexcept { return contentExtent; }
+    QScrollBar& horizontalScrollBar() noexcept { return *scrollBar; }
 
     QPointF contentPointAt (QPointF widgetPoint) const;
     QRectF visibleContentRect() const;
@@ -66,6 +98,14 @@ public:
     /** Empty when nothing has the hover or holds the pointer. */
     const std::string& hoveredKey() const noexcept { return hovered; }
     const std::string& heldKey() const noexcept { return held; }
+    /** The key of the drop target that accepts the running drag; empty for none. */
+    const std::string& dropKey() const noexcept { return dropTargetKey; }
+    /** The tooltip on show; empty while none is. */
+    const QString& shownToolTip() const noexcept { return toolTipOnShow; }
+
+    bool dragMoved (const DragData& data, QPointF local, QPointF global, Qt::KeyboardModifiers modifiers) override;
+    void dragLeft() override;
+    bool dropped (const DragData& data, QPointF local, QPointF global, Qt::KeyboardModifiers modifiers) override;
 
 protected:
     void paintEvent (QPaintEvent* event) override;
@@ -74,6 +114,11 @@ protected:
     void mouseReleaseEvent (QMouseEvent* event) override;
     void leaveEvent (QEvent* event) override;
     void resizeEvent (QResizeEvent* event) override;
+    void wheelEvent (QWheelEvent* event) override;
+    void dragEnterEvent (QDragEnterEvent* event) override;
+    void dragMoveEvent (QDragMoveEvent* event) override;
+    void dragLeaveEvent (QDragLeaveEvent* event) override;
+    void dropEvent (QDropEvent* event) override;
 
 private:
     struct Entry
@@ -92,6 +137,14 @@ private:
     void updateHover();
     void setHovered (const std::string& key);
     void deliver (const CanvasElement& element, CanvasPointerEvent::Type type, QMouseEvent& event);
+    const CanvasElement* acceptingTarget (const DragData& data, QPointF contentPoint) const;
+    void leaveDropTarget();
+    void routeDesktopDrag (QDropEvent& event, bool drop);
+    void updateToolTip();
+    void hideToolTip();
+    void showToolTip();
+    void updateScrollBar();
+    void scrollBarMoved (int value);
 
     toolkit::FrameClock& clock;
     const toolkit::FrameClock::Key frameKey;
@@ -110,5 +163,20 @@ private:
     std::string held;
     QPointF lastPointer;
     bool pointerInside = false;
+
+    DragController& drags;
+    std::string dropTargetKey;
+
+    QTimer toolTipWait;
+    /** The hovered key the tooltip belongs to: a new one starts the wait again. */
+    std::string toolTipKey;
+    /** The text the wait is for, and the one on show. */
+    QString toolTipPending;
+    QString toolTipOnShow;
+
+    QScrollBar* scrollBar;
+    double contentExtent = 0.0;
+    /** Set while the bar is moved to follow `scrollX`, so that it does not set it back rounded. */
+    bool followingScroll = false;
 };
 } // namespace kit
