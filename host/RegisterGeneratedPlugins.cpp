@@ -1,6 +1,7 @@
 #include "host/RegisterGeneratedPlugins.h"
 
 #include "plugin/KelvoAudioEnginePlugin.h"
+#include "plugin/PointerLockPlugin.h"
 
 #include <array>
 
@@ -34,7 +35,7 @@ namespace
         { "MediaPlayerLibrariesPlugin", registerNothing },
         { "MediaPlayerVideoOutputPlugin", registerNothing },
         { "PackageInfoPlugin", registerNothing },
-        { "PointerLockPlugin", registerNothing },
+        { "PointerLockPlugin", PointerLockPlugin::registerWithRegistrar },
         { "ScreenInfoPlugin", registerNothing },
         { "CrashReportingPlugin", registerNothing },
         { "PreferenceStorePlugin", registerNothing },
