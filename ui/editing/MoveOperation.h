@@ -73,6 +73,10 @@ public:
     const MoveSnapshot& snapshot() const noexcept { return moved; }
     const std::vector<SnapPoint>& snapPoints() const noexcept { return snaps; }
     const EditItem& primaryItem() const noexcept { return primary; }
+    /** The drop position the move was made at. */
+    double startPositionInBeats() const noexcept { return startPosition; }
+    /** Whether lanes 0 and 1 swap instead of shifting. */
+    bool isPairedLaneMode() const noexcept { return pairedLaneMode; }
     bool isApplied() const noexcept { return applied; }
     double beatDelta() const noexcept { return currentPosition - startPosition; }
     std::int64_t laneDelta() const noexcept { return currentLane - startLane; }

@@ -2,6 +2,7 @@
 
 #include "ui/bridge/Handle.h"
 #include "ui/bridge/TimeRange.h"
+#include "ui/editing/EditItem.h"
 #include "ui/editing/MoveOperation.h"
 #include "ui/editing/PendingImport.h"
 #include "ui/editor/CanvasLayout.h"
@@ -65,6 +66,10 @@ struct CanvasFrame
     double contentLength = 0.0;
     /** The layer stack's width (`canvasStackWidth`). */
     double stackWidth = 0.0;
+    /** The songs the canvas shows, in play order: the song list's, or during an item drag the
+        songs rebuilt from the mix for this build, since the drag changes them. `buildCanvasLayers`
+        fills them before it calls the layers' builders. */
+    std::vector<editing::Song> songs;
 
     double visibleWidth() const noexcept { return layout.width; }
     double height() const noexcept { return layout.height; }
