@@ -1,0 +1,223 @@
+#include "ui/editor/CanvasImportTargets.h"
+
+#include "ui/bridge/Bound.h"
+#include "ui/bridge/EngineQueries.h"
+#include "ui/bridge/EngineText.h"
+#include "ui/bridge/SongListSelection.h"
+#include "ui/bridge/Utf8Arg.h"
+#include "ui/editing/MixEditorState.h"
+#include "ui/editing/PendingImport.h"
+#include "ui/editor/SongDropTarget.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace editor
+{
+namespace
+{
+    using SongHandles = std::vector<bridge::Handle<SongHandle>>;
+
+    QRectF toQRect (const CanvasRect& rect)
+    {
+        return QRectF (rect.left, rect.top, rect.width(), rect.height());
+    }
+
+    // The engine's extensions are asked for at every test rather than kept: a drag asks only a
+    // few times, and a kept list would outlive the engine that gave it.
+    QSet<QString> audioFileExtensions()
+    {
+        const bridge::EngineText joined (MIXWELL_ENGINE (kelvo_supportedAudioFileExtensions)());
+        QSet<QString> extensions;
+        for (const auto& extension : joined.text().split (QLatin1Char (';'), Qt::SkipEmptyParts))
+            extensions.insert (extension.trimmed().toLower());
+        return extensions;
+    }
+
+    // The part of the file name after its last dot; none for a name whose only dot starts it.
+    QString extensionOf (const QString& path)
+    {
+        const auto name = QFileInfo (path).fileName();
+        const auto dot = name.lastIndexOf (QLatin1Char ('.'));
+        return dot > 0 ? name.mid (dot + 1).toLower() : QString();
+    }
+
+    bool isWaiting (bridge::Handle<SongHandle> song)
+    {
+        return ! MIXWELL_ENGINE (songMusicalAnatomy_hasAnalysed) (song) && ! MIXWELL_ENGINE (songInfo_analysisFailed) (song);
+    }
+
+    void addOnce (SongHandles& songs, bridge::Handle<SongHandle> song)
+    {
+        if (song && std::find (songs.begin(), songs.end(), song) == songs.end())
+            songs.push_back (song);
+    }
+
+    void reportFailedImports (const QStringList& files)
+    {
+        std::fprintf (stderr, "Mixwell: %s\n", failedImportsMessage.toUtf8().constData());
+        for (const auto& file : files)
+            std::fprintf (stderr, "  %s\n", file.toUtf8().constData());
+    }
+
+    // Imports the files into the music library (the engine takes them on this thread) and
+    // returns the library's songs for those it took or already held, in the order dropped.
+    SongHandles importIntoLibrary (const QStringList& paths)
+    {
+        for (const auto& path : paths)
+        {
+            const bridge::Utf8Arg argument (path);
+            MIXWELL_ENGINE (musicLibrary_queueToImportUserAudioFile) (argument.get());
+        }
+        MIXWELL_ENGINE (musicLibrary_beginImportingQueuedFiles)();
+
+        QStringList failed;
+        for (std::int64_t i = 0, count = MIXWELL_ENGINE (musicLibrary_numberOfFilesThatCouldNotBeImported)(); i < count; ++i)
+            failed.push_back (bridge::borrowedText (MIXWELL_ENGINE (musicLibrary_fileThatCouldNotBeImported) (i)));
+        MIXWELL_ENGINE (musicLibrary_clearFilesThatCouldNotBeImported)();
+        MIXWELL_ENGINE (musicLibrary_clearAlreadyImportedSongs)();
+
+        SongHandles songs;
+        for (const auto& path : paths)
+        {
+            const bridge::Utf8Arg argument (path);
+            addOnce (songs, bridge::Handle<SongHandle> (MIXWELL_ENGINE (musicLibrary_findSongInfoByPath) (argument.get()).song));
+        }
+        if (! failed.isEmpty())
+            reportFailedImports (failed);
+        return songs;
+    }
+
+    bool acceptsForPendingImport (const kit::DragData& data)
+    {
+        const auto* songs = draggedSongs (data);
+        if (songs == nullptr || songs->empty())
+            return false;
+        return songs->size() >= 2
+               || std::any_of (songs->begin(), songs->end(), [] (const bridge::SongRecord& song) { return ! bridge::hasAnalysed (song); });
+    }
+} // namespace
+
+std::vector<bridge::SongRecord> librarySelectedSongsInOrder (const bridge::SongListSelection& selection)
+{
+    std::vector<bridge::SongRecord> songs;
+    const auto& selected = selection.selectedSongs();
+    if (selected.empty())
+        return songs;
+    for (const auto& song : selection.shownSongs())
+        if (selection.isSelected (song))
+            songs.push_back (song);
+    // Selected songs the list no longer shows (a filter changed since) follow in the order
+    // they were selected, so that none is lost.
+    for (const auto& song : selected)
+        if (std::none_of (songs.begin(), songs.end(), [&song] (const bridge::SongRecord& shown) { return shown.song == song.song; }))
+            songs.push_back (song);
+    return songs;
+}
+
+void clearLibrarySelection (bridge::SongListSelection& selection, bool notify)
+{
+    selection.clearSelection (notify);
+}
+
+QStringList localAudioFilePaths (const QList<QUrl>& urls)
+{
+    QStringList paths;
+    if (urls.isEmpty())
+        return paths;
+    const auto extensions = audioFileExtensions();
+    for (const auto& url : urls)
+        if (url.isLocalFile())
+            if (const auto path = url.toLocalFile(); extensions.contains (extensionOf (path)))
+                paths.push_back (path);
+    return paths;
+}
+
+void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs)
+{
+    if (songs.empty())
+        return;
+    if (canvas.libraryChanged == nullptr)
+    {
+        std::fprintf (stderr, "Mixwell: the canvas has no music library notices; the songs were not added to the mix\n");
+        return;
+    }
+    SongHandles all;
+    if (canvas.pendingImport != nullptr && canvas.pendingImport->isActive())
+        all = canvas.pendingImport->songs();
+    all.insert (all.end(), songs.begin(), songs.end());
+
+    // The new pending import checks the songs at once: when all are ready it imports at the
+    // next frame and stops listening.
+    canvas.pendingImport.reset();
+    canvas.pendingImport = std::make_unique<editing::PendingImport> (canvas.editor.mix(), std::move (all), *canvas.libraryChanged);
+    for (const auto song : canvas.pendingImport->songs())
+        if (isWaiting (song))
+        {
+            SongInfo record {};
+            record.song = song.get();
+            MIXWELL_ENGINE (musicLibrary_moveFileToFrontOfAnalysisQueue) (record);
+        }
+    canvas.rebuild();
+}
+
+std::vector<kit::CanvasElement> buildFileDropRegionLayer (CanvasState& canvas, const CanvasFrame& frame)
+{
+    kit::CanvasElement region;
+    region.key = "fileDropRegion.body";
+    region.rect = toQRect (frame.shifted (frame.layout.full));
+    region.hit = kit::HitKind::passThrough;
+
+    kit::DropTarget target;
+    target.accepts = [] (const kit::DragData& data) { return data.kind == kit::DragData::files && ! localAudioFilePaths (data.urls).isEmpty(); };
+    target.onDrop = [&canvas] (const kit::DragEvent& event)
+    {
+        if (event.data == nullptr)
+            return;
+        const auto paths = localAudioFilePaths (event.data->urls);
+        if (paths.isEmpty())
+            return;
+        if (auto songs = importIntoLibrary (paths); ! songs.empty())
+            addToPendingImport (canvas, std::move (songs));
+    };
+    region.drop = std::move (target);
+    return { std::move (region) };
+}
+
+std::vector<kit::CanvasElement> buildPendingImportTargetLayer (CanvasState& canvas, const CanvasFrame& frame)
+{
+    kit::CanvasElement body;
+    body.key = "pendingImportTarget.body";
+    body.rect = toQRect (frame.shifted (frame.layout.full));
+    body.hit = kit::HitKind::passThrough;
+
+    kit::DropTarget target;
+    target.accepts = [] (const kit::DragData& data) { return acceptsForPendingImport (data); };
+    target.onMove = [&canvas] (const kit::DragEvent& event)
+    {
+        if (const auto* songs = event.data != nullptr ? draggedSongs (*event.data) : nullptr)
+            canvas.hoveredSongs.set (bridge::songHandlesOf (*songs));
+    };
+    target.onLeave = [&canvas] { canvas.hoveredSongs.set (std::nullopt); };
+    target.onDrop = [&canvas] (const kit::DragEvent& event)
+    {
+        canvas.hoveredSongs.set (std::nullopt);
+        std::vector<bridge::SongRecord> songs;
+        if (canvas.librarySelection != nullptr)
+            songs = librarySelectedSongsInOrder (*canvas.librarySelection);
+        if (songs.empty())
+            if (const auto* dragged = event.data != nullptr ? draggedSongs (*event.data) : nullptr)
+                songs = *dragged;
+        if (canvas.librarySelection != nullptr)
+            clearLibrarySelection (*canvas.librarySelection);
+        if (! songs.empty())
+            addToPendingImport (canvas, bridge::songHandlesOf (songs));
+    };
+    body.drop = std::move (target);
+    return { std::move (body) };
+}
+} // namespace editor
