@@ -82,8 +82,11 @@ void runExports (benchmark::State& state, fx::MixPlayerFixture& f, double mixSec
     {
         const auto start = std::chrono::steady_clock::now();
         const auto path = exporter.beginExport ("Bench", output.path(), "wav", 24, 0);
+        // Polled as a window polls it, about once a frame: waking every millisecond on the
+        // export's core would take a few percent of it from the export being measured, while
+        // 10 ms is under half a percent of the shortest export here.
         do
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
         while (exporter.progress() >= 0.0f);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 

@@ -136,6 +136,7 @@ namespace
         if (stretcher != nullptr)
         {
             stretcher->reset();
+            stretcher->setPlaybackRate (rate);
 
             const int inputLatency = stretcher->inputLatency();
             position += (double) readAndResampleFrom (source, inputLatency, sampleRateRatio, readBuffer, resampledBuffer);
@@ -438,7 +439,10 @@ std::unique_ptr<Stretcher> ClipPlayer::makeStretcher() const
     const auto rate = (double) (float) spec.sampleRate;
     auto fresh = stretcherFactory();
     if (fresh != nullptr)
+    {
+        fresh->setPitchMayVary (! pitchFixedWhileRendering || clip == nullptr || clip->getPitchOffset() != 0.0f);
         fresh->configure (fileChannels, rate, (int) (0.12 * rate), (int) (0.03 * rate));
+    }
     return fresh;
 }
 
@@ -1050,6 +1054,7 @@ void ClipPlayer::renderStretched (int numSamples, double rate) noexcept
 
             setReadPosition (readPosition + (double) readAndResample (w, sampleRateRatio, readBuffer, stretchInputBuffer));
             view->setPosition ((int64_t) std::floor (readPosition));
+            stretcher->setPlaybackRate (rate);
             stretcher->process (stretchInputBuffer.getArrayOfReadPointers(), w,
                                 stretchOutputBuffer.getArrayOfWritePointers(), stretchChunk);
             stretchOutputPosition = 0;

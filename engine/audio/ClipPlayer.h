@@ -72,6 +72,12 @@ public:
         the clip's edge fade. Offline owners leave it clear: the reposition runs in the
         block, sample-exact. Set before `updateInternalBufferSizes`. */
     bool primeStretcherOffThread = false;
+    /** For offline owners, which expect no pitch edit while they render: a clip untransposed
+        when its stretcher is built gets one without the means for smooth pitch changes, which
+        is cheaper (see `Stretcher::setPitchMayVary`). An edit that arrives all the same is
+        still followed, with a step where the pitch changes. A device's players leave it
+        clear: an edit may come at any moment. Set before `buildStretcherIfNecessary`. */
+    bool pitchFixedWhileRendering = false;
     /** The speed ratio when `syncTempo` is absent. */
     double fixedSpeedRatio = 1.0;
     /** The tempo of the owner's timeline; when present the speed ratio follows it. */

@@ -11,9 +11,9 @@ namespace
 {
     using Engine = RubberBand::RubberBandStretcher;
 
-    constexpr auto options = Engine::OptionProcessRealTime | Engine::OptionEngineFiner
-                             | Engine::OptionPitchHighConsistency | Engine::OptionChannelsTogether
-                             | Engine::OptionThreadingNever;
+    constexpr auto fixedPitchOptions = Engine::OptionProcessRealTime | Engine::OptionEngineFiner
+                                       | Engine::OptionChannelsTogether | Engine::OptionThreadingNever;
+    constexpr auto varyingPitchOptions = fixedPitchOptions | Engine::OptionPitchHighConsistency;
 
     // The largest number of frames handed to Rubber Band in one call; it never needs to
     // reallocate for calls up to this size.
@@ -48,7 +48,7 @@ void RubberBandStretcher::configure (int numChannels, double sampleRate, int, in
         return;
 
     stretcher = std::make_unique<Engine> ((size_t) std::lround (sampleRate), (size_t) channels,
-                                                                   options, 1.0, transpose);
+                                     pitchMayVary ? varyingPitchOptions : fixedPitchOptions, 1.0, transpose);
     stretcher->setMaxProcessSize (maxChunk);
 
     // The start delay depends on the time ratio and the pitch; buffer sizes and the seek's
@@ -144,6 +144,15 @@ void RubberBandStretcher::setRate (double playbackRate)
     }
 }
 
+void RubberBandStretcher::setPlaybackRate (double playbackRate)
+{
+    // A time ratio that jitters with the rounding of every call would move Rubber Band's
+    // synthesis hop on each of them, which costs work and colours the output.
+    steadyRate = true;
+    if (stretcher != nullptr)
+        setRate (playbackRate);
+}
+
 void RubberBandStretcher::seek (const float* const* input, int numInputFrames, double playbackRate)
 {
     if (stretcher == nullptr)
@@ -205,7 +214,7 @@ void RubberBandStretcher::prepareOutput (int numInputFrames, int numOutputFrames
 
     // The calls `process` would make before its first real output frame, in the same order:
     // its rate, then feeding the FIFO's history and dropping the start delay.
-    if (numInputFrames > 0 && numOutputFrames > 0)
+    if (! steadyRate && numInputFrames > 0 && numOutputFrames > 0)
         setRate ((double) numInputFrames / (double) numOutputFrames);
     while (true)
     {
@@ -234,7 +243,7 @@ void RubberBandStretcher::process (const float* const* input, int numInputFrames
     if (stretcher == nullptr || numOutputFrames <= 0)
         return;
 
-    if (numInputFrames > 0)
+    if (! steadyRate && numInputFrames > 0)
         setRate ((double) numInputFrames / (double) numOutputFrames);
     pushInput (input, numInputFrames);
 

@@ -20,6 +20,11 @@ namespace kelvo::audio
     silence, which gives the latency contract of `Stretcher`. Input is handed to Rubber Band
     only as its output is needed, so the FIFO holds the read-ahead in input frames and every
     call yields exactly the frames asked for (silence only if the input ran dry).
+
+    A stretcher whose pitch may vary runs Rubber Band's consistent-pitch mode, which keeps a
+    pitch change free of steps by sending every frame through its resampler, even at pitch 1
+    (about a fifth of the work). One told that its pitch stays at 1 leaves that mode out; given
+    a transposition anyway, it still shifts, with a step where the pitch leaves 1.
 */
 class RubberBandStretcher final : public Stretcher
 {
@@ -32,6 +37,8 @@ public:
     int inputLatency() const override { return inputLatencyFrames; }
     int outputLatency() const override { return outputLatencyFrames; }
     void setTransposeFactor (double factor) override;
+    void setPitchMayVary (bool mayVary) override { pitchMayVary = mayVary; }
+    void setPlaybackRate (double playbackRate) override;
     void seek (const float* const* input, int numInputFrames, double playbackRate) override;
     void process (const float* const* input, int numInputFrames, float* const* output, int numOutputFrames) override;
     void prepareOutput (int numInputFrames, int numOutputFrames) override;
@@ -51,8 +58,10 @@ private:
     int inputLatencyFrames = 0;
     int outputLatencyFrames = 0;
     double transpose = 1.0;
+    bool pitchMayVary = true;
     double timeRatio = 1.0;
     double pitchScale = 1.0; // what Rubber Band was given: the transposition, bounded
+    bool steadyRate = false;  // the caller gives the rate; calls' quotients only round it
 
     juce::AudioBuffer<float> inputFifo; // ring buffer of input not yet given to Rubber Band
     int fifoRead = 0;

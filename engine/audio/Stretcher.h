@@ -38,12 +38,25 @@ public:
     /** Pitch shift as a frequency factor (2 is an octave up). Cheap when unchanged. */
     virtual void setTransposeFactor (double factor) = 0;
 
+    /** Whether the transposition may move while this stretcher plays; taken at the next
+        `configure`, and called on its thread (default: it may). Told it stays at 1, an implementation may leave out
+        what smooth pitch changes need, which is cheaper; it still follows a transposition it
+        is given, though the pitch may step where it changes. */
+    virtual void setPitchMayVary (bool /*mayVary*/) {}
+
+    /** The steady rate of the input to come (input frames per output frame), for a caller
+        whose calls take whole frames and so differ from it by rounding: from now on the
+        implementation stretches at the rate last given here or to `seek`, not at each call's
+        quotient. Cheap when unchanged. */
+    virtual void setPlaybackRate (double /*playbackRate*/) {}
+
     /** Resets, then takes `numInputFrames` frames of history that start at the position to play,
         at the given playback rate (input frames per output frame). Produces no output. */
     virtual void seek (const float* const* input, int numInputFrames, double playbackRate) = 0;
 
     /** Consumes `numInputFrames` frames and writes exactly `numOutputFrames` frames into every
-        output channel; the rate of this call is their quotient. */
+        output channel; the rate of this call is their quotient, unless `setPlaybackRate` has
+        given a steady one. */
     virtual void process (const float* const* input, int numInputFrames, float* const* output, int numOutputFrames) = 0;
 
     /** After a seek and its latency run: does ahead the work that the first output would

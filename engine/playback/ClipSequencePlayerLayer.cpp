@@ -32,6 +32,8 @@ void ClipSequencePlayer::Layer::configure (audio::ClipPlayer& player) const
     player.waitForDecodedData = offline;
     // The device's render thread never primes a stretcher; an export primes in the block.
     player.primeStretcherOffThread = ! offline;
+    // Only a device's players must take a pitch edit smoothly at any moment.
+    player.pitchFixedWhileRendering = offline;
 }
 
 void ClipSequencePlayer::Layer::prepare (const juce::dsp::ProcessSpec& spec)

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace kelvo::audio
 {
 namespace
@@ -19,6 +23,10 @@ namespace
         double sampleRate = 0;
         int blockSamples = 0;
         int intervalSamples = 0;
+        std::vector<bool> pitchMayVaryAtConfigure; // one entry for each stretcher configured
+        bool pitchMayVary = true;
+        std::vector<std::pair<int, double>> processCalls; // input frames, the steady rate given
+        double playbackRate = 0.0;
     };
 
     class FakeStretcher final : public Stretcher
@@ -33,13 +41,19 @@ namespace
             log.sampleRate = sampleRate;
             log.blockSamples = blockSamples;
             log.intervalSamples = intervalSamples;
+            log.pitchMayVaryAtConfigure.push_back (log.pitchMayVary);
         }
         void reset() override {}
         int inputLatency() const override { return inputFrames; }
         int outputLatency() const override { return outputFrames; }
         void setTransposeFactor (double) override {}
+        void setPitchMayVary (bool mayVary) override { log.pitchMayVary = mayVary; }
+        void setPlaybackRate (double rate) override { log.playbackRate = rate; }
         void seek (const float* const*, int, double) override {}
-        void process (const float* const*, int, float* const*, int) override {}
+        void process (const float* const*, int numInputFrames, float* const*, int) override
+        {
+            log.processCalls.emplace_back (numInputFrames, log.playbackRate);
+        }
 
     private:
         StretcherLog& log;
@@ -112,6 +126,75 @@ TEST_F (ClipPlayerPreparation, BuildsResamplersStretcherAndBuffersForTheFileAndF
         }
         player.assignClip (nullptr);
     }
+}
+
+TEST_F (ClipPlayerPreparation, OnlyAnOfflineOwnersUntransposedClipGetsAStretcherWithAFixedPitch)
+{
+    struct Case
+    {
+        const char* name;
+        bool pitchFixedWhileRendering, primeOffThread;
+        float semitones;
+        bool expectedMayVary;
+    };
+    const Case cases[] = {
+        { "offlineUntransposed", true, false, 0.0f, false },
+        { "offlineTransposed", true, false, -0.25f, true },
+        { "deviceUntransposed", false, true, 0.0f, true },
+        { "deviceTransposed", false, true, 3.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        stretcherLog = {};
+        auto clip = testing::ClipPlayerFixture::makeClip (at44, { 0.0, 1.0 });
+        clip->setPitchOffset (c.semitones);
+        ClipPlayer player (fakeFactory (stretcherLog, 100, 100));
+        player.timeStretch = true;
+        player.pitchFixedWhileRendering = c.pitchFixedWhileRendering;
+        player.primeStretcherOffThread = c.primeOffThread;
+        player.assignClip (clip.get());
+
+        // A device's player also makes the loader's spare; every one is asked the same.
+        ASSERT_EQ (stretcherLog.pitchMayVaryAtConfigure.size(), c.primeOffThread ? 2u : 1u);
+        for (const bool mayVary : stretcherLog.pitchMayVaryAtConfigure)
+            EXPECT_EQ (mayVary, c.expectedMayVary);
+        player.assignClip (nullptr);
+    }
+}
+
+TEST_F (ClipPlayerPreparation, TheStretcherIsGivenTheSteadyRateNotEachChunksRounding)
+{
+    auto clip = testing::ClipPlayerFixture::makeClip (at44, { 0.0, 1.0 });
+    ClipPlayer player (fakeFactory (stretcherLog, 100, 100));
+    player.timeStretch = true;
+    player.fixedSpeedRatio = 1.05;
+    player.assignClip (clip.get());
+    player.playing = true;
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 4; ++block)
+    {
+        // A tempo change half-way reaches the stretcher with the next chunk.
+        if (block == 2)
+            player.fixedSpeedRatio = 1.1;
+        juce::dsp::AudioBlock<float> audio (buffer);
+        player.process (audio);
+    }
+
+    // The reposition's latency run, then 8 chunks of 64 frames a block, each taking 67 or 68
+    // frames at the first rate, 70 or 71 at the second.
+    ASSERT_EQ (stretcherLog.processCalls.size(), 33u);
+    std::set<int> inputFrames;
+    for (size_t call = 0; call < stretcherLog.processCalls.size(); ++call)
+    {
+        const auto [frames, rate] = stretcherLog.processCalls[call];
+        EXPECT_DOUBLE_EQ (rate, call <= 16 ? 1.05 : 1.1) << "call " << call;
+        if (call > 0 && call <= 16)
+            inputFrames.insert (frames);
+    }
+    EXPECT_EQ (inputFrames, (std::set<int> { 67, 68 })) << "the chunks round the rate differently";
 }
 
 TEST_F (ClipPlayerPreparation, TakesBoundsAndPositionFromTheClip)

@@ -12,7 +12,6 @@ namespace
 using kelvo::audio::RubberBandStretcher;
 
 constexpr double sampleRate = 44100.0;
-constexpr int chunk = 64;
 
 juce::AudioBuffer<float> sine (double frequency, int numFrames, int numChannels = 2)
 {
@@ -51,9 +50,20 @@ struct Run
     int64_t underrun = 0;
 };
 
-Run stretch (const juce::AudioBuffer<float>& source, int64_t startFrame, double rate, double transpose, int64_t outputFrames)
+/** How `stretch` drives the stretcher beyond the clip player's defaults. */
+struct Driving
 {
+    bool pitchMayVary = true;
+    bool steadyRate = false; // the rate given before every call, as the clip player gives it
+    int chunk = 64; // output frames per call, as the clip player asks for them
+};
+
+Run stretch (const juce::AudioBuffer<float>& source, int64_t startFrame, double rate, double transpose, int64_t outputFrames,
+             Driving driving = {})
+{
+    const int chunk = driving.chunk;
     RubberBandStretcher stretcher;
+    stretcher.setPitchMayVary (driving.pitchMayVary);
     stretcher.configure (source.getNumChannels(), sampleRate, (int) (0.12 * sampleRate), (int) (0.03 * sampleRate));
     stretcher.setTransposeFactor (transpose);
 
@@ -67,6 +77,8 @@ Run stretch (const juce::AudioBuffer<float>& source, int64_t startFrame, double 
         return in.data();
     };
 
+    if (driving.steadyRate)
+        stretcher.setPlaybackRate (rate);
     stretcher.seek (pointAt (readPosition), stretcher.inputLatency(), rate);
     readPosition += stretcher.inputLatency();
 
@@ -87,6 +99,8 @@ Run stretch (const juce::AudioBuffer<float>& source, int64_t startFrame, double 
 
         for (int c = 0; c < channels; ++c)
             juce::FloatVectorOperations::fill (out.getWritePointer (c), std::numeric_limits<float>::quiet_NaN(), chunk);
+        if (driving.steadyRate)
+            stretcher.setPlaybackRate (rate);
         stretcher.process (pointAt (readPosition), w, out.getArrayOfWritePointers(), chunk);
         readPosition += w;
 
@@ -181,6 +195,91 @@ TEST (RubberBandStretcher, OutputAfterSeekStartsAtTheSeekPosition)
 
         const double expected = 4410.0 / rate;
         EXPECT_NEAR ((double) firstLoud, expected, 0.006 * sampleRate / rate) << "within 6 ms of the source";
+    }
+}
+double rms (const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (auto s : samples)
+        sum += (double) s * s;
+    return std::sqrt (sum / (double) samples.size());
+}
+
+/** Two tones and decaying noise bursts, so that the stretcher has more than one partial and
+    some transients to follow. */
+juce::AudioBuffer<float> tonesAndBursts (int numFrames)
+{
+    juce::AudioBuffer<float> buffer (2, numFrames);
+    juce::Random random (7);
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const double t = i / sampleRate;
+        const double tones = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
+                             + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 659.0 * t);
+        const double burst = 0.2 * std::exp (-std::fmod (t, 0.25) * 20.0);
+        for (int c = 0; c < 2; ++c)
+            buffer.setSample (c, i, (float) (tones + burst * (2.0 * random.nextDouble() - 1.0)));
+    }
+    return buffer;
+}
+
+TEST (RubberBandStretcher, WithoutPitchVariationItKeepsPitchLevelAndTimingAndStillFollowsATransposition)
+{
+    const int length = (int) (2 * sampleRate);
+    const auto source = sine (440.0, length + 40000);
+
+    for (const double rate : { 1.25, 0.8 })
+    {
+        SCOPED_TRACE (rate);
+        const auto frames = (int64_t) (length / rate);
+        const auto varying = stretch (source, 0, rate, 1.0, frames);
+        const auto fixed = stretch (source, 0, rate, 1.0, frames, { .pitchMayVary = false });
+
+        EXPECT_TRUE (fixed.everyCallFilledItsOutput);
+        EXPECT_EQ (fixed.underrun, 0);
+        EXPECT_NEAR (measuredFrequency (middle (fixed.output, 0.1, 0.9)), 440.0, 440.0 * 0.02);
+        const auto steadyFixed = middle (fixed.output, 0.2, 0.8);
+        const auto steadyVarying = middle (varying.output, 0.2, 0.8);
+        EXPECT_NEAR (rms (steadyFixed) / rms (steadyVarying), 1.0, 0.05);
+
+        // In phase with the stretcher that resamples: the same latency, the same output frame
+        // for the same source frame.
+        double product = 0.0;
+        for (size_t i = 0; i < steadyFixed.size(); ++i)
+            product += (double) steadyFixed[i] * steadyVarying[i];
+        EXPECT_GT (product / ((double) steadyFixed.size() * rms (steadyFixed) * rms (steadyVarying)), 0.95);
+    }
+
+    // An edit that reaches a stretcher told its pitch stays put is followed all the same.
+    const auto shifted = stretch (source, 0, 1.0, 2.0, length, { .pitchMayVary = false });
+    EXPECT_NEAR (measuredFrequency (middle (shifted.output, 0.1, 0.9)), 880.0, 880.0 * 0.02);
+}
+
+TEST (RubberBandStretcher, AtASteadyRateTheOutputDoesNotHangOnHowTheCallsRoundTheInput)
+{
+    // 64 output frames at this rate take 60 or 61 input frames, 200 take 190 or 191: rates
+    // taken from each call's quotient jitter with that rounding, and the output with them.
+    const double rate = 120.0 / 126.0;
+    const auto source = tonesAndBursts ((int) (3 * sampleRate));
+    const int64_t frames = 20000;
+
+    for (const bool pitchMayVary : { true, false })
+    {
+        SCOPED_TRACE (pitchMayVary);
+        const auto small = stretch (source, 1000, rate, 1.0, frames, { pitchMayVary, true, 64 });
+        const auto large = stretch (source, 1000, rate, 1.0, frames, { pitchMayVary, true, 200 });
+        ASSERT_GE (small.output.size(), (size_t) frames);
+        ASSERT_GE (large.output.size(), (size_t) frames);
+        float largest = 0.0f;
+        for (int64_t i = 0; i < frames; ++i)
+            largest = std::max (largest, std::abs (small.output[(size_t) i] - large.output[(size_t) i]));
+        EXPECT_LT (largest, 1.0e-6f);
+
+        const auto jittering = stretch (source, 1000, rate, 1.0, frames, { pitchMayVary, false, 64 });
+        float apart = 0.0f;
+        for (int64_t i = 0; i < frames; ++i)
+            apart = std::max (apart, std::abs (small.output[(size_t) i] - jittering.output[(size_t) i]));
+        EXPECT_GT (apart, 1.0e-3f) << "the contrast: the rate of each call moves the output";
     }
 }
 } // namespace
