@@ -13,31 +13,17 @@
 #include "ui/editor/SongDropTarget.h"
 #include "ui/testing/UiTestApp.h"
 
-#include "engine/testing/AudioFileFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QUrl>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace
 {
-constexpr double sampleRate = 22050.0;
-
-// A kick on every beat at 120 BPM over a low tone: something the analysis finds a grid in.
-float beatPattern (int, juce::int64 frame)
-{
-    const double seconds = static_cast<double> (frame) / sampleRate;
-    const double sinceBeat = std::fmod (seconds, 0.5);
-    const double kick = std::exp (-sinceBeat * 30.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 60.0 * sinceBeat);
-    const double tone = 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * seconds);
-    return static_cast<float> (0.7 * kick + tone);
-}
-
 // The canvas of a new four-lane mix, 800 × 600 at 20 px a beat, fed by the library's notices.
 class CanvasDropReal : public ::testing::Test
 {
@@ -115,7 +101,7 @@ TEST_F (CanvasDropReal, AWavDroppedAsAFileIsAnalysedAndImportedAndAMissingOneIsR
     const auto folder = realtests::EngineFixture::instance().dataFolder().getSiblingFile ("dropped");
     folder.createDirectory();
     const auto wav = folder.getNonexistentChildFile ("Dropped", ".wav");
-    ASSERT_TRUE (kelvo::testing::audiofixtures::writeWithJuce (wav, beatPattern, sampleRate, 1, static_cast<int> (12.0 * sampleRate), 16));
+    ASSERT_TRUE (realtests::writeBeatPatternWav (wav, 12.0));
     const auto missing = folder.getNonexistentChildFile ("Gone", ".wav");
 
     const auto region = editor::buildFileDropRegionLayer (*canvas, frame);

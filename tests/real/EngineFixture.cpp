@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -180,5 +181,18 @@ std::string lastUndoName (bridge::Handle<MixHandle> mix)
 std::string stateTreeOf (bridge::Handle<MixHandle> mix)
 {
     return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
+}
+bool writeBeatPatternWav (const juce::File& file, double seconds)
+{
+    constexpr double sampleRate = 22050.0;
+    const auto pattern = [] (int, juce::int64 frame)
+    {
+        const double time = static_cast<double> (frame) / sampleRate;
+        const double sinceBeat = std::fmod (time, 0.5);
+        const double kick = std::exp (-sinceBeat * 30.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 60.0 * sinceBeat);
+        const double tone = 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * time);
+        return static_cast<float> (0.7 * kick + tone);
+    };
+    return kelvo::testing::audiofixtures::writeWithJuce (file, pattern, sampleRate, 1, static_cast<int> (seconds * sampleRate), 16);
 }
 } // namespace realtests

@@ -46,6 +46,10 @@ private:
     std::unique_ptr<Juce> juce;
 };
 
+/** Writes `seconds` of a mono 16-bit WAV at 22,050 Hz: a kick on every beat at 120 BPM over a
+    low tone, something the analysis finds a grid in. Returns whether the file was written. */
+bool writeBeatPatternWav (const juce::File& file, double seconds);
+
 /** The window the toolkit gives the UI library, for calling `mixwell_app_main` in a test: the
     test app's runtime, a plug-in registry and a content widget, shown when the UI asks. */
 class TestAppHost : public toolkit::AppHost

@@ -11,29 +11,14 @@
 #include "ui/editing/SongPlacementCommands.h"
 #include "ui/testing/UiTestApp.h"
 
-#include "engine/testing/AudioFileFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <vector>
 
 namespace
 {
-constexpr double sampleRate = 22050.0;
-
-// A kick-like burst on every beat at 120 BPM over a low tone: something the analysis finds a
-// grid in.
-float beatPattern (int, juce::int64 frame)
-{
-    const double seconds = static_cast<double> (frame) / sampleRate;
-    const double sinceBeat = std::fmod (seconds, 0.5);
-    const double kick = std::exp (-sinceBeat * 30.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 60.0 * sinceBeat);
-    const double tone = 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * seconds);
-    return static_cast<float> (0.7 * kick + tone);
-}
-
 // Queues new files for import; the library analyses them on its pool.
 std::vector<bridge::Handle<SongHandle>> importForAnalysis (int count, double seconds)
 {
@@ -43,8 +28,7 @@ std::vector<bridge::Handle<SongHandle>> importForAnalysis (int count, double sec
     for (int i = 0; i < count; ++i)
     {
         const auto file = folder.getNonexistentChildFile ("Pattern", ".wav");
-        EXPECT_TRUE (kelvo::testing::audiofixtures::writeWithJuce (file, beatPattern, sampleRate, 1,
-                                                                   static_cast<int> (seconds * sampleRate), 16));
+        EXPECT_TRUE (realtests::writeBeatPatternWav (file, seconds));
         MIXWELL_ENGINE (musicLibrary_queueToImportUserAudioFile) (file.getFullPathName().toRawUTF8());
         files.push_back (file);
     }

@@ -3,6 +3,7 @@
 #include "ui/bridge/MixProjectFunctions.h"
 #include "ui/testing/CountingResolver.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,7 @@ protected:
     void TearDown() override { FakeEngine::instance().reset(); }
 };
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 

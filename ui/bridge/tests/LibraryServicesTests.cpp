@@ -4,6 +4,7 @@
 #include "ui/bridge/PlaylistLibraryService.h"
 #include "ui/bridge/SongSources.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,8 @@ namespace
 using uitest::FakeEngine;
 using bridge::SongRecord;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
-
-std::string hex (std::uintptr_t address)
-{
-    std::ostringstream out;
-    out << reinterpret_cast<const void*> (address);
-    return out.str();
-}
+using uitest::handleAt;
+using uitest::hex;
 
 const char* const artist = "Artist";
 

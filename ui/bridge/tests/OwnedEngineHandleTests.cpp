@@ -1,6 +1,7 @@
 #include "ui/bridge/OwnedEngineHandle.h"
 #include "ui/testing/CountingResolver.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,8 @@ namespace
 {
 using uitest::FakeEngine;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
-
-std::string hex (std::uintptr_t address)
-{
-    std::ostringstream out;
-    out << reinterpret_cast<const void*> (address);
-    return out.str();
-}
+using uitest::handleAt;
+using uitest::hex;
 
 // The C library's own figures: bytes handed out from its heap, and chunks mapped on their own.
 struct HeapFigures

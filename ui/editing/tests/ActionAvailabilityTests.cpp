@@ -3,6 +3,7 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/testing/CountingResolver.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@ using editing::EditorIntent;
 using uitest::FakeEngine;
 using Intent = EditorIntent;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 const auto project = handleAt<ProjectHandle> (0x2000);

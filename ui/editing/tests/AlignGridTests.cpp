@@ -1,6 +1,7 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SplitLoopCommands.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace
 {
 using uitest::FakeEngine;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 constexpr std::uintptr_t clipAddress = 0x100;

@@ -2,6 +2,7 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ namespace
 {
 using uitest::FakeEngine;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 

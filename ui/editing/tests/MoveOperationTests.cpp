@@ -1,6 +1,7 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/MoveOperation.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ namespace
 using editing::EditItem;
 using uitest::FakeEngine;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 

@@ -14,6 +14,7 @@
 #include "ui/editor/SongDropTarget.h"
 #include "ui/editor/TutorialSuggestions.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -34,18 +35,8 @@ namespace
 {
 using uitest::FakeEngine;
 
-template <typename Tag>
-bridge::Handle<Tag> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Tag> (reinterpret_cast<Tag> (address));
-}
-
-std::string hex (std::uintptr_t address)
-{
-    std::ostringstream out;
-    out << reinterpret_cast<const void*> (address);
-    return out.str();
-}
+using uitest::handleAt;
+using uitest::hex;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 constexpr std::uintptr_t analysedSong = 0x20, analysingSong = 0x21;
