@@ -17,11 +17,6 @@ namespace editor
 {
 namespace
 {
-    QRectF rectOf (const CanvasRect& rect)
-    {
-        return QRectF (rect.left, rect.top, rect.width(), rect.height());
-    }
-
     std::vector<kit::MenuEntry> backgroundMenu (const editing::EditorActionRegistry& actions)
     {
         kit::MenuEntry paste;
@@ -45,7 +40,7 @@ std::vector<kit::CanvasElement> buildBackgroundLayer (CanvasState& canvas, const
 {
     kit::CanvasElement background;
     background.key = "background.fill";
-    background.rect = rectOf (frame.acrossContent (frame.layout.full));
+    background.rect = toQRect (frame.acrossContent (frame.layout.full));
     background.hit = kit::HitKind::opaque;
     background.paint = [] (QPainter& painter, const kit::CanvasElement& self) { painter.fillRect (self.rect, QColor (0x0C, 0x0D, 0x0E)); };
     background.onPointer = [&canvas, frame] (const kit::CanvasPointerEvent& event)
@@ -70,7 +65,7 @@ std::vector<kit::CanvasElement> buildRulerLayer (CanvasState& canvas, const Canv
 {
     kit::CanvasElement ruler;
     ruler.key = "ruler.drag";
-    ruler.rect = rectOf (frame.acrossContent (frame.layout.ruler));
+    ruler.rect = toQRect (frame.acrossContent (frame.layout.ruler));
     ruler.hit = kit::HitKind::opaque;
     const double pixelsPerBeat = frame.pixelsPerBeat;
     ruler.onPointer = [&canvas, pixelsPerBeat] (const kit::CanvasPointerEvent& event)

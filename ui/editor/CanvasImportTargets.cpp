@@ -22,11 +22,6 @@ namespace
 {
     using SongHandles = std::vector<bridge::Handle<SongHandle>>;
 
-    QRectF toQRect (const CanvasRect& rect)
-    {
-        return QRectF (rect.left, rect.top, rect.width(), rect.height());
-    }
-
     // The engine's extensions are asked for at every test rather than kept: a drag asks only a
     // few times, and a kept list would outlive the engine that gave it.
     QSet<QString> audioFileExtensions()

@@ -9,6 +9,7 @@
 #include "ui/kit/Value.h"
 
 #include <QPointF>
+#include <QRectF>
 
 #include <cmath>
 #include <cstdint>
@@ -52,6 +53,12 @@ struct SongDropPreview
 
     friend bool operator== (const SongDropPreview&, const SongDropPreview&) = default;
 };
+
+/** A canvas row or area as the layer canvas takes it. */
+inline QRectF toQRect (const CanvasRect& rect)
+{
+    return QRectF (rect.left, rect.top, rect.width(), rect.height());
+}
 
 /** The geometry of one build of the mix editor canvas. The layout is for the visible size, in
     content coordinates without the scroll; `shifted` moves a row right by the scroll, so that a

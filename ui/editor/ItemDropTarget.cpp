@@ -110,7 +110,7 @@ std::vector<kit::CanvasElement> buildItemDropTargetLayer (CanvasState& canvas, c
     kit::CanvasElement body;
     body.key = "itemDropTarget.body";
     const auto whole = frame.acrossContent (frame.layout.full);
-    body.rect = QRectF (whole.left, whole.top, whole.width(), whole.height());
+    body.rect = toQRect (whole);
     body.hit = kit::HitKind::translucent;
     body.takesHover = true;
 

@@ -25,11 +25,6 @@ namespace editor
 {
 namespace
 {
-    QRectF toQRect (const CanvasRect& rect)
-    {
-        return QRectF (rect.left, rect.top, rect.width(), rect.height());
-    }
-
     const bridge::SongRecord* singleAnalysedSong (const kit::DragData& data)
     {
         const auto* songs = draggedSongs (data);

@@ -1,0 +1,227 @@
+#include "engine/capi/EngineLifecycle.h"
+#include "engine/mix/Mix.h"
+#include "tests/real/EngineFixture.h"
+#include "ui/bridge/AudioEngineBridge.h"
+#include "ui/bridge/Bound.h"
+#include "ui/bridge/EngineData.h"
+#include "ui/bridge/EngineQueries.h"
+#include "ui/bridge/MixItemSequence.h"
+#include "ui/editing/LaneCommands.h"
+#include "ui/editing/MixEditorState.h"
+#include "ui/editing/MoveOperation.h"
+#include "ui/editing/SongListModel.h"
+#include "ui/editing/TimelineViewport.h"
+#include "ui/editor/CanvasLayers.h"
+#include "ui/editor/MixEditorCanvas.h"
+#include "ui/editor/SnapDraggedClip.h"
+#include "ui/kit/LayerCanvas.h"
+#include "ui/testing/UiTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using editing::EditItem;
+
+std::string treeOf (bridge::Handle<MixHandle> mix)
+{
+    return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
+}
+
+// The device's thread: pulls one block after another from the engine, with a short pause, until
+// stopped (at the latest when it goes, so that a failed assertion cannot leave it running).
+class RenderingDevice
+{
+public:
+    explicit RenderingDevice (kelvo::AudioEngine& engine)
+        : thread ([this, &engine] {
+              juce::AudioBuffer<float> buffer (2, 512);
+              while (! stopped.load())
+              {
+                  buffer.clear();
+                  engine.getNextAudioBlock ({ &buffer, 0, 512 });
+                  ++rendered;
+                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
+              }
+          })
+    {
+    }
+    ~RenderingDevice() { stop(); }
+
+    void stop()
+    {
+        stopped = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    int blocks() const { return rendered.load(); }
+
+private:
+    std::atomic<bool> stopped { false };
+    std::atomic<int> rendered { 0 };
+    std::thread thread;
+};
+
+// Paints the canvas's display list as its widget would, a strip of lines at a time.
+void paintInStrips (editor::MixEditorCanvas& view, QImage& strip)
+{
+    auto& layerCanvas = view.layerCanvas();
+    const std::function<void (QPainter&, const kit::CanvasElement&)> paint = [&paint] (QPainter& painter, const kit::CanvasElement& element) {
+        if (element.paint)
+            element.paint (painter, element);
+        for (const auto& child : element.children)
+            paint (painter, child);
+    };
+    for (int top = 0; top < view.height(); top += strip.height())
+    {
+        strip.fill (Qt::black);
+        QPainter painter (&strip);
+        painter.translate (-layerCanvas.scrollX().get(), -top);
+        for (std::size_t index = 0; index < editor::canvasLayerCount; ++index)
+            if (const auto* layer = layerCanvas.elementFor (editor::canvasLayerKey (static_cast<editor::CanvasLayer> (index))))
+                paint (painter, *layer);
+    }
+}
+
+// The engine renders the loaded mix while the live canvas follows its playhead (each tick
+// scrolls the viewport and rebuilds the stack) and a scripted clip drag snaps, rebuilds with its
+// guides, drops and is undone, over and over. The mix ends as it began.
+TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineRenders)
+{
+    auto& fixture = realtests::EngineFixture::instance();
+    auto* bridge = fixture.startedBridge();
+    ASSERT_NE (bridge, nullptr);
+    auto* engine = kelvo::capi::currentEngine();
+    ASSERT_NE (engine, nullptr);
+    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "this machine has an audio device, which already renders";
+    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+        bridge::loadEngineDataFromDisk();
+    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
+
+    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Canvas stress");
+    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    ASSERT_FALSE (mix.isNull());
+    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
+        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto song = MIXWELL_ENGINE (musicLibrary_songInfo) (1 + i % 2);
+        ASSERT_FALSE (MIXWELL_ENGINE (mix_cueSong) (mix, song, TimeSpan { 8.0 * i, 8.0 }, i % 2).isNull());
+    }
+    const auto treeBefore = treeOf (mix);
+
+    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    engine->mixPlayer.prepare (spec);
+    engine->songPlayer.prepare (spec);
+    mixPlayer_loadProject (project.get());
+    mixPlayer_setAutoStop (false);
+
+    // 200 px a beat on a 400 px canvas: the playhead passes the middle within a beat. The canvas
+    // is not shown: after every build its display list paints into strips of an image. A shown
+    // window, and any fill of more than 96 lines, hand work to Qt's pool threads, which are not
+    // instrumented and whose hand-overs would read as races.
+    editing::MixEditorState editor (mix);
+    editing::TimelineViewport viewport (800.0, 200.0);
+    editing::SongListModel songList (mix);
+    editor::CanvasLayerSlots table;
+    editor::addRowBandAndMarkerBuilders (table);
+    int builds = 0;
+    table[editor::CanvasLayer::navigation] = [&builds] (editor::CanvasState&, const editor::CanvasFrame&) {
+        ++builds;
+        return std::vector<kit::CanvasElement> {};
+    };
+    int dragBuilds = 0;
+    table[editor::CanvasLayer::itemDropTarget] = [&dragBuilds] (editor::CanvasState&, const editor::CanvasFrame&) {
+        ++dragBuilds;
+        return std::vector<kit::CanvasElement> {};
+    };
+    editor::MixEditorCanvas view (editor, viewport, songList, table);
+    view.resize (400, 300);
+    QImage strip (400, 64, QImage::Format_ARGB32_Premultiplied);
+    editing::MixEditorState::LiveSources sources;
+    sources.player = &bridge->mixPlayerModel();
+    view.startLive (std::move (sources));
+    editor.followMode.set (editing::FollowMode::following);
+
+    mixPlayer_play();
+    RenderingDevice device (*engine);
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([] { return mixPlayer_playheadPositionInBeats() > 0.0; }, std::chrono::seconds (5)))
+        << "the device's thread renders the mix";
+
+    auto& canvas = view.state();
+    // Each step of a drag is drawn: the next frame's build runs before the step after it.
+    const auto rebuilt = [&] {
+        const int before = builds;
+        view.requestRebuild();
+        ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return builds > before; }, std::chrono::seconds (2)));
+        paintInStrips (view, strip);
+    };
+    int drags = 0;
+    double furthestScroll = 0.0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (2500);
+    while (std::chrono::steady_clock::now() < end || drags == 0)
+    {
+        editor.refreshSongs();
+        const auto clip = bridge::clipAt ({ mix, 1, { 12.0, 12.0 } }, true).value_or (bridge::Handle<MixClipHandle> {});
+        ASSERT_FALSE (clip.isNull()) << "drag " << drags;
+        const auto item = EditItem::ofClip (clip);
+        canvas.move = std::make_unique<editing::MoveOperation> (editor, std::vector { item }, editor.songsByLane(), 1, item, 12.0);
+        rebuilt();
+
+        // The pointer proposes a start a little off each beat; the drop lands where it snapped.
+        const auto& frame = view.lastFrame();
+        const auto range = bridge::rangeOnMixInBeats (clip);
+        double start = range.start;
+        for (const double proposed : { 17.2, 23.9, 24.1 })
+        {
+            editor::ClipSnapContext context;
+            context.visibleBeats = frame.visibleBeats();
+            context.bypass = canvas.gridReleased.get();
+            context.snapPoints = canvas.move->snapPoints();
+            context.moveStart = 12.0;
+            const auto snap = editor::snapDraggedClip (context, clip, proposed, range.length());
+            start = snap.start;
+            canvas.snapGuides = snap.guides;
+            canvas.move->updateTarget (1, 12.0 + (snap.start - range.start));
+            rebuilt();
+        }
+        canvas.move->apply();
+        canvas.move.reset();
+        canvas.snapGuides.clear();
+        rebuilt();
+        EXPECT_EQ (bridge::rangeOnMixInBeats (clip).start, start) << "drag " << drags;
+        editing::undo (mix);
+        uitest::UiTestApp::processEvents();
+
+        furthestScroll = std::max (furthestScroll, viewport.scrollPosition());
+        if (mixPlayer_playheadPositionInBeats() > 24.0)
+            mixPlayer_seekToBeat (0.0);
+        ++drags;
+    }
+
+    device.stop();
+    mixPlayer_stop();
+    engine->releaseResources();
+    mixPlayer_loadProject (nullptr);
+    uitest::UiTestApp::processEvents();
+
+    EXPECT_GT (device.blocks(), 0);
+    EXPECT_GT (drags, 1);
+    EXPECT_GE (builds, 5 * drags) << "every step of every drag was drawn";
+    EXPECT_GE (dragBuilds, 4 * drags) << "with the item drop target while the drag ran";
+    EXPECT_GT (furthestScroll, 0.0) << "the canvas followed the playhead";
+    EXPECT_EQ (treeOf (mix), treeBefore);
+}
+} // namespace

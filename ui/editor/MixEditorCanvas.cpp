@@ -1,0 +1,138 @@
+#include "ui/editor/MixEditorCanvas.h"
+
+#include "ui/bridge/UiPreferences.h"
+#include "ui/editing/SongListModel.h"
+#include "ui/editing/TimelineViewport.h"
+#include "ui/kit/LayerCanvas.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace editor
+{
+MixEditorCanvas::MixEditorCanvas (editing::MixEditorState& editorState, editing::TimelineViewport& timelineViewport,
+                                  editing::SongListModel& songList, CanvasLayerSlots builders, toolkit::FrameClock& frameClock,
+                                  QWidget* parent)
+    : QWidget (parent),
+      editor (editorState),
+      viewport (timelineViewport),
+      clock (frameClock),
+      canvas (new kit::LayerCanvas (frameClock, this)),
+      canvasState (std::make_unique<CanvasState> (editorState, timelineViewport, songList)),
+      layerTable (std::move (builders))
+{
+    auto* layout = new QVBoxLayout (this);
+    layout->setContentsMargins (0, 0, 0, 0);
+    layout->addWidget (canvas);
+
+    auto& state = *canvasState;
+    state.widget = canvas;
+    state.requestRebuild = [this] { requestRebuild(); };
+    state.toGlobal = [this] (QPointF contentPoint) {
+        const QPointF widgetPoint = contentPoint - QPointF (canvas->scrollX().get(), canvas->scrollY().get());
+        return QPointF (canvas->mapToGlobal (widgetPoint));
+    };
+
+    // The scroll follows the viewport, and a scroll of the canvas's own moves the viewport.
+    canvas->scrollX().set (viewport.scrollPosition());
+    listenings.push_back (viewport.changed.listen ([this] {
+        canvas->scrollX().set (viewport.scrollPosition());
+        requestRebuild();
+    }));
+    listenings.push_back (canvas->scrollX().listen ([this] {
+        if (canvas->scrollX().get() != viewport.scrollPosition())
+            viewport.scrollTo (canvas->scrollX().get());
+    }));
+
+    const auto rebuild = [this] { requestRebuild(); };
+    listenings.push_back (editor.selectionChanged.listen (rebuild));
+    listenings.push_back (editor.rangeChanged.listen (rebuild));
+    listenings.push_back (editor.canvasPlayhead.listen (rebuild));
+    listenings.push_back (editor.followMode.listen (rebuild));
+    listenings.push_back (songList.changed.listen (rebuild));
+    listenings.push_back (songList.selectionChanged.listen (rebuild));
+    listenings.push_back (state.markerShown.listen (rebuild));
+    listenings.push_back (state.gridReleased.listen (rebuild));
+    listenings.push_back (state.hoveredSongs.listen (rebuild));
+
+    canvas->setBuilder ([this] (const QRectF&) { return build(); });
+}
+
+MixEditorCanvas::~MixEditorCanvas()
+{
+    if (startedLive)
+        editor.endLive();
+    listenings.clear();
+    // The display list's handlers reach the state: the canvas goes first.
+    delete std::exchange (canvas, nullptr);
+}
+
+void MixEditorCanvas::setSlots (CanvasLayerSlots builders)
+{
+    layerTable = std::move (builders);
+    requestRebuild();
+}
+
+void MixEditorCanvas::setPreferences (const bridge::UiPreferences* uiPreferences)
+{
+    preferences = uiPreferences;
+    requestRebuild();
+}
+
+void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
+{
+    if (! sources.rebuild)
+        sources.rebuild = [this] { requestRebuild(); };
+    if (sources.viewport == nullptr)
+        sources.viewport = &viewport;
+    if (! sources.isDraggingClip)
+        sources.isDraggingClip = [this] { return canvasState->move != nullptr; };
+    if (! sources.devicePixelRatio)
+        sources.devicePixelRatio = [this] { return devicePixelRatioF(); };
+    if (sources.clock == nullptr)
+        sources.clock = &clock;
+    const bool wasLive = editor.isLive();
+    editor.startLive (std::move (sources));
+    startedLive = startedLive || (! wasLive && editor.isLive());
+    reportWidth();
+    requestRebuild();
+}
+
+void MixEditorCanvas::requestRebuild()
+{
+    if (canvas != nullptr)
+        canvas->requestRebuild();
+}
+
+std::vector<kit::CanvasElement> MixEditorCanvas::build()
+{
+    const double maximumLaneHeight = preferences != nullptr ? preferences->mixClipLaneMaxHeight() : CanvasLayout::defaultMaximumLaneHeight;
+    frame = makeCanvasFrame (canvasLayout (editor.mix(), canvas->width(), canvas->height(), maximumLaneHeight), viewport,
+                             editor.contentLength());
+    canvas->setContentWidth (frame.stackWidth);
+    return buildCanvasLayers (*canvasState, frame, layerTable);
+}
+
+void MixEditorCanvas::reportWidth()
+{
+    const double pixels = width();
+    if (editor.isLive())
+    {
+        editor.canvasLaidOut (pixels);
+        return;
+    }
+    viewport.setWidth (pixels);
+    const double shownBeats = viewport.zoom() > 0.0 ? pixels / viewport.zoom() : 0.0;
+    viewport.setContentLength (std::max (editor.contentLength(), shownBeats));
+}
+
+void MixEditorCanvas::resizeEvent (QResizeEvent* event)
+{
+    QWidget::resizeEvent (event);
+    reportWidth();
+    requestRebuild();
+}
+} // namespace editor

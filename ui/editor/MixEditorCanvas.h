@@ -1,0 +1,91 @@
+#pragma once
+
+#include "toolkit/FrameClock.h"
+#include "ui/editing/MixEditorState.h"
+#include "ui/editor/CanvasLayers.h"
+#include "ui/editor/CanvasState.h"
+#include "ui/kit/Notifier.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace bridge
+{
+class UiPreferences;
+}
+
+namespace editing
+{
+class SongListModel;
+class TimelineViewport;
+} // namespace editing
+
+namespace kit
+{
+class LayerCanvas;
+}
+
+namespace editor
+{
+/** The mix editor's canvas: a `kit::LayerCanvas` filling the widget that shows the layer stack
+    (`buildCanvasLayers`) over a `CanvasState` of the editor, viewport and song list it is given,
+    with the layers' builders of its layer table.
+
+    Every build lays the canvas out for its size over the mix as the engine has it now, at the
+    viewport's scroll and zoom and the editor's content length; the stack's width is the
+    canvas's content width (its scroll bar). The canvas's horizontal scroll and the viewport's
+    follow each other both ways. It rebuilds (at the next frame) when the
+    editor's selection or range, the viewport, the song list, the canvas playhead, the follow
+    mode, the marker flag or the grid release flag change; a resize reports the width to the
+    viewport. The editor, viewport and song list must outlive it. GUI thread. */
+class MixEditorCanvas : public QWidget
+{
+public:
+    MixEditorCanvas (editing::MixEditorState& editor, editing::TimelineViewport& viewport, editing::SongListModel& songList,
+                     CanvasLayerSlots layerTable = {}, toolkit::FrameClock& clock = toolkit::FrameClock::shared(), QWidget* parent = nullptr);
+    /** Ends the editor's live state when this canvas started it. */
+    ~MixEditorCanvas() override;
+
+    MixEditorCanvas (const MixEditorCanvas&) = delete;
+    MixEditorCanvas& operator= (const MixEditorCanvas&) = delete;
+
+    /** Replaces the layers' builders and rebuilds. */
+    void setSlots (CanvasLayerSlots layerTable);
+    /** Where the largest lane height is read at each build ("mixClipLaneMaxHeight"); without
+        preferences it is 150. They must outlive the canvas. */
+    void setPreferences (const bridge::UiPreferences* preferences);
+
+    /** Starts the editor's live state with this canvas as what it redraws: the rebuild, the
+        viewport, whether a clip is being dragged, the device pixel ratio and the frame clock are
+        this canvas's wherever `sources` leaves them empty. */
+    void startLive (editing::MixEditorState::LiveSources sources);
+
+    CanvasState& state() noexcept { return *canvasState; }
+    kit::LayerCanvas& layerCanvas() noexcept { return *canvas; }
+    /** The frame of the last build. */
+    const CanvasFrame& lastFrame() const noexcept { return frame; }
+
+    /** Builds at the next frame; several requests before it build once. */
+    void requestRebuild();
+
+protected:
+    void resizeEvent (QResizeEvent* event) override;
+
+private:
+    std::vector<kit::CanvasElement> build();
+    void reportWidth();
+
+    editing::MixEditorState& editor;
+    editing::TimelineViewport& viewport;
+    toolkit::FrameClock& clock;
+    kit::LayerCanvas* canvas;
+    std::unique_ptr<CanvasState> canvasState;
+    CanvasLayerSlots layerTable;
+    const bridge::UiPreferences* preferences = nullptr;
+    CanvasFrame frame;
+    bool startedLive = false;
+    std::vector<kit::Listening> listenings;
+};
+} // namespace editor
