@@ -259,6 +259,8 @@ namespace
             return buildTilesScene (context);
         if (name == "command-menu")
             return buildCommandMenuScene (context);
+        if (name == "canvas")
+            return buildCanvasScene (context);
         return buildSongListScene (context);
     }
 
@@ -323,7 +325,7 @@ std::vector<SongInfo> fixtureSongs()
 
 bool isFixtureScene (const QString& name)
 {
-    return name == "tiles" || name == "command-menu" || name == "song-list";
+    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

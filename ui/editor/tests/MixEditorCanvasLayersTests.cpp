@@ -1,0 +1,129 @@
+#include "ui/editing/MixEditorState.h"
+#include "ui/editing/SongListModel.h"
+#include "ui/editing/TimelineViewport.h"
+#include "ui/editor/MixEditorCanvas.h"
+#include "ui/editor/MixEditorCanvasLayers.h"
+#include "ui/kit/LayerCanvas.h"
+#include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
+#include "ui/testing/FakePointerService.h"
+#include "ui/testing/ManualFrameClock.h"
+#include "ui/testing/UiTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using uitest::FakeEngine;
+using uitest::handleAt;
+
+// The whole stack of a two-lane mix on the fake engine, 800 × 600 at 10 px a beat, driven by
+// real mouse and wheel events: what each layer lets through decides which one acts.
+class MixEditorCanvasLayers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& fake = FakeEngine::instance();
+        fake.reset();
+        fake.setInt ("mix_numLanes", 2);
+        fake.setInt ("mix_nrOfClips", 0);
+        fake.setInt ("mix_intervalsEnabled", 0);
+        fake.setInt ("mix_deckPairEnabled", 0);
+        editorState = std::make_unique<editing::MixEditorState> (mix);
+        songList = std::make_unique<editing::SongListModel> (mix);
+        viewport.setContentLength (256);
+        view = std::make_unique<editor::MixEditorCanvas> (*editorState, viewport, *songList, editor::mixEditorCanvasLayers(),
+                                                          clock.clock());
+        view->state().pointer = &pointer;
+        view->resize (800, 600);
+        view->show();
+        clock.frame();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        songList.reset();
+        editorState.reset();
+        FakeEngine::instance().reset();
+    }
+
+    kit::LayerCanvas& surface() { return view->layerCanvas(); }
+
+    void mouse (QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent event (type, at, surface().mapToGlobal (at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent (&surface(), &event);
+        clock.frame();
+    }
+    void press (QPointF at) { mouse (QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void moveTo (QPointF at) { mouse (QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release (QPointF at) { mouse (QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+
+    const bridge::Handle<MixHandle> mix = handleAt<MixHandle> (0x700);
+    uitest::ManualFrameClock clock;
+    uitest::FakePointerService pointer;
+    editing::TimelineViewport viewport { 800.0, 10.0 };
+    std::unique_ptr<editing::MixEditorState> editorState;
+    std::unique_ptr<editing::SongListModel> songList;
+    std::unique_ptr<editor::MixEditorCanvas> view;
+};
+
+TEST_F (MixEditorCanvasLayers, AClickOnALanePassesTheLayersAboveAndPlacesTheCursorThere)
+{
+    const auto& lane1 = view->lastFrame().layout.laneRows.at (1);
+    const QPointF at (200, (lane1.top + lane1.bottom) / 2);
+    press (at);
+    release (at);
+
+    const auto& range = editorState->rangeSelection();
+    ASSERT_TRUE (range.has_value()) << "the drop targets, navigation and import layers above let the click through";
+    EXPECT_EQ (range->lane, 1);
+    EXPECT_NEAR (range->range.start, 20.0, 1.0);
+    EXPECT_NE (surface().elementFor ("cursor.line"), nullptr) << "the overlay draws the cursor at the next build";
+}
+
+TEST_F (MixEditorCanvasLayers, ADragAlongTheRulerMovesTheCanvasPlayhead)
+{
+    const auto& ruler = view->lastFrame().layout.ruler;
+    const double y = (ruler.top + ruler.bottom) / 2;
+    press ({ 100, y });
+    moveTo ({ 150, y });
+    EXPECT_DOUBLE_EQ (editorState->canvasPlayhead.get(), 15.0);
+    release ({ 150, y });
+    EXPECT_FALSE (editorState->rangeSelection().has_value()) << "the ruler holds the drag: the background sees no click";
+}
+
+TEST_F (MixEditorCanvasLayers, AWheelNotchOverTheLanesZoomsThroughTheNavigationLayer)
+{
+    const double before = viewport.zoom();
+    const QPointF at (400, 300);
+    QWheelEvent notch (at, surface().mapToGlobal (at), QPoint(), QPoint (0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                       false);
+    QCoreApplication::sendEvent (&surface(), &notch);
+    EXPECT_NEAR (viewport.zoom() / before, std::pow (7.0, 60.0 / 350.0), 1e-9);
+}
+
+TEST_F (MixEditorCanvasLayers, AScrubOnTheGridsBottomStripHidesThePointerAndShowsTheMarkerMeanwhile)
+{
+    const auto& grid = view->lastFrame().layout.gridArea;
+    const QPointF at (300, grid.bottom - 12);
+    press (at);
+    EXPECT_TRUE (view->state().markerShown.get());
+    EXPECT_NE (surface().elementFor ("timelineMarker.line"), nullptr);
+    moveTo (at + QPointF (40, 0));
+    release (at + QPointF (40, 0));
+    EXPECT_FALSE (view->state().markerShown.get());
+    ASSERT_FALSE (pointer.calls.isEmpty());
+    EXPECT_EQ (pointer.calls.front(), "hide");
+    EXPECT_EQ (pointer.calls.back(), "show");
+    EXPECT_FALSE (editorState->rangeSelection().has_value()) << "the strip holds the drag: the background sees no click";
+}
+} // namespace

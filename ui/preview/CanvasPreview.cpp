@@ -1,0 +1,92 @@
+// The "canvas" scene: the mix editor canvas over a new project whose four lanes hold the
+// fixture songs, with the deck pair on, a range selected on lane 0, the playhead placed, a
+// library song's drop ghost on lane 2 and the timeline marker shown.
+
+#include "engine/capi/kelvo_audio_engine_c_api.h"
+#include "ui/bridge/Bound.h"
+#include "ui/editing/MixEditorState.h"
+#include "ui/editing/SongListModel.h"
+#include "ui/editing/TimelineViewport.h"
+#include "ui/editor/CanvasLayers.h"
+#include "ui/editor/MixEditorCanvas.h"
+#include "ui/editor/MixEditorCanvasLayers.h"
+#include "ui/kit/LayerCanvas.h"
+#include "ui/preview/PreviewScenes.h"
+
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace preview
+{
+namespace
+{
+    // What the canvas shows, alive as long as the program (as the editor screen keeps its own).
+    struct CanvasScene
+    {
+        explicit CanvasScene (bridge::Handle<MixHandle> mix) : editor (mix), songList (mix) {}
+
+        editing::MixEditorState editor;
+        editing::TimelineViewport viewport { 800.0, 24.0 };
+        editing::SongListModel songList;
+    };
+
+    bridge::Handle<MixHandle> fixtureMix (const std::vector<SongInfo>& songs)
+    {
+        const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview canvas");
+        if (project.isNull())
+            return {};
+        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+        if (mix.isNull())
+            return {};
+        while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
+            MIXWELL_ENGINE (mix_addNewLane) (mix);
+        MIXWELL_ENGINE (mix_setDeckPairEnabled) (mix, true);
+        MIXWELL_ENGINE (mix_setLaneCollapsedState) (mix, 3, true);
+        for (std::size_t i = 0; i < songs.size(); ++i)
+        {
+            const double start = 12.0 * static_cast<double> (i);
+            MIXWELL_ENGINE (mix_cueSong) (mix, songs[i], TimeSpan { start, 16.0 }, static_cast<std::int64_t> (i % 3));
+        }
+        return mix;
+    }
+} // namespace
+
+bool buildCanvasScene (SceneContext& context)
+{
+    const auto songs = fixtureSongs();
+    if (songs.empty())
+        return false;
+    const auto mix = fixtureMix (songs);
+    if (mix.isNull())
+        return false;
+
+    static auto* scene = new CanvasScene (mix);
+    scene->editor.refreshSongs();
+    scene->editor.setRangeSelection ({ 0, { 4.0, 20.0 } });
+    scene->editor.canvasPlayhead.set (10.0);
+
+    const auto layers = editor::mixEditorCanvasLayers();
+
+    auto* widget = sceneWidget (context.host, "ui_preview canvas");
+    auto* column = new QVBoxLayout (widget);
+    column->setContentsMargins (0, 0, 0, 0);
+    auto* canvas = new editor::MixEditorCanvas (scene->editor, scene->viewport, scene->songList, layers);
+    column->addWidget (canvas);
+    // A library song held over lane 2, as a drag would leave it: its ghost shows.
+    canvas->state().dropPreview = editor::SongDropPreview { { 40.0, 56.0 }, 2 };
+    scene->viewport.beginGestureAt (30.0);
+    canvas->state().markerShown.set (true);
+    canvas->startLive ({});
+
+    context.ready ([canvas] {
+        const auto& shown = canvas->layerCanvas();
+        const auto* bands = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::laneBands));
+        const auto* grid = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::grid));
+        const auto* ghost = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::songDropGhost));
+        return bands != nullptr && bands->children.size() == 4 && grid != nullptr && ! grid->children.empty() && ghost != nullptr
+               && ! ghost->children.empty();
+    });
+    return true;
+}
+} // namespace preview
