@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -99,6 +100,24 @@ TEST_F (MixEditorCanvasLayers, ADragAlongTheRulerMovesTheCanvasPlayhead)
     EXPECT_DOUBLE_EQ (editorState->canvasPlayhead.get(), 15.0);
     release ({ 150, y });
     EXPECT_FALSE (editorState->rangeSelection().has_value()) << "the ruler holds the drag: the background sees no click";
+}
+
+TEST_F (MixEditorCanvasLayers, ARulerDragNearTheViewsEdgeScrollsUntilItEnds)
+{
+    const auto& ruler = view->lastFrame().layout.ruler;
+    const double y = (ruler.top + ruler.bottom) / 2;
+    press ({ 400, y });
+    moveTo ({ 420, y });
+    EXPECT_EQ (viewport.scrollPosition(), 0) << "away from the edges nothing scrolls";
+
+    moveTo ({ 790, y });
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return viewport.scrollPosition() > 40; }))
+        << "the pointer 10 px from the right edge keeps the view scrolling";
+    release ({ 790, y });
+    const double stopped = viewport.scrollPosition();
+    uitest::UiTestApp::waitUntil ([] { return false; }, std::chrono::milliseconds (60));
+    EXPECT_EQ (viewport.scrollPosition(), stopped) << "the release stops it";
+    EXPECT_GT (editorState->canvasPlayhead.get(), 0.0);
 }
 
 TEST_F (MixEditorCanvasLayers, AWheelNotchOverTheLanesZoomsThroughTheNavigationLayer)
