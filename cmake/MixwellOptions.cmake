@@ -16,9 +16,11 @@ if(MIXWELL_SANITIZE STREQUAL "address")
   add_link_options(-fsanitize=address,undefined)
   # What every test of this build runs with (cmake/MixwellTesting.cmake). Undefined behaviour
   # is only reported by default: halting makes it fail the test. The death test that crashes
-  # the audio thread needs its SIGSEGV to reach GoogleTest, not AddressSanitizer.
+  # the audio thread needs its SIGSEGV to reach GoogleTest, not AddressSanitizer. The leak
+  # checker skips what only system libraries keep (cmake/lsan-suppressions.txt).
   set(MIXWELL_SANITIZER_TEST_ENVIRONMENT
     "ASAN_OPTIONS=handle_segv=0 detect_stack_use_after_return=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt"
     "UBSAN_OPTIONS=halt_on_error=1 print_stacktrace=1 suppressions=${PROJECT_SOURCE_DIR}/cmake/ubsan-suppressions.txt")
 elseif(MIXWELL_SANITIZE STREQUAL "thread")
   # ThreadSanitizer does not model standalone fences; GCC warns where they are used.
