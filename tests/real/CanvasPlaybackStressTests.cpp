@@ -22,56 +22,15 @@
 #include <QImage>
 #include <QPainter>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using editing::EditItem;
-
-std::string treeOf (bridge::Handle<MixHandle> mix)
-{
-    return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
-}
-
-// The device's thread: pulls one block after another from the engine, with a short pause, until
-// stopped (at the latest when it goes, so that a failed assertion cannot leave it running).
-class RenderingDevice
-{
-public:
-    explicit RenderingDevice (kelvo::AudioEngine& engine)
-        : thread ([this, &engine] {
-              juce::AudioBuffer<float> buffer (2, 512);
-              while (! stopped.load())
-              {
-                  buffer.clear();
-                  engine.getNextAudioBlock ({ &buffer, 0, 512 });
-                  ++rendered;
-                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
-              }
-          })
-    {
-    }
-    ~RenderingDevice() { stop(); }
-
-    void stop()
-    {
-        stopped = true;
-        if (thread.joinable())
-            thread.join();
-    }
-    int blocks() const { return rendered.load(); }
-
-private:
-    std::atomic<bool> stopped { false };
-    std::atomic<int> rendered { 0 };
-    std::thread thread;
-};
 
 // Paints the canvas's display list as its widget would, a strip of lines at a time.
 void paintInStrips (editor::MixEditorCanvas& view, QImage& strip)
@@ -120,7 +79,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         const auto song = MIXWELL_ENGINE (musicLibrary_songInfo) (1 + i % 2);
         ASSERT_FALSE (MIXWELL_ENGINE (mix_cueSong) (mix, song, TimeSpan { 8.0 * i, 8.0 }, i % 2).isNull());
     }
-    const auto treeBefore = treeOf (mix);
+    const auto treeBefore = realtests::stateTreeOf (mix);
 
     const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     engine->mixPlayer.prepare (spec);
@@ -156,7 +115,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     editor.followMode.set (editing::FollowMode::following);
 
     mixPlayer_play();
-    RenderingDevice device (*engine);
+    realtests::DeviceThread device (*engine);
     ASSERT_TRUE (uitest::UiTestApp::waitUntil ([] { return mixPlayer_playheadPositionInBeats() > 0.0; }, std::chrono::seconds (5)))
         << "the device's thread renders the mix";
 
@@ -222,6 +181,6 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     EXPECT_GE (builds, 5 * drags) << "every step of every drag was drawn";
     EXPECT_GE (dragBuilds, 4 * drags) << "with the item drop target while the drag ran";
     EXPECT_GT (furthestScroll, 0.0) << "the canvas followed the playhead";
-    EXPECT_EQ (treeOf (mix), treeBefore);
+    EXPECT_EQ (realtests::stateTreeOf (mix), treeBefore);
 }
 } // namespace

@@ -15,59 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using editing::EditItem;
 
-std::string treeOf (bridge::Handle<MixHandle> mix)
-{
-    return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
-}
-
 bridge::Handle<MixClipHandle> clipAt (bridge::Handle<MixHandle> mix, std::int64_t lane, double beat)
 {
     return bridge::clipAt ({ mix, lane, { beat, beat } }, true).value_or (bridge::Handle<MixClipHandle> {});
 }
-
-// The device's thread: pulls one block after another from the engine, with a short pause,
-// until stopped (at the latest when it goes, so that a failed assertion cannot leave it running).
-class DeviceThread
-{
-public:
-    explicit DeviceThread (kelvo::AudioEngine& engine)
-        : thread ([this, &engine] {
-              juce::AudioBuffer<float> buffer (2, 512);
-              while (! stopped.load())
-              {
-                  buffer.clear();
-                  engine.getNextAudioBlock ({ &buffer, 0, 512 });
-                  ++rendered;
-                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
-              }
-          })
-    {
-    }
-    ~DeviceThread() { stop(); }
-
-    void stop()
-    {
-        stopped = true;
-        if (thread.joinable())
-            thread.join();
-    }
-    int blocks() const { return rendered.load(); }
-
-private:
-    std::atomic<bool> stopped { false };
-    std::atomic<int> rendered { 0 };
-    std::thread thread;
-};
 
 // The engine renders the loaded mix block after block, as the device's callback pulls it, and
 // builds the clips' and songs' thumbnails on its own threads, while the GUI thread moves and
@@ -101,7 +60,7 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
         if (i < 2)
             songThumbnails.push_back (bridge::Handle<SongThumbnailHandle> (songAudioThumbnail_startLoading (song.song).thumbnail));
     }
-    const auto treeBefore = treeOf (mix);
+    const auto treeBefore = realtests::stateTreeOf (mix);
 
     // The engine's start on a two-channel device, then the device's thread.
     const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
@@ -111,7 +70,7 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
     mixPlayer_setAutoStop (false);
     mixPlayer_play();
 
-    DeviceThread device (*engine);
+    realtests::DeviceThread device (*engine);
     ASSERT_TRUE (uitest::UiTestApp::waitUntil ([] { return mixPlayer_playheadPositionInBeats() > 0.0; },
                                                std::chrono::seconds (10)))
         << "the device's thread renders the mix";
@@ -174,6 +133,6 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (cycles, 1);
-    EXPECT_EQ (treeOf (mix), treeBefore);
+    EXPECT_EQ (realtests::stateTreeOf (mix), treeBefore);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -182,6 +183,32 @@ std::string stateTreeOf (bridge::Handle<MixHandle> mix)
 {
     return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
 }
+DeviceThread::DeviceThread (kelvo::AudioEngine& engine)
+    : thread ([this, &engine] {
+          juce::AudioBuffer<float> buffer (2, 512);
+          while (! stopped.load())
+          {
+              buffer.clear();
+              engine.getNextAudioBlock ({ &buffer, 0, 512 });
+              ++rendered;
+              std::this_thread::sleep_for (std::chrono::milliseconds (2));
+          }
+      })
+{
+}
+
+DeviceThread::~DeviceThread()
+{
+    stop();
+}
+
+void DeviceThread::stop()
+{
+    stopped = true;
+    if (thread.joinable())
+        thread.join();
+}
+
 bool writeBeatPatternWav (const juce::File& file, double seconds)
 {
     constexpr double sampleRate = 22050.0;

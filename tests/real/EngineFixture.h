@@ -9,12 +9,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace bridge
 {
 class AudioEngineBridge;
+}
+
+namespace kelvo
+{
+class AudioEngine;
 }
 
 namespace realtests
@@ -44,6 +51,27 @@ private:
     struct Juce;
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<Juce> juce;
+};
+
+/** The audio device's thread: pulls one 512-frame block after another from the engine with a
+    short pause, until stopped (at the latest when it goes, so that a failed assertion cannot
+    leave it running). */
+class DeviceThread
+{
+public:
+    explicit DeviceThread (kelvo::AudioEngine& engine);
+    ~DeviceThread();
+
+    DeviceThread (const DeviceThread&) = delete;
+    DeviceThread& operator= (const DeviceThread&) = delete;
+
+    void stop();
+    int blocks() const { return rendered.load(); }
+
+private:
+    std::atomic<bool> stopped { false };
+    std::atomic<int> rendered { 0 };
+    std::thread thread;
 };
 
 /** Writes `seconds` of a mono 16-bit WAV at 22,050 Hz: a kick on every beat at 120 BPM over a
