@@ -39,9 +39,9 @@ public:
     virtual void setTransposeFactor (double factor) = 0;
 
     /** Whether the transposition may move while this stretcher plays; taken at the next
-        `configure`, and called on its thread (default: it may). Told it stays at 1, an implementation may leave out
-        what smooth pitch changes need, which is cheaper; it still follows a transposition it
-        is given, though the pitch may step where it changes. */
+        `configure`, and called on its thread (default: it may). Told it stays at 1, an
+        implementation may leave out what smooth pitch changes need, which is cheaper; it still
+        follows a transposition it is given, though the pitch may step where it changes. */
     virtual void setPitchMayVary (bool /*mayVary*/) {}
 
     /** The steady rate of the input to come (input frames per output frame), for a caller
