@@ -31,9 +31,9 @@ juce::File writeWav (const juce::File& file, double seconds)
 }
 
 /** The library's readers and editors of the C interface at once: the UI's refresh worker walks
-    every song in chunks of 50, its artwork worker loads and unloads covers, the analysis
-    workers' stems stage appends stems to the imported songs, and the UI thread sorts,
-    reorders, removes, relocates, lists songs in a playlist and unloads covers meanwhile. */
+    every song in chunks of 50, its artwork worker loads covers, the analysis workers' stems
+    stage appends stems to the imported songs, and the UI thread sorts, reorders, removes,
+    relocates, lists songs in a playlist and unloads the covers the worker loaded meanwhile. */
 class LibraryInterfaceStress : public kt::FakeRuntimeEngineTest
 {
 protected:
@@ -107,11 +107,23 @@ TEST_F (LibraryInterfaceStress, RefreshArtworkAndStemsRunWhileTheUiEditsTheLibra
         }
     });
 
+    // As in the UI: the worker loads a cover and the UI thread, having copied it, unloads it.
+    std::atomic<int> unloadsPending { 0 };
     std::thread artworkWorker ([&] {
         for (size_t i = 0; ! uiDone.load(); i = (i + 1) % numRelocatable)
         {
-            songInfo_loadArtwork (handleOf (songs[i].get()));
-            songInfo_unloadArtwork (handleOf (songs[i].get()));
+            if (unloadsPending.load() >= 4)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            const auto handle = handleOf (songs[i].get());
+            songInfo_loadArtwork (handle);
+            ++unloadsPending;
+            juce::MessageManager::callAsync ([handle, &unloadsPending] {
+                songInfo_unloadArtwork (handle);
+                --unloadsPending;
+            });
             ++artworkLoads;
         }
     });
@@ -136,8 +148,6 @@ TEST_F (LibraryInterfaceStress, RefreshArtworkAndStemsRunWhileTheUiEditsTheLibra
         playlist_addSongFromUserMusicLibrary (playlist, round, false);
         playlist_addSong (playlist, musicLibrary_songInfo (musicLibrary_numberOfSongs() - 1), false);
 
-        // An unload the UI makes for a cover it no longer shows; one too many does nothing.
-        songInfo_unloadArtwork (handleOf (songs[static_cast<size_t> (round % numRelocatable)].get()));
 
         kt::pumpPendingMessages (1000);
     }
@@ -146,6 +156,9 @@ TEST_F (LibraryInterfaceStress, RefreshArtworkAndStemsRunWhileTheUiEditsTheLibra
     uiDone = true;
     refreshWorker.join();
     artworkWorker.join();
+    EXPECT_TRUE (kt::pumpUntil ([&] { return unloadsPending.load() == 0; }));
+    for (int i = 0; i < numRelocatable; ++i)
+        EXPECT_EQ (songs[static_cast<size_t> (i)]->artworkUsers(), 0) << "song " << i;
 
     EXPECT_EQ (musicLibrary_numberOfSongs(), numSongs - 40 + 4 * 12);
     EXPECT_EQ (library().removedFiles.size(), 40u);
