@@ -613,6 +613,16 @@ void ClipPlayer::audioClipNeedsPhaseSync (Clip&)
 //==============================================================================
 void ClipPlayer::process (juce::dsp::AudioBlock<float>& block) noexcept
 {
+    processWith (block, syncSource);
+}
+
+void ClipPlayer::processAt (juce::dsp::AudioBlock<float>& block, const playhead::Interval<Beats>& interval) noexcept
+{
+    processWith (block, syncSource != nullptr ? &interval : nullptr);
+}
+
+void ClipPlayer::processWith (juce::dsp::AudioBlock<float>& block, const playhead::Interval<Beats>* syncInterval) noexcept
+{
     if (view == nullptr)
         return;
 
@@ -636,7 +646,7 @@ void ClipPlayer::process (juce::dsp::AudioBlock<float>& block) noexcept
         return;
     }
 
-    const auto whole = syncSource != nullptr ? *syncSource : transport->inner;
+    const auto whole = syncInterval != nullptr ? *syncInterval : transport->inner;
     if (total <= maxPiece)
     {
         processPiece (block, whole);

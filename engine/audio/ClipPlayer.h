@@ -129,6 +129,10 @@ public:
     /** Renders one block in place. Without a clip the block is left untouched. */
     void process (juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** As process, with `interval` in place of the sync source's current interval: an owner
+        that renders several blocks ahead of its transport gives each block its own. */
+    void processAt (juce::dsp::AudioBlock<float>& block, const playhead::Interval<units::Beats>& interval) noexcept;
+
     /** Renders the clip into every channel of the block (at most `spec.maximumBlockSize`
         long). `syncPosition` is the transport's output beat at the block's first sample. */
     void processBlock (juce::dsp::AudioBlock<float> block, std::optional<units::Beats> syncPosition) noexcept;
@@ -198,6 +202,7 @@ private:
     void storeSourceBeatRange (juce::Range<units::Beats> range) noexcept;
 
     void processPiece (juce::dsp::AudioBlock<float> block, const playhead::Interval<units::Beats>& interval) noexcept;
+    void processWith (juce::dsp::AudioBlock<float>& block, const playhead::Interval<units::Beats>* syncInterval) noexcept;
     void renderSynchronised (juce::dsp::AudioBlock<float> block, const playhead::Interval<units::Beats>& interval,
                              uint32_t captureFlags) noexcept;
     void applyEdgeFades (juce::dsp::AudioBlock<float> block, const playhead::Interval<units::Beats>& interval) noexcept;

@@ -288,12 +288,8 @@ private:
         if (! chunkStillPending)
         {
             renderBuffer.clear();
-            for (int start = 0; start < chunkSamples; start += renderBlockSamples)
-            {
-                juce::dsp::AudioBlock<float> block (renderBuffer.getArrayOfWritePointers(), 2,
-                                                    static_cast<size_t> (start), renderBlockSamples);
-                player->process (block);
-            }
+            juce::dsp::AudioBlock<float> chunk (renderBuffer.getArrayOfWritePointers(), 2, 0, chunkSamples);
+            player->processInBlocks (chunk, renderBlockSamples);
 
             const auto beatsAfter = player->playheadPositionInBeats().count();
 

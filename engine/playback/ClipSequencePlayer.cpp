@@ -133,8 +133,13 @@ void ClipSequencePlayer::setRenderWorkers (int numWorkers)
         return;
 
     renderPool.reset();
+    runLength = runFinished = 0;
+    run.clear();
     if (numWorkers > 0)
+    {
         renderPool = std::make_unique<RenderPool> (numWorkers);
+        run.resize (maximumRunLength);
+    }
 }
 
 int ClipSequencePlayer::getRenderWorkers() const noexcept

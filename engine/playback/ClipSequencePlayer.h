@@ -50,8 +50,9 @@ class Mix;
       for an immediate pass.
     - The offline player (export) has no loader thread: its render thread loads, unloads,
       builds and waits for every lock, so an export has no gaps. With render workers, the
-      layers' own renders of a block run on them (each under its clip's `playbackLock`) while
-      the render thread waits; everything else stays on the render thread.
+      layers' own renders run on them (each under its clip's `playbackLock`), a block or a run
+      of blocks at a time, while the render thread waits; everything else stays on the render
+      thread.
     - The loader thread holds `loaderMutex` for a pass and the mix's read lock only to decide
       and to hand over: each clip is loaded outside it, so that an edit waiting for the write
       lock never makes the device skip blocks while a file is read. A clip removed meanwhile
@@ -215,8 +216,38 @@ public:
         loaded layers that are no longer near the position hint. */
     void idleBlock();
 
-    /** Mixes one active layer (gain, auto gain, muted clip, lane or bus). */
-    void mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& output, const BlockContext& context);
+    //==============================================================================
+    // Rendering in runs (the offline player with render workers; render thread, under the
+    // mix's read lock). A run is a stretch of blocks during which no layer starts and no jump
+    // happens: each layer then renders all its blocks of the run at once, side by side with
+    // the others, which keeps the workers busy for far longer than one block's renders would.
+    // A run's blocks, finished in order, give the same samples as renderBlock block by block.
+
+    /** The most blocks in a run. */
+    static constexpr size_t maximumRunLength = 64;
+
+    /** Whether blocks render in runs: an offline player with render workers. */
+    bool rendersInRuns() const noexcept { return renderPool != nullptr; }
+
+    /** Adds a block to the run: activates its layers (only in a run's first block) and notes
+        which reach their stop cue in it, leaving the renders, the buses and the sums to
+        renderRun and finishRunBlock. Returns false, changing nothing, when the block cannot
+        join a run under way (it jumps, a layer would start, the run or the layers' buffers
+        are full); the caller then finishes the run and adds the block again, to a new run,
+        which it always joins. `output` has been cleared and stays valid until the block is
+        finished. */
+    bool addBlockToRun (juce::dsp::AudioBlock<float> output, const BlockContext& context, bool jumped);
+
+    size_t getRunLength() const noexcept { return runLength; }
+
+    /** Renders every layer of the run through each of the run's blocks it plays in, the
+        layers side by side on the render workers. */
+    void renderRun() noexcept;
+
+    /** Finishes the run's next block as renderBlock does after its renders: routes the buses,
+        sums the layers in their order, renders the buses, retires the layers that ended and
+        frees the buses whose transition has. After its last block the run is empty. */
+    void finishRunBlock();
 
     /** Applies a bus's transition in pieces that follow the transition's range (or, while
         the bus waits for its processors, passes its clips through) and adds the result to its
@@ -345,22 +376,52 @@ private:
     void forEveryLayerAndBusLocked (LayerFunction&& onLayer, BusFunction&& onBus);
     void processBusPiece (EffectBlockBusProcessor& bus, const ClipTransition& transition, size_t start, size_t length,
                           const effect::Progress& progress) noexcept;
-    void feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int numSamples) noexcept;
+    void feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int start, int numSamples) noexcept;
 
     /** What rendering a layer into its own buffer left for its sum into a bus or lane. */
     struct LayerRender
     {
+        size_t offset = 0; // in the layer's buffer
         size_t numSamples = 0;
         size_t channelsInUse = 0;
         bool stems = false;
         bool sitsOut = false;
         bool rendered = false;
+        bool stopCueReached = false;
     };
 
-    LayerRender renderLayer (Layer& layer, const BlockContext& context, size_t numSamples) noexcept;
+    /** Renders the layer's players over `interval` into its buffer from `offset`. Touches
+        nothing of the layer but its players and its buffer. */
+    LayerRender renderLayer (Layer& layer, const BlockContext& context, size_t numSamples, size_t offset,
+                             const playhead::Interval<units::Beats>& interval) noexcept;
     void addRenderedLayer (Layer& layer, const LayerRender& rendered, juce::dsp::AudioBlock<float>& output);
     void renderLayersInParallel (const BlockContext& context, size_t numSamples,
                                  std::array<LayerRender, numLayers>& rendered) noexcept;
+    /** Groups the layers into render tasks: layers that play the same song share its file's
+        reader, which takes one reading thread at a time, so they form one task. */
+    template <typename LayerList>
+    size_t groupLayersBySource (const LayerList& list, std::array<size_t, numLayers>& taskOf) const noexcept;
+    /** Sums the block's rendered active layers (gain, auto gain, muted clip, lane or bus)
+        into the buses and lanes in the list's order, then renders the buses. */
+    void mixRenderedBlock (std::array<LayerRender, numLayers>& rendered, juce::dsp::AudioBlock<float>& output,
+                           const BlockContext& context);
+    /** Retires the layers whose stop cue the block reached and frees the buses whose
+        transition ended in it: the end of a block. */
+    void retireFinished (const BlockContext& context);
+
+    /** A block of the run: what renderBlock would have known when it rendered it. */
+    struct RunBlock
+    {
+        juce::dsp::AudioBlock<float> output;
+        BlockContext context;
+        playhead::Interval<units::Beats> interval;
+        double tempo = 120.0;
+        size_t offset = 0; // in the layers' buffers
+        bool jumped = false;
+        SmallPointerList<Layer> active;
+        std::array<bool, numLayers> reachesStopCue {};
+        std::array<LayerRender, numLayers> rendered {};
+    };
 
     static bool isPlayable (const Clip& clip) noexcept;
     static bool touches (BeatRange clipRange, BeatRange range, units::Tempo tempo) noexcept;
@@ -421,6 +482,9 @@ private:
 
     /** Offline only, and only while workers are asked for. */
     std::unique_ptr<RenderPool> renderPool;
+    std::vector<RunBlock> run;
+    size_t runLength = 0;
+    size_t runFinished = 0;
 };
 } // namespace kelvo::mix
 

@@ -10,10 +10,10 @@
 namespace kelvo::mix
 {
 /** A few worker threads that render the offline player's layers beside its render thread,
-    one block at a time: `run` hands out the block's tasks to the workers and the calling
-    thread alike and returns when every task has ended.
+    a block or a run of blocks at a time: `run` hands out the tasks to the workers and the
+    calling thread alike and returns when every task has ended.
 
-    Workers spin briefly between blocks, since an export renders them back to back, then sleep
+    Workers spin briefly between runs, since an export renders them back to back, then sleep
     until the next `run`. Never used by the device player: the workers allocate nothing, but
     waiting for them is not something a device callback may do.
 

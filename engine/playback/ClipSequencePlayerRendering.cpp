@@ -43,15 +43,15 @@ namespace
                                                   buffer.getReadPointer (group * groupWidth + c, start), length);
     }
 
-    void addToOutput (juce::dsp::AudioBlock<float>& output, const juce::AudioBuffer<float>& source, int channels,
-                      int numSamples) noexcept
+    void addToOutput (juce::dsp::AudioBlock<float>& output, const juce::AudioBuffer<float>& source, int start,
+                      int channels, int numSamples) noexcept
     {
         const auto count = std::min (numSamples, static_cast<int> (output.getNumSamples()));
         const auto outputChannels = std::min (channels, static_cast<int> (output.getNumChannels()));
 
         for (int c = 0; c < outputChannels; ++c)
             juce::FloatVectorOperations::add (output.getChannelPointer (static_cast<size_t> (c)),
-                                              source.getReadPointer (c), count);
+                                              source.getReadPointer (c, start), count);
     }
 
     void runSwappableProcessor (effect::Processor& processor, juce::dsp::AudioBlock<float>& block,
@@ -104,14 +104,14 @@ bool ClipSequencePlayer::isLaneAudible (const Mix& mix, int lane) noexcept
     return (! laneState.mute.get() || soloed) && (! mix.anyLaneSoloed.load() || soloed);
 }
 
-void ClipSequencePlayer::feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int numSamples) noexcept
+void ClipSequencePlayer::feedLaneMeters (int lane, const juce::AudioBuffer<float>& source, int start, int numSamples) noexcept
 {
     if (offline || lane < 0 || lane >= static_cast<int> (numLanes))
         return;
 
     const auto right = spec.numChannels > 1 ? 1 : 0;
-    laneMeters[2 * static_cast<size_t> (lane)].processBuffer (source.getReadPointer (0), numSamples);
-    laneMeters[2 * static_cast<size_t> (lane) + 1].processBuffer (source.getReadPointer (right), numSamples);
+    laneMeters[2 * static_cast<size_t> (lane)].processBuffer (source.getReadPointer (0, start), numSamples);
+    laneMeters[2 * static_cast<size_t> (lane) + 1].processBuffer (source.getReadPointer (right, start), numSamples);
 }
 
 //==============================================================================
@@ -120,32 +120,50 @@ void ClipSequencePlayer::renderBlock (juce::dsp::AudioBlock<float>& output, cons
     activateLayers (context.range, jumped, renderCaller());
     activateBuses (context.range, jumped, renderCaller());
 
+    const auto n = output.getNumSamples();
+    std::array<LayerRender, numLayers> rendered {};
+
+    if (renderPool != nullptr && activeLayers.size() > 1)
+    {
+        // Each layer renders into its own buffer, so the renders may run side by side; the
+        // sums into buses and lanes then run in the list's order, which keeps every sample of
+        // the result bit for bit the same.
+        renderLayersInParallel (context, n, rendered);
+    }
+    else
+    {
+        for (size_t i = 0; i < activeLayers.size(); ++i)
+            rendered[i] = renderLayer (*activeLayers[i], context, n, 0, sequenceTransport.outer);
+    }
+
+    mixRenderedBlock (rendered, output, context);
+    retireFinished (context);
+}
+
+void ClipSequencePlayer::mixRenderedBlock (std::array<LayerRender, numLayers>& rendered,
+                                           juce::dsp::AudioBlock<float>& output, const BlockContext& context)
+{
     const auto n = static_cast<int> (output.getNumSamples());
 
     for (auto& bus : buses)
         if (! bus.buffer.hasBeenCleared())
             bus.buffer.clear (0, std::min (n, bus.buffer.getNumSamples()));
 
-    if (renderPool != nullptr && activeLayers.size() > 1)
+    for (size_t i = 0; i < activeLayers.size(); ++i)
     {
-        // Each layer renders into its own buffer, so the renders may run side by side; the
-        // sums into buses and lanes then run in the order of the single-threaded loop, which
-        // keeps every sample of the result bit for bit the same.
-        std::array<LayerRender, numLayers> rendered {};
-        renderLayersInParallel (context, output.getNumSamples(), rendered);
-        for (size_t i = 0; i < activeLayers.size(); ++i)
-            addRenderedLayer (*activeLayers[i], rendered[i], output);
-    }
-    else
-    {
-        for (auto* layer : activeLayers)
-            mixLayer (*layer, output, context);
+        auto& layer = *activeLayers[i];
+        rendered[i].sitsOut = std::exchange (layer.sitsOut, false);
+        layer.stopCueReached = rendered[i].stopCueReached;
+        addRenderedLayer (layer, rendered[i], output);
     }
 
     for (auto& bus : buses)
         if (bus.getTransition() != nullptr)
             renderBus (bus, output, context);
+}
 
+void ClipSequencePlayer::retireFinished (const BlockContext& context)
+{
     const auto firstFinished = std::partition (activeLayers.begin(), activeLayers.end(),
                                                [] (const Layer* layer) { return ! layer->stopCueReached; });
     for (auto it = firstFinished; it != activeLayers.end(); ++it)
@@ -158,23 +176,15 @@ void ClipSequencePlayer::renderBlock (juce::dsp::AudioBlock<float>& output, cons
                 deactivateBus (bus, renderCaller());
 }
 
-void ClipSequencePlayer::mixLayer (Layer& layer, juce::dsp::AudioBlock<float>& output, const BlockContext& context)
+template <typename LayerList>
+size_t ClipSequencePlayer::groupLayersBySource (const LayerList& list, std::array<size_t, numLayers>& taskOf) const noexcept
 {
-    addRenderedLayer (layer, renderLayer (layer, context, output.getNumSamples()), output);
-}
-
-void ClipSequencePlayer::renderLayersInParallel (const BlockContext& context, size_t numSamples,
-                                                 std::array<LayerRender, numLayers>& rendered) noexcept
-{
-    // Layers that play the same song share its file's reader, which takes one reading thread
-    // at a time: they form one task and render one after the other, in list order.
     std::array<const void*, numLayers> taskSources {};
-    std::array<size_t, numLayers> taskOf {};
     size_t numTasks = 0;
 
-    for (size_t i = 0; i < activeLayers.size(); ++i)
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        const auto* clip = activeLayers[i]->getClip();
+        const auto* clip = list[i]->getClip();
         const void* source = clip != nullptr ? static_cast<const void*> (clip->getSourceForRendering()) : nullptr;
         size_t task = 0;
         while (task < numTasks && (source == nullptr || taskSources[task] != source))
@@ -184,27 +194,158 @@ void ClipSequencePlayer::renderLayersInParallel (const BlockContext& context, si
         taskOf[i] = task;
     }
 
+    return numTasks;
+}
+
+void ClipSequencePlayer::renderLayersInParallel (const BlockContext& context, size_t numSamples,
+                                                 std::array<LayerRender, numLayers>& rendered) noexcept
+{
+    // Layers of one song form one task and render one after the other, in list order.
+    std::array<size_t, numLayers> taskOf {};
+    const auto numTasks = groupLayersBySource (activeLayers, taskOf);
+
     auto renderTask = [&] (size_t task) noexcept {
         for (size_t i = 0; i < activeLayers.size(); ++i)
             if (taskOf[i] == task)
-                rendered[i] = renderLayer (*activeLayers[i], context, numSamples);
+                rendered[i] = renderLayer (*activeLayers[i], context, numSamples, 0, sequenceTransport.outer);
     };
     renderPool->run (numTasks, renderTask);
 }
 
+//==============================================================================
+bool ClipSequencePlayer::addBlockToRun (juce::dsp::AudioBlock<float> output, const BlockContext& context, bool jumped)
+{
+    jassert (rendersInRuns() && runFinished == 0);
+
+    const auto n = output.getNumSamples();
+    const auto offset = runLength == 0 ? size_t {} : run[runLength - 1].offset + run[runLength - 1].output.getNumSamples();
+    const auto bufferSamples = static_cast<size_t> (layers.front()->buffer.getNumSamples());
+
+    if (runLength > 0)
+    {
+        if (jumped || runLength == run.size() || offset + n > bufferSamples)
+            return false;
+
+        // Where every playable clip plays already, activating the block's layers would do
+        // nothing but take what a loader prepared.
+        takeLoadedLayers();
+        const auto clips = playableClips (context.range, renderCaller());
+
+        for (size_t i = 0; i < clips.size(); ++i)
+            if (std::none_of (activeLayers.begin(), activeLayers.end(),
+                              [clip = clips[i]] (const Layer* layer) { return layer->getClip() == clip; }))
+                return false;
+    }
+    else
+    {
+        activateLayers (context.range, jumped, renderCaller());
+    }
+
+    auto& block = run[runLength++];
+    block.output = output;
+    block.context = context;
+    block.interval = sequenceTransport.outer;
+    block.tempo = tempo.load();
+    block.offset = offset;
+    block.jumped = jumped;
+    block.active = {};
+    block.rendered = {};
+
+    for (auto* layer : activeLayers)
+    {
+        const auto i = block.active.size();
+        block.active.add (layer);
+
+        // A player's cues change only through the clip's callbacks, under its lock; rendering
+        // never moves them, so the block's end tells now whether its render will reach them.
+        auto reached = false;
+        if (auto* clip = layer->getClip())
+            if (const detail::CallerLock lock (clip->playbackLock, renderCaller() == Caller::mayWait); lock)
+                reached = layer->clipPlayer.stopCue.has_value() && *layer->clipPlayer.stopCue <= context.range.getEnd();
+
+        block.reachesStopCue[i] = reached;
+        layer->stopCueReached = reached;
+    }
+
+    // The layers that end in this block play no further block of the run; they are retired
+    // when the block is finished.
+    activeLayers.erase (std::partition (activeLayers.begin(), activeLayers.end(),
+                                        [] (const Layer* layer) { return ! layer->stopCueReached; }),
+                        activeLayers.end());
+    return true;
+}
+
+void ClipSequencePlayer::renderRun() noexcept
+{
+    // The run's layers, each once; those of one song form one task and render block after
+    // block in list order, as renderBlock would have taken them.
+    SmallPointerList<Layer> runLayers;
+    for (size_t b = 0; b < runLength; ++b)
+        for (size_t i = 0; i < run[b].active.size(); ++i)
+            if (! runLayers.contains (run[b].active[i]))
+                runLayers.add (run[b].active[i]);
+
+    std::array<size_t, numLayers> taskOfPosition {};
+    const auto numTasks = groupLayersBySource (runLayers, taskOfPosition);
+    std::array<size_t, numLayers> taskOfLayer {};
+    for (size_t i = 0; i < runLayers.size(); ++i)
+        taskOfLayer[runLayers[i]->index] = taskOfPosition[i];
+
+    auto renderTask = [&] (size_t task) noexcept {
+        for (size_t b = 0; b < runLength; ++b)
+        {
+            auto& block = run[b];
+            for (size_t i = 0; i < block.active.size(); ++i)
+                if (auto& layer = *block.active[i]; taskOfLayer[layer.index] == task)
+                    block.rendered[i] = renderLayer (layer, block.context, block.output.getNumSamples(), block.offset, block.interval);
+        }
+    };
+
+    if (numTasks > 1)
+        renderPool->run (numTasks, renderTask);
+    else if (numTasks == 1)
+        renderTask (0);
+}
+
+void ClipSequencePlayer::finishRunBlock()
+{
+    jassert (runFinished < runLength);
+    auto& block = run[runFinished++];
+
+    // The lists as renderBlock had them for this block: after its activation, before the
+    // layers that ended in it leave.
+    tempo = block.tempo;
+    activeLayers.clear();
+    for (size_t i = 0; i < block.active.size(); ++i)
+        activeLayers.push_back (block.active[i]);
+
+    activateBuses (block.context.range, block.jumped, renderCaller());
+
+    for (size_t i = 0; i < block.active.size(); ++i)
+        block.rendered[i].stopCueReached = block.reachesStopCue[i];
+
+    mixRenderedBlock (block.rendered, block.output, block.context);
+    retireFinished (block.context);
+
+    if (runFinished == runLength)
+        runLength = runFinished = 0;
+}
+
 ClipSequencePlayer::LayerRender ClipSequencePlayer::renderLayer (Layer& layer, const BlockContext& context,
-                                                                 size_t numSamples) noexcept
+                                                                 size_t numSamples, size_t offset,
+                                                                 const playhead::Interval<Beats>& interval) noexcept
 {
     LayerRender result;
-    layer.stopCueReached = false;
-    result.sitsOut = std::exchange (layer.sitsOut, false);
+    result.offset = offset;
     auto* clip = layer.getClip();
+    const auto bufferSamples = static_cast<size_t> (layer.buffer.getNumSamples());
 
-    if (clip == nullptr)
+    if (clip == nullptr || offset >= bufferSamples)
         return result;
 
     const auto nc = static_cast<size_t> (spec.numChannels);
-    const auto n = std::min (numSamples, static_cast<size_t> (layer.buffer.getNumSamples()));
+    const auto n = std::min (numSamples, bufferSamples - offset);
+    const auto start = static_cast<int> (offset);
     const auto& mix = clip->getMix();
 
     float gaindB = 0.0f;
@@ -222,7 +363,7 @@ ClipSequencePlayer::LayerRender ClipSequencePlayer::renderLayer (Layer& layer, c
 
         layer.buffer.setNotClear();
         for (size_t c = 0; c < result.channelsInUse; ++c)
-            juce::FloatVectorOperations::clear (layer.buffer.getWritePointer (static_cast<int> (c)), static_cast<int> (n));
+            juce::FloatVectorOperations::clear (layer.buffer.getWritePointer (static_cast<int> (c), start), static_cast<int> (n));
 
         layer.setSyncTempo (context.tempo);
 
@@ -230,24 +371,24 @@ ClipSequencePlayer::LayerRender ClipSequencePlayer::renderLayer (Layer& layer, c
         {
             for (size_t j = 0; j < 4; ++j)
             {
-                auto block = channelsOf (layer.buffer, (j + 1) * nc, nc, 0, n);
-                layer.stemPlayers[j]->process (block);
+                auto block = channelsOf (layer.buffer, (j + 1) * nc, nc, offset, n);
+                layer.stemPlayers[j]->processAt (block, interval);
             }
         }
         else
         {
-            auto block = channelsOf (layer.buffer, 0, nc, 0, n);
-            layer.clipPlayer.process (block);
+            auto block = channelsOf (layer.buffer, 0, nc, offset, n);
+            layer.clipPlayer.processAt (block, interval);
         }
 
         const auto& stopCue = layer.clipPlayer.stopCue;
-        layer.stopCueReached = stopCue.has_value() && *stopCue <= context.range.getEnd();
+        result.stopCueReached = stopCue.has_value() && *stopCue <= context.range.getEnd();
         gaindB = layerGaindB (*clip, mix, clip->getSourceForRendering());
     }
 
     const auto gain = dbToGain (gaindB, -60.0f);
     for (size_t c = 0; c < result.channelsInUse; ++c)
-        juce::FloatVectorOperations::multiply (layer.buffer.getWritePointer (static_cast<int> (c)), gain, static_cast<int> (n));
+        juce::FloatVectorOperations::multiply (layer.buffer.getWritePointer (static_cast<int> (c), start), gain, static_cast<int> (n));
 
     result.numSamples = n;
     result.rendered = true;
@@ -262,6 +403,7 @@ void ClipSequencePlayer::addRenderedLayer (Layer& layer, const LayerRender& rend
         return;
 
     const auto nc = static_cast<int> (spec.numChannels);
+    const auto start = static_cast<int> (rendered.offset);
     const auto numSamples = static_cast<int> (rendered.numSamples);
     const auto channelsInUse = static_cast<int> (rendered.channelsInUse);
 
@@ -273,19 +415,19 @@ void ClipSequencePlayer::addRenderedLayer (Layer& layer, const LayerRender& rend
 
         bus->buffer.setNotClear();
         for (int c = 0; c < busChannels; ++c)
-            juce::FloatVectorOperations::add (bus->buffer.getWritePointer (c), layer.buffer.getReadPointer (c), busSamples);
+            juce::FloatVectorOperations::add (bus->buffer.getWritePointer (c), layer.buffer.getReadPointer (c, start), busSamples);
 
         return;
     }
 
     if (rendered.stems)
-        addGroupsIntoFirst (layer.buffer, nc, 0, numSamples);
+        addGroupsIntoFirst (layer.buffer, nc, start, numSamples);
 
     const auto lane = clip->lane.get();
-    feedLaneMeters (lane, layer.buffer, numSamples);
+    feedLaneMeters (lane, layer.buffer, start, numSamples);
 
     if (isLaneAudible (clip->getMix(), lane))
-        addToOutput (output, layer.buffer, nc, numSamples);
+        addToOutput (output, layer.buffer, start, nc, numSamples);
 }
 
 //==============================================================================
@@ -357,10 +499,10 @@ void ClipSequencePlayer::renderBus (EffectBlockBusProcessor& bus, juce::dsp::Aud
 
     const auto lane = transition->getLane();
     const auto numSamples = static_cast<int> (n);
-    feedLaneMeters (lane, bus.buffer, numSamples);
+    feedLaneMeters (lane, bus.buffer, 0, numSamples);
 
     if (isLaneAudible (sequence->getMix(), lane))
-        addToOutput (output, bus.buffer, static_cast<int> (spec.numChannels), numSamples);
+        addToOutput (output, bus.buffer, 0, static_cast<int> (spec.numChannels), numSamples);
 }
 
 void ClipSequencePlayer::processBusPiece (EffectBlockBusProcessor& bus, const ClipTransition& transition, size_t start,

@@ -135,7 +135,93 @@ void Player::process (juce::dsp::AudioBlock<float>& block) noexcept
     processingGuard.store (false, std::memory_order_release);
 }
 
+void Player::processInBlocks (juce::dsp::AudioBlock<float>& block, size_t blockSize) noexcept
+{
+    const auto total = block.getNumSamples();
+    blockSize = std::clamp<size_t> (blockSize, 1, maximumBlockSize);
+
+    if (! offline || ! sequencePlayer.rendersInRuns())
+    {
+        for (size_t offset = 0; offset < total; offset += blockSize)
+        {
+            auto piece = block.getSubBlock (offset, std::min (blockSize, total - offset));
+            process (piece);
+        }
+        return;
+    }
+
+    if (processingGuard.exchange (true, std::memory_order_acquire))
+        return;
+
+    if (const auto* mix = assignedMix.load())
+    {
+        mix->lock.enterRead();
+
+        for (size_t offset = 0; offset < total; offset += blockSize)
+        {
+            auto piece = block.getSubBlock (offset, std::min (blockSize, total - offset));
+            auto inRun = false;
+
+            const auto status = startPiece (
+                piece, *mix,
+                [&] (juce::dsp::AudioBlock<float>& output, const ClipSequencePlayer::BlockContext& context, bool jumped) {
+                    if (! sequencePlayer.addBlockToRun (output, context, jumped))
+                    {
+                        finishRun (*mix);
+                        sequencePlayer.addBlockToRun (output, context, jumped);
+                    }
+                    inRun = true;
+                },
+                [&] { finishRun (*mix); });
+
+            if (inRun)
+            {
+                runPieces[sequencePlayer.getRunLength() - 1] = { piece, status };
+                continue;
+            }
+
+            finishRun (*mix);
+            finishPiece (piece, *mix, status);
+        }
+
+        finishRun (*mix);
+        mix->lock.exitRead();
+    }
+
+    processingGuard.store (false, std::memory_order_release);
+}
+
+void Player::finishRun (const Mix& mix) noexcept
+{
+    const auto length = sequencePlayer.getRunLength();
+
+    if (length == 0)
+        return;
+
+    sequencePlayer.renderRun();
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        sequencePlayer.finishRunBlock();
+        finishPiece (runPieces[i].block, mix, runPieces[i].status);
+    }
+}
+
 void Player::processPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix) noexcept
+{
+    const auto status = startPiece (
+        block, mix,
+        [this] (juce::dsp::AudioBlock<float>& output, const ClipSequencePlayer::BlockContext& context, bool jumped) {
+            sequencePlayer.renderBlock (output, context, jumped);
+        },
+        [] {});
+
+    finishPiece (block, mix, status);
+}
+
+template <typename RenderSequence, typename BeforeIdle>
+bool Player::startPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix, RenderSequence&& renderSequence,
+                         BeforeIdle&& beforeIdle) noexcept
 {
     const auto n = block.getNumSamples();
     const auto tempo = mix.timeline.readTempoMap()->tempoAt (secondsTransport.outer.end);
@@ -172,7 +258,7 @@ void Player::processPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix) 
             const auto jumped = (flags & playhead::BeatTransport::jumped) != 0;
 
             sequencePlayer.publishPlayhead();
-            sequencePlayer.renderBlock (block, context, jumped);
+            renderSequence (block, context, jumped);
             sequenceTransport.advance();
             sequencePlayer.publishPlayhead();
 
@@ -186,6 +272,7 @@ void Player::processPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix) 
     }
     else
     {
+        beforeIdle();
         sequencePlayer.tempo = tempo.beatsPerMinute();
         sequencePlayer.idleBlock();
         sequencePlayer.rendering = false;
@@ -193,6 +280,12 @@ void Player::processPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix) 
 
     sampleTransport.advance();
     secondsTransport.advance();
+    return status;
+}
+
+void Player::finishPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix, bool status) noexcept
+{
+    const auto n = block.getNumSamples();
 
     if (mix.limiterEnabled.get() && block.getNumChannels() > 0 && n > 0)
         masterLimiter.process (block);

@@ -81,6 +81,11 @@ public:
         (device player), the block is left untouched. Render thread. */
     void process (juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** Renders `block` as consecutive blocks of `blockSize` samples (the last may be shorter),
+        with the same result as a process call for each. An offline player with render
+        workers renders them in runs, its layers side by side (see ClipSequencePlayer). */
+    void processInBlocks (juce::dsp::AudioBlock<float>& block, size_t blockSize) noexcept;
+
     /** The automatic stop: the end of the mix's last clip or effect block, while enabled. */
     void updateAutoStopCues();
 
@@ -134,6 +139,16 @@ private:
     void handleAsyncUpdate() override;
 
     void processPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix) noexcept;
+    /** A piece up to the sums: tempo, transports, activation and the layers' renders, which
+        `renderSequence (block, context, jumped)` does; `beforeIdle` runs before a piece that
+        leaves the sequence idle. Returns the piece's play status. */
+    template <typename RenderSequence, typename BeforeIdle>
+    bool startPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix, RenderSequence&& renderSequence,
+                     BeforeIdle&& beforeIdle) noexcept;
+    /** The rest of a piece: limiter, gain, meter, published state and status. */
+    void finishPiece (juce::dsp::AudioBlock<float>& block, const Mix& mix, bool status) noexcept;
+    /** Renders the sequence player's run and finishes its pieces in order. */
+    void finishRun (const Mix& mix) noexcept;
     void updateAutoStopCuesWithGuardHeld();
     void publishState() noexcept;
     void seekToBeatWithGuardHeld (units::Beats position);
@@ -145,6 +160,14 @@ private:
     playhead::Transport<int64_t, units::Seconds> sampleTransport;
     playhead::Transport<units::Seconds, units::Beats> secondsTransport;
     ClipSequencePlayer sequencePlayer;
+
+    /** The pieces of the sequence player's run, with their play status. */
+    struct RunPiece
+    {
+        juce::dsp::AudioBlock<float> block;
+        bool status = false;
+    };
+    std::array<RunPiece, ClipSequencePlayer::maximumRunLength> runPieces {};
 
     bool lastPlayStatus = false;
     bool autoStopEnabled = true;
