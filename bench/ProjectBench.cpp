@@ -60,7 +60,7 @@ BENCHMARK (BM_ProjectSave)->Unit (benchmark::kMillisecond);
 
 void BM_ProjectUpgradeV1 (benchmark::State& state)
 {
-    const auto fixture = juce::File (__FILE__).getParentDirectory().getSiblingFile ("engine/mix/tests/data/project_v1.kel");
+    const auto fixture = juce::File (MIXWELL_SOURCE_DIR "/engine/mix/tests/data/project_v1.kel");
     const auto xml = juce::XmlDocument::parse (fixture);
     const auto original = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree ("MixProject");
 

@@ -32,7 +32,9 @@ target_compile_definitions(mixwell_juce
 
 # The modules' own definitions (JUCE_MODULE_AVAILABLE_…, JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED)
 # and include paths, handed to consumers without the module sources.
-set(_juce_module_defs JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
+# JUCE's headers change class layouts in its debug mode, which on Linux follows _DEBUG alone:
+# consumers see the same _DEBUG as the module sources, so a Debug tree links.
+set(_juce_module_defs JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>)
 foreach(module core events data_structures audio_basics audio_formats audio_devices
                audio_processors audio_utils dsp graphics gui_basics gui_extra)
   list(APPEND _juce_module_defs JUCE_MODULE_AVAILABLE_juce_${module}=1)

@@ -45,6 +45,13 @@ set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
+# Gives the named sources (relative to the calling folder) the source tree's path as
+# MIXWELL_SOURCE_DIR, for code that finds files of the tree at run time (the shipped assets in a
+# build, test fixtures). __FILE__ is no guide: ccache's base_dir makes it relative.
+function(mixwell_give_source_dir)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_DEFINITIONS MIXWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
 # Adds every .cpp below DIR (its tests/ folders excepted) to TARGET.
 function(mixwell_add_sources TARGET DIR)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${DIR}/*.cpp)

@@ -90,7 +90,7 @@ void writeDocumentSeeds (testing::MixPlayerFixture& fixture)
     copySeed (project->getMixFile(), "project", "seed-two-clips-transition.kel");
     project->markDeleted();
 
-    const auto old = juce::File (__FILE__).getSiblingFile ("../engine/mix/tests/data");
+    const auto old = juce::File (MIXWELL_SOURCE_DIR "/engine/mix/tests/data");
     for (const auto* version : { "project_v1.kel", "project_v2.kel", "project_v3.kel" })
         copySeed (old.getChildFile (version), "project", juce::String ("seed-old-") + version);
 

@@ -45,8 +45,8 @@ juce::File factoryAssetsRootDirectory()
     if (installed.isDirectory())
         return installed;
 
-    // This file lies in engine/core of the source tree.
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("assets");
+    // A build tree: the source tree's own assets.
+    return juce::File (MIXWELL_SOURCE_DIR).getChildFile ("assets");
 }
 
 juce::File factoryClearedMusicDirectory()

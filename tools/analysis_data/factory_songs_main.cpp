@@ -155,8 +155,8 @@ int main (int argc, char** argv)
                 + fixed (measured.maxMLUFS, 4) + " " + fixed (measured.maxPeakdB, 4) + " ends";
         const auto& sections = song.annotation.sections;
         for (size_t i = 0; i + 1 < sections.size(); ++i)
-            rows += " " + std::to_string (std::llround ((sections[i].span.end + decodedDelaySeconds) * 1000.0));
-        rows += " " + std::to_string (std::llround (measured.durationSecs * 1000.0)) + "\n";
+            rows.append (" ").append (std::to_string (std::llround ((sections[i].span.end + decodedDelaySeconds) * 1000.0)));
+        rows.append (" ").append (std::to_string (std::llround (measured.durationSecs * 1000.0))).append ("\n");
     }
 
     if (! folder.getChildFile ("PROVENANCE.md").replaceWithText (provenance, false, false, "\n"))

@@ -19,8 +19,8 @@ QString AssetLocation::root()
             return installed.absolutePath();
     }
 
-    // This file lies in ui/kit of the source tree.
-    return QFileInfo (QStringLiteral (__FILE__)).absoluteDir().absoluteFilePath ("../../assets");
+    // A build tree: the source tree's own assets.
+    return QStringLiteral (MIXWELL_SOURCE_DIR "/assets");
 }
 
 QString AssetLocation::file (const QString& assetPath)

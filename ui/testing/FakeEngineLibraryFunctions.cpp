@@ -30,7 +30,7 @@ std::string handleList (const SongHandle* songs, int32_t count)
 {
     std::string list = "[";
     for (int32_t i = 0; i < count; ++i)
-        list += (i == 0 ? "" : " ") + joined (address (songs[i]));
+        list.append (i == 0 ? "" : " ").append (joined (address (songs[i])));
     return list + "]";
 }
 

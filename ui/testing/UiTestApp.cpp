@@ -116,4 +116,12 @@ void expectPixel (const QImage& image, int x, int y, const QColor& expected, int
 {
     EXPECT_TRUE (pixelIs (image, x, y, expected, tolerance));
 }
+
+std::string pointText (QPointF point)
+{
+    // Appended piece by piece: GCC 12's -Wrestrict misreads `"(" + std::string` at -O3.
+    std::string text ("(");
+    text.append (std::to_string (int (point.x()))).append (",").append (std::to_string (int (point.y()))).append (")");
+    return text;
+}
 } // namespace uitest

@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QSize>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 class QApplication;
 class QWidget;
@@ -55,4 +57,7 @@ public:
 
 /** A test failure (not fatal) unless the pixel matches; see pixelIs. */
 void expectPixel (const QImage& image, int x, int y, const QColor& expected, int tolerance = 3);
+
+/** A point as "(x,y)" with its coordinates truncated to whole pixels, for event logs. */
+std::string pointText (QPointF point);
 } // namespace uitest

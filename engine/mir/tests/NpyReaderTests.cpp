@@ -13,7 +13,7 @@ namespace
 {
 juce::File dataFile (const char* name)
 {
-    return juce::File (__FILE__).getSiblingFile ("data").getChildFile (name);
+    return juce::File (MIXWELL_SOURCE_DIR "/engine/mir/tests/data").getChildFile (name);
 }
 
 /** A file as a writer other than ours could lay it out: the dictionary text as given, padded to

@@ -18,7 +18,7 @@ juce::ValueTree parse (const juce::File& file)
 
 juce::File fixture (const juce::String& name)
 {
-    return juce::File (__FILE__).getSiblingFile ("data").getChildFile (name);
+    return juce::File (MIXWELL_SOURCE_DIR "/engine/mix/tests/data").getChildFile (name);
 }
 
 /** Counts how often a file's bytes changed while messages are pumped. */

@@ -12,7 +12,7 @@ using namespace kelvo;
 
 juce::File fixture (const juce::String& name)
 {
-    return juce::File (__FILE__).getSiblingFile ("data").getChildFile (name);
+    return juce::File (MIXWELL_SOURCE_DIR "/engine/mix/tests/data").getChildFile (name);
 }
 
 juce::ValueTree readTree (const juce::File& file)

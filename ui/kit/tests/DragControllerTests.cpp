@@ -16,7 +16,7 @@ using Log = std::vector<std::string>;
 
 std::string at (QPointF point)
 {
-    return "(" + std::to_string (int (point.x())) + "," + std::to_string (int (point.y())) + ")";
+    return uitest::pointText (point);
 }
 
 // Logs "<name>:move(x,y)", "<name>:left", "<name>:drop(x,y)" with local positions.

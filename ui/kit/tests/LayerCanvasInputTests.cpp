@@ -27,7 +27,7 @@ using Log = std::vector<std::string>;
 
 std::string at (QPointF point)
 {
-    return "(" + std::to_string (int (point.x())) + "," + std::to_string (int (point.y())) + ")";
+    return uitest::pointText (point);
 }
 
 CanvasElement element (std::string key, QRectF rect, HitKind hit)
