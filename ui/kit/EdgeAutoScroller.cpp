@@ -17,6 +17,16 @@ namespace
     }
 } // namespace
 
+double EdgeAutoScroller::offsetToScrollOrigin() const
+{
+    const auto* bar = scrollBar();
+    if (bar == nullptr)
+        return 0.0;
+    // A list laid out the other way round moves away from its origin as its position falls.
+    const bool forwards = direction == Direction::down || direction == Direction::right;
+    return forwards ? bar->value() : -bar->value();
+}
+
 std::optional<double> EdgeAutoScroller::nextPosition (Direction direction, const Geometry& g)
 {
     const bool inStartBand = g.viewportStart - edgeBand <= g.targetStart && g.targetStart < g.viewportStart;
@@ -72,7 +82,8 @@ QScrollBar* EdgeAutoScroller::scrollBar() const
 
 void EdgeAutoScroller::start (const QRectF& draggedRectGlobal)
 {
-    dragTarget = draggedRectGlobal;
+    const double offset = offsetToScrollOrigin();
+    dragTarget = isVertical (direction) ? draggedRectGlobal.translated (0.0, offset) : draggedRectGlobal.translated (offset, 0.0);
     if (! scrolling && ! stopped)
         step();
 }
@@ -87,11 +98,13 @@ void EdgeAutoScroller::step()
         scrolling = false;
         return;
     }
+    // Both rectangles relative to the scroll origin: as the list scrolls, the shown part moves
+    // on over a resting dragged rectangle, and the distance left to scroll shrinks.
     auto* viewport = list->viewport();
     const QRectF shown (viewport->mapToGlobal (QPoint (0, 0)), viewport->size());
     const bool vertical = isVertical (direction);
     Geometry geometry;
-    geometry.viewportStart = vertical ? shown.top() : shown.left();
+    geometry.viewportStart = (vertical ? shown.top() : shown.left()) + offsetToScrollOrigin();
     geometry.viewportEnd = geometry.viewportStart + (vertical ? shown.height() : shown.width());
     geometry.targetStart = vertical ? dragTarget.top() : dragTarget.left();
     geometry.targetEnd = vertical ? dragTarget.bottom() : dragTarget.right();

@@ -63,8 +63,10 @@ public:
     EdgeAutoScroller (const EdgeAutoScroller&) = delete;
     EdgeAutoScroller& operator= (const EdgeAutoScroller&) = delete;
 
-    /** A drag move: keeps the dragged rectangle (global coordinates) and runs a step unless one is
-        running or the scroller was stopped. */
+    /** A drag move: keeps the dragged rectangle (given in global coordinates) relative to the
+        list's scroll origin, and runs a step unless one is running or the scroller was stopped.
+        Between moves the rectangle rests where the content was: a rectangle 30 px past the end
+        scrolls the list by those 30 px (20, then 10) and no further. */
     void start (const QRectF& draggedRectGlobal);
     /** The drag ended: no step starts after this one. */
     void stop();
@@ -77,12 +79,15 @@ private:
     void step();
     void stepFinished();
     QScrollBar* scrollBar() const;
+    /** How far the list's content has moved from its scroll origin along the axis, in the
+        direction its content runs. */
+    double offsetToScrollOrigin() const;
 
     QPointer<QAbstractScrollArea> list;
     Direction direction;
     std::function<void()> onScrolled;
     int durationMs;
-    QRectF dragTarget;
+    QRectF dragTarget;   // relative to the scroll origin
     bool scrolling = false;
     bool stopped = false;
     QVariantAnimation animation;

@@ -96,19 +96,40 @@ TEST (EdgeAutoScroller, AStepTakesRound1000OverTheSpeedMilliseconds)
         EXPECT_EQ (EdgeAutoScroller (*list, Direction::down, {}, speed).stepDurationMs(), expected) << speed;
 }
 
-TEST (EdgeAutoScroller, StepsFollowEachOtherUntilTheListEnds)
+// The dragged rectangle is kept relative to the scroll origin: while it rests, each step moves
+// the shown part on over it, so the list scrolls by the overflow and then rests, wherever it
+// started; and it never passes its end.
+TEST (EdgeAutoScroller, ARestingDragScrollsByItsOverflowAndThenRests)
 {
-    auto list = makeList();
-    const int end = list->verticalScrollBar()->maximum();
-    ASSERT_EQ (end, 2700);
-    list->verticalScrollBar()->setValue (end - 50);
-    int steps = 0;
-    EdgeAutoScroller scroller (*list, Direction::down, [&] { ++steps; });
-    scroller.start (rowPastBottom (*list, 30));
-    EXPECT_TRUE (scroller.isScrolling());
-    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return ! scroller.isScrolling(); }));
-    EXPECT_EQ (position (*list), end);
-    EXPECT_EQ (steps, 3); // 20, 20, then the last 10 pixels
+    struct Case
+    {
+        const char* what;
+        Direction direction;
+        int from;
+        int to;
+        int steps;
+    };
+    const Case cases[] = {
+        { "at the origin: 20, then 10", Direction::down, 0, 30, 2 },
+        { "scrolled away from the origin: the same", Direction::down, 1200, 1230, 2 },
+        { "20 before the end: one step to the end", Direction::down, 2680, 2700, 1 },
+        // Laid out upwards, the end band scrolls back towards the origin.
+        { "laid out upwards: back by the overflow", Direction::up, 1200, 1170, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        auto list = makeList();
+        ASSERT_EQ (list->verticalScrollBar()->maximum(), 2700);
+        list->verticalScrollBar()->setValue (c.from);
+        int steps = 0;
+        EdgeAutoScroller scroller (*list, c.direction, [&] { ++steps; });
+        scroller.start (rowPastBottom (*list, 30));
+        EXPECT_TRUE (scroller.isScrolling()) << c.what;
+        ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return ! scroller.isScrolling(); })) << c.what;
+        EXPECT_EQ (position (*list), c.to) << c.what;
+        EXPECT_EQ (steps, c.steps) << c.what;
+        EXPECT_TRUE (staysAt (*list, c.to)) << c.what;
+    }
 }
 
 TEST (EdgeAutoScroller, UnderAPixelToGoNothingRuns)
