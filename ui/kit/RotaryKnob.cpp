@@ -1,6 +1,7 @@
 #include "ui/kit/RotaryKnob.h"
 
 #include "ui/kit/paint/KnobPainter.h"
+#include "ui/kit/paint/PaintRoutines.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,22 @@ constexpr double snapDistance = 0.005;                   // of the range
 double clampedToRange (double value, double minimum, double maximum)
 {
     return std::clamp (value, std::min (minimum, maximum), std::max (minimum, maximum));
+}
+
+// The indicator's soft shadow: the line in black, blurred by `blur` (sigma = blur × 0.57735 +
+// 0.5, as the other shadows), a pixel below the line itself.
+void paintIndicatorShadow (QPainter& painter, QSize area, QPointF from, QPointF to, double width, double blur)
+{
+    QImage shadow (area, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill (Qt::transparent);
+    {
+        QPainter shadowPainter (&shadow);
+        shadowPainter.setRenderHint (QPainter::Antialiasing);
+        shadowPainter.setPen (QPen (QColor (0, 0, 0, 160), width, Qt::SolidLine, Qt::RoundCap));
+        shadowPainter.drawLine (from + QPointF (0, 1), to + QPointF (0, 1));
+    }
+    paint::gaussianBlur (shadow, blur * 0.57735 + 0.5);
+    painter.drawImage (QPointF (0, 0), shadow);
 }
 } // namespace
 
@@ -158,6 +175,17 @@ void RotaryKnob::paintEvent (QPaintEvent*)
         face.spanFrom = range.first;
         face.spanTo = range.second;
         paintKnobFace (painter, outerRect, face);
+
+        // The value's arc, from the start of the track to the value, on the track's outer half
+        // so that the highlighted sub-range at its middle stays in sight.
+        if (face.arc && hasValue && t > 0.0)
+        {
+            const QRectF ring = knobRingCircle (outerRect, face.variant);
+            painter.setPen (QPen (style.value, settings.lineWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.setBrush (Qt::NoBrush);
+            const double outward = 2.0 - settings.lineWidth / 2.0;
+            drawKnobArc (painter, ring.adjusted (-outward, -outward, outward, outward), startAngle, t * sweep);
+        }
     }
 
     // The knob itself: a shaded disc carrying the indicator and the snap target's tick.
@@ -183,8 +211,12 @@ void RotaryKnob::paintEvent (QPaintEvent*)
     {
         const double angle = startAngle + t * sweep;
         const bool thick = settings.kind == Kind::filled && ! settings.automated;
-        painter.setPen (QPen (style.value, thick ? 3.0 : settings.lineWidth, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine (pointOnCircle (centre, knob * 0.15, angle), pointOnCircle (centre, knob / 2.0 - 2.0, angle));
+        const double width = thick ? thickIndicatorWidth : settings.lineWidth;
+        const QPointF from = pointOnCircle (centre, knob * 0.15, angle);
+        const QPointF to = pointOnCircle (centre, knob / 2.0 - 2.0, angle);
+        paintIndicatorShadow (painter, size(), from, to, width, thick ? thickIndicatorBlur : indicatorBlur);
+        painter.setPen (QPen (style.value, width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine (from, to);
     }
 }
 } // namespace kit

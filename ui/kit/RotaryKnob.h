@@ -17,8 +17,11 @@ namespace kit
     and a rebuild with new settings shows the user's value again.
 
     The track is 270°, from the bottom left clockwise over the top to the bottom right: a value
-    at t = (value − minimum) ÷ (maximum − minimum) points 225° + 270° × t clockwise from up. A
-    knob whose range is empty (or not finite) shows no indicator. GUI thread. */
+    at t = (value − minimum) ÷ (maximum − minimum) points 225° + 270° × t clockwise from up. The
+    `arc` kind draws the value's arc along the track from its start to the value, with the
+    highlighted sub-range. The indicator line casts a soft shadow (blur 4); the `filled` kind's
+    is thicker (3 px, blur 6) unless the value is automated. A knob whose range is empty (or not
+    finite) shows no indicator. GUI thread. */
 class RotaryKnob : public QWidget
 {
 public:
@@ -28,6 +31,10 @@ public:
         arc,
         plain
     };
+
+    static constexpr double indicatorBlur = 4.0;
+    static constexpr double thickIndicatorWidth = 3.0;
+    static constexpr double thickIndicatorBlur = 6.0;
 
     struct Style
     {

@@ -43,6 +43,14 @@ struct KnobFace
     finite draws no arc. GUI thread. */
 void paintKnobFace (QPainter& painter, const QRectF& rect, const KnobFace& face);
 
+/** The circle the face's ring (4 px wide) is centred on, for a face painted into `rect`; empty
+    when the rectangle leaves no room. */
+QRectF knobRingCircle (const QRectF& rect, KnobFace::Variant variant);
+
+/** Strokes the arc of `circle` from `startAngle` over `sweep` (radians, clockwise from up) with
+    the painter's pen. */
+void drawKnobArc (QPainter& painter, const QRectF& circle, double startAngle, double sweep);
+
 /** The point at `angle` (radians clockwise from up) on a circle. */
 QPointF pointOnCircle (const QPointF& centre, double radius, double angle);
 } // namespace kit

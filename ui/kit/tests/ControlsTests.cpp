@@ -1,6 +1,7 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/RotaryKnob.h"
 #include "ui/kit/TextPainter.h"
+#include "ui/kit/paint/KnobPainter.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -132,6 +134,63 @@ TEST (RotaryKnob, EmptyRangeShowsNoIndicator)
     const QImage middle = uitest::UiTestApp::render (usual, { 44, 44 });
     // The indicator of 0.5 points straight up from the centre.
     EXPECT_NE (emptyRange.pixelColor (22, 15), middle.pixelColor (22, 15));
+}
+
+// The arc knob draws the value's arc along the track from the start angle (bottom left) to the
+// value, and nothing of it past the value.
+TEST (RotaryKnob, TheArcKindDrawsTheValueArcFromTheStartToTheValue)
+{
+    Heard heard;
+    auto settings = knobOver (0, 1, 0.5, heard);   // the value points straight up
+    settings.kind = kit::RotaryKnob::Kind::arc;
+    const kit::RotaryKnob::Style style;
+    kit::RotaryKnob knob (settings);
+    const QImage image = uitest::UiTestApp::render (knob, { 44, 44 });
+
+    // The face's ring is centred 18 px from the middle; the value arc runs on its outer half.
+    const QPointF centre (22, 22);
+    const auto at = [&] (double degrees)
+    {
+        const QPointF p = kit::pointOnCircle (centre, 19.25, degrees * std::numbers::pi / 180.0);
+        return image.pixelColor (static_cast<int> (std::floor (p.x())), static_cast<int> (std::floor (p.y())));
+    };
+    const auto near = [] (QColor a, QColor b) { return std::abs (a.red() - b.red()) + std::abs (a.green() - b.green()) + std::abs (a.blue() - b.blue()) < 60; };
+    for (const double degrees : { 232.0, 260.0, 300.0, 340.0, 352.0 })
+        EXPECT_TRUE (near (at (degrees), style.value)) << degrees << "°: " << qPrintable (at (degrees).name());
+    for (const double degrees : { 10.0, 60.0, 120.0, 128.0 })
+        EXPECT_FALSE (near (at (degrees), style.value)) << degrees << "° lies past the value";
+
+    // At the minimum there is no arc at all.
+    settings.value = 0.0;
+    knob.rebuild (settings);
+    const QImage atMinimum = uitest::UiTestApp::render (knob, { 44, 44 });
+    const QPointF p = kit::pointOnCircle (centre, 19.25, 300.0 * std::numbers::pi / 180.0);
+    EXPECT_FALSE (near (atMinimum.pixelColor (static_cast<int> (p.x()), static_cast<int> (p.y())), style.value));
+}
+
+// The indicator casts a shadow; the filled kind's thick indicator (3 px, blur 6) casts a wider
+// one than the automated knob's thin line (blur 4).
+TEST (RotaryKnob, TheFilledIndicatorCastsAWiderShadow)
+{
+    // How much darker a point 4 px right of the upward indicator is than with the indicator
+    // turned away (the value at the minimum).
+    const auto darkening = [] (bool automated)
+    {
+        Heard heard;
+        auto settings = knobOver (0, 1, 0.5, heard);
+        settings.kind = kit::RotaryKnob::Kind::filled;
+        settings.automated = automated;
+        kit::RotaryKnob up (settings);
+        settings.value = 0.0;
+        kit::RotaryKnob away (settings);
+        const QImage shadowed = uitest::UiTestApp::render (up, { 44, 44 });
+        const QImage clear = uitest::UiTestApp::render (away, { 44, 44 });
+        return qGray (clear.pixel (26, 16)) - qGray (shadowed.pixel (26, 16));
+    };
+    const int thick = darkening (false);
+    const int thin = darkening (true);
+    EXPECT_GT (thin, 0);
+    EXPECT_GT (thick, thin + 1);
 }
 
 // Stacked captions take the design's line height, not the font's leading.
