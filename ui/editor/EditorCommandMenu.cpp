@@ -71,6 +71,7 @@ namespace
                                       EditorIntent::copyStem, { .option = option });
             // The stems are offered whenever the submenu is; the command checks the song's stem.
             item.enabled = true;
+            item.iconSize = { 20, 20 };
             entry.submenu.push_back (std::move (item));
         }
         return entry;

@@ -3,8 +3,11 @@
 namespace kit
 {
 int showContextMenu (MenuHost& host, std::vector<MenuEntry> entries, QPoint globalPosition,
-                     std::weak_ptr<const void> owner)
+                     std::weak_ptr<const void> owner, std::function<void (QPoint)> onEntriesTap)
 {
-    return host.open (MenuModel (std::move (entries), std::move (owner)), globalPosition);
+    MenuModel menu (std::move (entries), std::move (owner));
+    if (onEntriesTap)
+        menu.setEntriesTapHandler (std::move (onEntriesTap));
+    return host.open (std::move (menu), globalPosition);
 }
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,7 @@ struct MenuEntry
     QString label;
     QString leadingIcon;        // an asset path drawn through kit::Icons, or empty
     QString trailingIcon;
+    QSize iconSize { 14, 14 };  // the box each icon is fitted into
     QColor textColour { 255, 255, 255 };
     QColor disabledTextColour { 255, 255, 255, 97 };
     QString hint;               // the shortcut drawn at the trailing edge ("Ctrl+C"), or empty

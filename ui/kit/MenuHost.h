@@ -6,8 +6,8 @@
 
 namespace kit
 {
-/** Where menus open: the application's popup layer, or a fake in tests that keeps the models
-    to read. A menu is named by the token `open` returns; tokens are never reused. GUI thread. */
+/** Where menus open: PopupMenuHost, the application's popups, or a fake in tests that keeps
+    the models to read. A menu is named by the token `open` returns; tokens are never reused. GUI thread. */
 class MenuHost
 {
 public:

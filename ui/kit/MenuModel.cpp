@@ -57,7 +57,7 @@ bool MenuModel::choose (std::size_t index) const
         return false;
 
     const auto& entry = prepared[index];
-    if (! entry.choosable() || ! entry.action || (hasOwner && owner.expired()))
+    if (! entry.choosable() || ! entry.action || ownerGone())
         return false;
 
     entry.action();
@@ -80,5 +80,18 @@ MenuModel MenuModel::submenu (std::size_t index) const
         menu.hasOwner = hasOwner;
     }
     return menu;
+}
+
+void MenuModel::setEntriesTapHandler (std::function<void (QPoint)> handler)
+{
+    entriesTapped = std::move (handler);
+}
+
+bool MenuModel::tapEntries (QPoint globalPosition) const
+{
+    if (! entriesTapped || ownerGone())
+        return false;
+    entriesTapped (globalPosition);
+    return true;
 }
 } // namespace kit

@@ -2,6 +2,10 @@
 
 #include "ui/kit/MenuEntry.h"
 
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,11 +38,28 @@ public:
     bool choose (std::size_t index) const;
     bool choose (const QString& label) const;
 
-    /** The menu of row `index`'s submenu, owned by the same owner; empty when it has none. */
+    /** The menu of row `index`'s submenu, owned by the same owner; empty when it has none. It
+        takes neither the tap handler nor the anchor: those belong to the menu that opened. */
     MenuModel submenu (std::size_t index) const;
 
+    /** A handler for every tap (a click released) on this menu's column of entries, given the
+        global point, run before the entry under it is chosen; only while the owner lives. */
+    void setEntriesTapHandler (std::function<void (QPoint globalPosition)> handler);
+    bool hasEntriesTapHandler() const { return static_cast<bool> (entriesTapped); }
+    /** Runs the tap handler; false when there is none or its owner ended. */
+    bool tapEntries (QPoint globalPosition) const;
+
+    /** The control that opened the menu, in global coordinates: a press on it that closes the
+        menu is not passed on to it, so that clicking it toggles the menu shut. Empty: none. */
+    void setAnchorArea (QRect globalArea) { anchor = globalArea; }
+    QRect anchorArea() const { return anchor; }
+
 private:
+    bool ownerGone() const { return hasOwner && owner.expired(); }
+
     std::vector<MenuEntry> prepared;
+    std::function<void (QPoint)> entriesTapped;
+    QRect anchor;
     std::weak_ptr<const void> owner;
     bool hasOwner = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Icons.h"
 
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,6 +42,11 @@ PopupMenu::PopupMenu (MenuModel model, QWidget* parent)
              });
 }
 
+PopupMenu::PopupMenu (MenuModel model, PopupMenu& opener) : PopupMenu (std::move (model))
+{
+    parentMenu = &opener;
+}
+
 PopupMenu::~PopupMenu()
 {
     closeSubmenu();
@@ -50,7 +56,7 @@ int PopupMenu::rowHeight (const MenuEntry& entry) const
 {
     switch (entry.kind)
     {
-        case MenuEntry::Kind::entry: return entryHeight;
+        case MenuEntry::Kind::entry: return std::max (entryHeight, entry.iconSize.height() + 8);
         case MenuEntry::Kind::header: return headerHeight;
         case MenuEntry::Kind::divider: return dividerHeight;
         case MenuEntry::Kind::focusSink: return 0;
@@ -70,11 +76,11 @@ int PopupMenu::fittingWidth() const
             continue;
         int row = 2 * padding + 12 + labelMetrics.horizontalAdvance (entry.label) + 10 + 8;
         if (! entry.leadingIcon.isEmpty())
-            row += 22;
+            row += entry.iconSize.width() + 8;
         if (entry.hasSubmenu())
             row += 14;
         else if (! entry.trailingIcon.isEmpty())
-            row += 20;
+            row += entry.iconSize.width() + 6;
         if (entry.checkable)
             row += 32;
         if (! entry.hint.isEmpty())
@@ -144,10 +150,12 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
 
     const QColor text = entry.enabled ? entry.textColour : entry.disabledTextColour;
     int left = area.left() + 12;
+    const QSizeF icon (entry.iconSize);
+    const double iconTop = area.top() + (area.height() - icon.height()) / 2.0;
     if (! entry.leadingIcon.isEmpty())
     {
-        Icons::paint (painter, QRectF (left, area.center().y() - 7, 14, 14), entry.leadingIcon, text);
-        left += 22;
+        Icons::paint (painter, QRectF (QPointF (left, iconTop), icon), entry.leadingIcon, text);
+        left += entry.iconSize.width() + 8;
     }
 
     int right = area.right() - 10;
@@ -160,8 +168,8 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
     }
     else if (! entry.trailingIcon.isEmpty())
     {
-        Icons::paint (painter, QRectF (right - 14, area.center().y() - 7, 14, 14), entry.trailingIcon, text);
-        right -= 20;
+        Icons::paint (painter, QRectF (QPointF (right - icon.width(), iconTop), icon), entry.trailingIcon, text);
+        right -= entry.iconSize.width() + 6;
     }
 
     if (entry.checkable)
@@ -199,11 +207,12 @@ void PopupMenu::hoverRow (std::optional<std::size_t> row, QPointF global)
         return;
 
     if (pointerRow)
+    {
         intent.rowLeft (static_cast<int> (*pointerRow), global, clock.elapsed());
+        if (const auto deadline = intent.closeDeadline())
+            closeTimer.start (static_cast<int> (std::max<std::int64_t> (0, *deadline - clock.elapsed())));
+    }
     pointerRow = row;
-
-    if (intent.tracking())
-        closeTimer.start (static_cast<int> (SubmenuHoverIntent::closeDelayMs));
 
     if (! row)
         return;
@@ -227,7 +236,7 @@ void PopupMenu::hoverRow (std::optional<std::size_t> row, QPointF global)
 void PopupMenu::openSubmenuOf (std::size_t row)
 {
     closeSubmenu();
-    submenu = std::make_unique<PopupMenu> (menu.submenu (row));
+    submenu = std::make_unique<PopupMenu> (menu.submenu (row), *this);
     const QRect at = rowRect (row);
     submenu->move (mapToGlobal (QPoint (width - padding, at.top() - padding)));
     intent.opened (static_cast<int> (row), QRectF (submenu->geometry()));
@@ -237,25 +246,61 @@ void PopupMenu::openSubmenuOf (std::size_t row)
                  close();
                  emit entryChosen();
              });
+    // Closed by itself (Escape): this menu forgets it.
+    connect (submenu.get(), &PopupMenu::closed, this, [this, opened = submenu.get()]
+             {
+                 if (submenu.get() == opened)
+                     closeSubmenu();
+             });
     submenu->show();
 }
 
 void PopupMenu::closeSubmenu()
 {
     closeTimer.stop();
-    if (submenu)
+    if (auto* closing = submenu.release())
     {
         intent.closed();
-        // Later, because the submenu may be the one whose choice is closing this menu.
-        submenu->hide();
-        submenu.release()->deleteLater();
+        // Later, because the submenu may be the one whose choice or motion is closing it.
+        closing->hide();
+        closing->deleteLater();
         update();
     }
 }
 
-void PopupMenu::mouseMoveEvent (QMouseEvent* event)
+PopupMenu& PopupMenu::firstMenu()
 {
-    const QPointF global = event->globalPosition();
+    return parentMenu == nullptr ? *this : parentMenu->firstMenu();
+}
+
+PopupMenu* PopupMenu::menuAt (QPointF global)
+{
+    for (auto* candidate = this; candidate != nullptr; candidate = candidate->parentMenu)
+        if (candidate->isVisible() && candidate->geometry().contains (global.toPoint()))
+            return candidate;
+    return nullptr;
+}
+
+void PopupMenu::track (QPointF global)
+{
+    // The first menu decides first: it may close the submenus above it, this one among them.
+    if (parentMenu != nullptr)
+        parentMenu->track (global);
+    if (isVisible())
+        pointerAt (global);
+}
+
+void PopupMenu::pointerAt (QPointF global)
+{
+    if (submenu && submenu->isVisible() && submenu->geometry().contains (global.toPoint()))
+    {
+        // In the submenu: it stays open however long the pointer rests there.
+        pointerRow.reset();
+        intent.submenuEntered();
+        closeTimer.stop();
+        return;
+    }
+
     intent.pointerMoved (global);
     if (submenu && ! intent.openRow())
     {
@@ -263,23 +308,53 @@ void PopupMenu::mouseMoveEvent (QMouseEvent* event)
         closeSubmenu();
         pointerRow.reset();
     }
-    hoverRow (rowAt (event->position().toPoint()), global);
+    hoverRow (rowAt (mapFromGlobal (global).toPoint()), global);
+}
+
+void PopupMenu::mouseMoveEvent (QMouseEvent* event)
+{
+    track (event->globalPosition());
 }
 
 void PopupMenu::leaveEvent (QEvent*)
 {
-    if (pointerRow)
-    {
-        intent.rowLeft (static_cast<int> (*pointerRow), QCursor::pos(), clock.elapsed());
-        if (intent.tracking())
-            closeTimer.start (static_cast<int> (SubmenuHoverIntent::closeDelayMs));
-    }
-    pointerRow.reset();
+    // While a submenu is open the pointer belongs to it, which passes its motion on: a leave
+    // then only says that the pointer went to the submenu's window, not where it is.
+    if (submenu)
+        return;
+    hoverRow (std::nullopt, QCursor::pos());
+}
+
+void PopupMenu::mousePressEvent (QMouseEvent* event)
+{
+    event->accept();
+    const QPointF global = event->globalPosition();
+    if (menuAt (global) != nullptr)
+        return;   // the release chooses
+
+    // Outside every menu: all of them close. A press on the anchor is kept from it, so that
+    // it does not open the menu again.
+    auto& first = firstMenu();
+    if (first.menu.anchorArea().contains (global.toPoint()))
+        for (auto* menuInChain = this; menuInChain != nullptr; menuInChain = menuInChain->parentMenu)
+            menuInChain->setAttribute (Qt::WA_NoMouseReplay);
+    first.close();
 }
 
 void PopupMenu::mouseReleaseEvent (QMouseEvent* event)
 {
-    if (const auto row = rowAt (event->position().toPoint()))
+    const QPointF global = event->globalPosition();
+    if (auto* target = menuAt (global))
+        target->releasedAt (global);
+}
+
+void PopupMenu::releasedAt (QPointF global)
+{
+    const auto row = rowAt (mapFromGlobal (global).toPoint());
+    // The handler may close the menu, and its owner delete it later: it runs from a copy.
+    const MenuModel tappedIn = menu;
+    tappedIn.tapEntries (global.toPoint());
+    if (row && isVisible())
         choose (*row);
 }
 

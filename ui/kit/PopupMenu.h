@@ -17,7 +17,14 @@ namespace kit
     is checkable, its shortcut hint, and a chevron when it has a submenu. Hovering highlights
     enabled entries and opens submenus with hover intent; clicking or Return chooses; Escape
     closes. `closed` is emitted once when the menu (with its submenus) goes away; an owner
-    deletes the menu with deleteLater, since it may still be inside a choice then. GUI thread. */
+    deletes the menu with deleteLater, since it may still be inside a choice then.
+
+    A submenu is a popup of its own, and while it is open the window system gives the pointer to
+    it alone: it passes every motion on to the menus below it, so that each one, from the first,
+    follows the pointer (entering the submenu keeps it open; hovering a row of a menu below moves
+    that menu's highlight), and a click over a menu below chooses there. A press outside every
+    menu closes them all; over the menu's anchor it is not passed on. A click on a menu's column
+    first goes to its model's tap handler, if any. GUI thread. */
 class PopupMenu : public QWidget
 {
     Q_OBJECT
@@ -37,6 +44,8 @@ public:
     static const QColor switchOff;
 
     explicit PopupMenu (MenuModel menu, QWidget* parent = nullptr);
+    /** A submenu of `opener`, which passes it the pointer's motion it cannot see. */
+    PopupMenu (MenuModel menu, PopupMenu& opener);
     ~PopupMenu() override;
 
     const MenuModel& model() const { return menu; }
@@ -57,6 +66,7 @@ signals:
 protected:
     void paintEvent (QPaintEvent*) override;
     void mouseMoveEvent (QMouseEvent*) override;
+    void mousePressEvent (QMouseEvent*) override;
     void mouseReleaseEvent (QMouseEvent*) override;
     void leaveEvent (QEvent*) override;
     void keyPressEvent (QKeyEvent*) override;
@@ -67,6 +77,13 @@ private:
 
     int rowHeight (const MenuEntry& entry) const;
     std::optional<std::size_t> rowAt (QPoint local) const;
+    /** The pointer at `global` as every menu from the first to this one sees it. */
+    void track (QPointF global);
+    void pointerAt (QPointF global);
+    /** The deepest menu from this one down to the first that holds `global`; none outside all. */
+    PopupMenu* menuAt (QPointF global);
+    PopupMenu& firstMenu();
+    void releasedAt (QPointF global);
     void hoverRow (std::optional<std::size_t> row, QPointF global);
     void openSubmenuOf (std::size_t row);
     void closeSubmenu();
@@ -74,6 +91,7 @@ private:
     void paintEntry (QPainter& painter, const MenuEntry& entry, QRect area, bool isHighlighted) const;
 
     MenuModel menu;
+    PopupMenu* parentMenu = nullptr;
     int width = minimumWidth;
     std::optional<std::size_t> highlighted;
     std::optional<std::size_t> pointerRow;

@@ -1,6 +1,8 @@
 // The "command-menu" scene: the mix editor's command menu over a plain window, for a new
 // project whose first clip is selected, with the pointer on the stem entry so that its
-// submenu opens (the entry opens nothing while the selected clip's song has no stems).
+// submenu opens (the entry opens nothing while the selected clip's song has no stems). The
+// first song's stems are copies of its own file, listed in the library file before the engine
+// reads it: the program ships no separation model to make real ones.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/bridge/Bound.h"
@@ -10,21 +12,26 @@
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editor/EditorCommandMenu.h"
-#include "ui/kit/MenuHost.h"
 #include "ui/kit/PopupMenu.h"
+#include "ui/kit/PopupMenuHost.h"
 #include "ui/preview/PreviewScenes.h"
 #include "toolkit/ViewController.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -34,43 +41,6 @@ namespace
 {
     const QString stemEntry = QStringLiteral ("Copy stem");
     constexpr qint64 stemTimeoutMs = 240000;
-
-    // Menus on our own popup surface, as the application's popup layer shows them.
-    class PopupMenuHost : public kit::MenuHost
-    {
-    public:
-        int open (kit::MenuModel menu, QPoint globalPosition) override
-        {
-            const int token = ++lastToken;
-            auto* popup = new kit::PopupMenu (std::move (menu));
-            popup->move (globalPosition);
-            QObject::connect (popup, &kit::PopupMenu::closed, popup, [this, token, popup] {
-                menus.erase (token);
-                popup->deleteLater();
-            });
-            menus[token] = popup;
-            popup->show();
-            return token;
-        }
-
-        void close (int token) override
-        {
-            if (const auto found = menus.find (token); found != menus.end() && found->second)
-                found->second->close();
-        }
-
-        bool isOpen (int token) const override { return menus.contains (token); }
-
-        kit::PopupMenu* menu (int token) const
-        {
-            const auto found = menus.find (token);
-            return found == menus.end() ? nullptr : found->second.data();
-        }
-
-    private:
-        std::map<int, QPointer<kit::PopupMenu>> menus;
-        int lastToken = 0;
-    };
 
     // What the menu works on; lives as long as the program, like the editor it stands for.
     struct EditorFixture
@@ -83,7 +53,7 @@ namespace
         editing::MixEditorState editor;
         editing::MixClipboard clipboard;
         editing::EditorActionRegistry registry;
-        PopupMenuHost host;
+        kit::PopupMenuHost host;
         std::optional<int> token;
     };
 
@@ -104,6 +74,53 @@ namespace
         QCoreApplication::sendEvent (&popup, &move);
     }
 } // namespace
+
+bool giveSongStems (const QString& dataFolder, const QString& songPath)
+{
+    const QString libraryFile = dataFolder + "/state/music_library.json";
+    if (QFile::exists (libraryFile))
+        return true;
+    if (! QDir().mkpath (dataFolder + "/state"))
+    {
+        std::fprintf (stderr, "ui_preview: could not make %s/state\n", qPrintable (dataFolder));
+        return false;
+    }
+
+    // Where and how the separation would have written them: a folder named after the song's
+    // file, one "<name>_<stem>.wav" per stem.
+    const QFileInfo song (songPath);
+    const QString folderName = song.completeBaseName();
+    const QDir folder (dataFolder + "/stems/" + folderName);
+    if (! QDir().mkpath (folder.path()))
+    {
+        std::fprintf (stderr, "ui_preview: could not make %s\n", qPrintable (folder.path()));
+        return false;
+    }
+    const auto idOf = [] (const QString& path) {
+        return QStringLiteral ("CUSTOM_MUSIC_DIR|") + QUrl::fromLocalFile (path).toString (QUrl::FullyEncoded);
+    };
+
+    QJsonArray imported;
+    imported.append (QJsonObject { { "id", idOf (songPath) }, { "stemsDirName", folderName } });
+    for (const char* stem : { "bass", "drums", "vocals", "other" })
+    {
+        const QString path = folder.absoluteFilePath (folderName + "_" + stem + ".wav");
+        if (! QFile::exists (path) && ! QFile::copy (songPath, path))
+        {
+            std::fprintf (stderr, "ui_preview: could not write %s\n", qPrintable (path));
+            return false;
+        }
+        imported.append (QJsonObject { { "id", idOf (path) }, { "stemType", stem } });
+    }
+    QFile file (libraryFile);
+    const QJsonObject root { { "formatVersion", 1 }, { "imported", imported }, { "removed", QJsonArray() } };
+    if (! file.open (QIODevice::WriteOnly) || file.write (QJsonDocument (root).toJson()) < 0)
+    {
+        std::fprintf (stderr, "ui_preview: could not write %s\n", qPrintable (libraryFile));
+        return false;
+    }
+    return true;
+}
 
 bool buildCommandMenuScene (SceneContext& context)
 {

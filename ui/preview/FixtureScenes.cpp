@@ -187,24 +187,35 @@ namespace
         return true;
     }
 
-    // Writes the songs the folder lacks and queues those the library does not hold yet.
-    bool importFixtureSongs (const QString& dataFolder)
+    // The fixture songs' files, written when the folder lacks them; empty when one could not be.
+    QStringList writeFixtureSongs (const QString& dataFolder)
     {
         const QDir songs (dataFolder + "/preview songs");
         if (! songs.exists() && ! QDir().mkpath (songs.path()))
         {
             std::fprintf (stderr, "ui_preview: could not make %s\n", qPrintable (songs.path()));
-            return false;
+            return {};
         }
-        bool queued = false;
+        QStringList paths;
         for (const auto& song : songsToMake)
         {
             const QString path = songs.absoluteFilePath (QString::fromUtf8 (song.fileName) + ".wav");
             if (! QFile::exists (path) && ! writeSong (path, song))
             {
                 std::fprintf (stderr, "ui_preview: could not write %s\n", qPrintable (path));
-                return false;
+                return {};
             }
+            paths.push_back (path);
+        }
+        return paths;
+    }
+
+    // Queues the songs the library does not hold yet.
+    void importFixtureSongs (const QStringList& paths)
+    {
+        bool queued = false;
+        for (const auto& path : paths)
+        {
             const QByteArray utf8 = path.toUtf8();
             fixturePaths().push_back (utf8);
             if (MIXWELL_ENGINE (musicLibrary_findSongInfoByPath) (utf8.constData()).song == nullptr)
@@ -215,7 +226,6 @@ namespace
         }
         if (queued)
             MIXWELL_ENGINE (musicLibrary_beginImportingQueuedFiles)();
-        return true;
     }
 
     // Polls `test` every tenth of a second; runs `then` once it holds or the time is up.
@@ -271,9 +281,14 @@ namespace
         // The accessor has written its line when it fails.
         if (bridge::AudioEngineBridge::instance() == nullptr)
             return false;
-        bridge::loadEngineDataFromDisk();
-        if (! importFixtureSongs (dataFolder))
+        const auto songs = writeFixtureSongs (dataFolder);
+        if (songs.isEmpty())
             return false;
+        // Before the library reads its file, which this may write.
+        if (options.name == "command-menu")
+            giveSongStems (dataFolder, songs.front());
+        bridge::loadEngineDataFromDisk();
+        importFixtureSongs (songs);
 
         whenTrue (everySongSettled, analysisTimeoutMs, [&host, options] (bool settled) {
             if (! settled)

@@ -47,6 +47,13 @@ std::vector<SongInfo> fixtureSongs();
     1280 × 800 screen; the scene lays its pieces out in it. */
 QWidget* sceneWidget (toolkit::AppHost& host, const QString& title);
 
+/** For a data folder whose library has no file yet: gives the song at `songPath` four stems
+    (copies of its file in the stems folder) in a library file that lists the song and its
+    stems, so that the library finds them as it would after a separation. The songs are
+    analysed as usual once the library has read the file. False, with a line on the standard
+    error, when that could not be done; nothing happens to a folder that has a library file. */
+bool giveSongStems (const QString& dataFolder, const QString& songPath);
+
 // The scenes' builders, called once the fixture songs are analysed. GUI thread.
 bool buildTilesScene (SceneContext& context);
 bool buildCommandMenuScene (SceneContext& context);

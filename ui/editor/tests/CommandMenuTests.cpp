@@ -114,6 +114,7 @@ TEST_F (CommandMenuTest, EntriesShowTextsIconsLinuxHintsAndColours)
             continue;
         stemRows.push_back ((row.label + "|" + row.leadingIcon + "|" + row.hint).toStdString());
         EXPECT_TRUE (row.enabled);
+        EXPECT_EQ (row.iconSize, QSize (20, 20)) << qPrintable (row.label);
     }
     const std::vector<std::string> expectedStems = {
         "Bass|assets/icons/stems_bass.svg|Ctrl+1",

@@ -1,12 +1,27 @@
 #include "ui/kit/ContextMenu.h"
+#include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/MenuButton.h"
+#include "ui/kit/PopupMenu.h"
+#include "ui/kit/PopupMenuHost.h"
 #include "ui/kit/SubmenuHoverIntent.h"
 #include "ui/kit/SubmenuSafeZone.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -225,4 +240,149 @@ TEST (SubmenuHoverIntent, HoveringAnotherRowWithoutTrackingClosesTheSubmenu)
     EXPECT_TRUE (intent.rowEntered (4, { 150, 80 }));   // reached without leaving row 2 by its edge
     EXPECT_FALSE (intent.openRow().has_value());
     EXPECT_FALSE (intent.tracking());
+}
+
+namespace
+{
+void release (QWidget& widget, QPoint global, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPointF local = widget.mapFromGlobal (QPointF (global));
+    QMouseEvent event (QEvent::MouseButtonRelease, local, QPointF (global), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&widget, &event);
+}
+} // namespace
+
+// The application's host: each menu its own popup at the point (kept on the screen), open until
+// it closes by any means; tokens are never reused.
+TEST (PopupMenuHost, ShowsEachMenuUntilItClosesAnyWay)
+{
+    int copies = 0;
+    auto copy = entry ("Copy", false, false);
+    copy.action = [&] { ++copies; };
+    kit::PopupMenuHost host;
+
+    const int first = host.open (kit::MenuModel ({ copy }), { 40, 30 });
+    auto* popup = host.menu (first);
+    ASSERT_NE (popup, nullptr);
+    EXPECT_TRUE (popup->isVisible());
+    EXPECT_EQ (popup->pos(), QPoint (40, 30));
+
+    // Closed by a choice: its action runs and the host forgets it.
+    release (*popup, popup->mapToGlobal (popup->rowRect (1).center()));
+    EXPECT_EQ (copies, 1);
+    EXPECT_FALSE (host.isOpen (first));
+    EXPECT_EQ (host.menu (first), nullptr);
+
+    // Near the screen's corner it moves back inside; closed by the host, or by Escape.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int second = host.open (kit::MenuModel ({ copy }), screen.bottomRight());
+    EXPECT_NE (second, first);
+    EXPECT_TRUE (screen.contains (host.menu (second)->geometry()));
+    host.close (second);
+    EXPECT_FALSE (host.isOpen (second));
+
+    const int third = host.open (kit::MenuModel ({ copy }), { 0, 0 });
+    QKeyEvent escape (QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent (host.menu (third), &escape);
+    EXPECT_FALSE (host.isOpen (third));
+    host.close (third);   // a closed token is ignored
+    uitest::UiTestApp::processEvents();
+    EXPECT_EQ (copies, 1);
+}
+
+// The context menu's tap handler hears taps on its column of entries, before the entry's own
+// choice; neither runs once the owner ended.
+TEST (ContextMenu, TheTapHandlerHearsTapsOnTheEntriesColumn)
+{
+    std::vector<QString> heard;
+    auto split = entry ("Split", false, false);
+    split.action = [&] { heard.push_back ("split"); };
+    kit::PopupMenuHost host;
+    auto owner = std::make_shared<int> (0);
+    const auto tapped = [&] (QPoint) { heard.push_back ("tap"); };
+
+    int token = kit::showContextMenu (host, { kit::MenuEntry::header ("Clip"), split }, { 50, 50 }, owner, tapped);
+    auto* popup = host.menu (token);
+    ASSERT_NE (popup, nullptr);
+    release (*popup, popup->mapToGlobal (popup->rowRect (1).center()));   // on the header
+    release (*popup, popup->mapToGlobal (popup->rowRect (2).center()));   // on "Split"
+    EXPECT_EQ (heard, (std::vector<QString> { "tap", "tap", "split" }));
+    EXPECT_FALSE (host.isOpen (token));
+
+    heard.clear();
+    token = kit::showContextMenu (host, { split }, { 50, 50 }, owner, tapped);
+    owner.reset();
+    popup = host.menu (token);
+    release (*popup, popup->mapToGlobal (popup->rowRect (1).center()));
+    EXPECT_TRUE (heard.empty());
+    uitest::UiTestApp::processEvents();
+}
+
+// An attached anchor: its click toggles the menu below it, and it carries the tooltip.
+TEST (MenuButton, TheAnchorCarriesTheTooltipAndItsClicksToggleTheMenu)
+{
+    uitest::FakeMenuHost host;
+    QWidget window;
+    window.setGeometry (100, 100, 200, 100);
+    auto* anchor = new QWidget (&window);
+    anchor->setGeometry (10, 20, 32, 24);
+    window.show();
+
+    kit::MenuButton lanes (host, { "Lanes", "Lane options", { 0, 4 }, {} });
+    lanes.attach (*anchor, [] { return std::vector<kit::MenuEntry> { entry ("Add lane", false, false) }; });
+    ASSERT_NE (lanes.anchorToolTip(), nullptr);
+    EXPECT_EQ (lanes.anchorToolTip()->text(), "Lane options");
+    QEnterEvent enter (QPointF (5, 5), QPointF (5, 5), QPointF (5, 5));
+    QCoreApplication::sendEvent (anchor, &enter);
+    EXPECT_TRUE (lanes.anchorToolTip()->waiting());
+
+    const QPoint onAnchor = anchor->mapToGlobal (QPoint (5, 5));
+    release (*anchor, onAnchor);
+    ASSERT_TRUE (lanes.isOpen());
+    EXPECT_EQ (host.last().position, anchor->mapToGlobal (QPoint (0, 24 + 4)));
+    EXPECT_EQ (host.last().menu.anchorArea(), QRect (anchor->mapToGlobal (QPoint (0, 0)), QSize (32, 24)));
+    ASSERT_NE (host.last().menu.find ("Add lane"), nullptr);
+    release (*anchor, onAnchor, Qt::RightButton);   // only the left button clicks
+    EXPECT_TRUE (lanes.isOpen());
+    release (*anchor, onAnchor);
+    EXPECT_FALSE (lanes.isOpen());
+
+    // Without a text the anchor never waits for a tooltip.
+    kit::MenuButton silent (host, {});
+    auto* other = new QWidget (&window);
+    silent.attach (*other, {});
+    QCoreApplication::sendEvent (other, &enter);
+    EXPECT_FALSE (silent.anchorToolTip()->waiting());
+}
+
+// A press outside the menus closes them all; on the menu's own anchor the press is kept from
+// it, so that the anchor does not open the menu again.
+TEST (MenuButton, APressOnTheAnchorClosesTheMenuWithoutReachingTheAnchor)
+{
+    kit::PopupMenuHost host;
+    QWidget window;
+    window.setGeometry (100, 100, 300, 200);
+    auto* anchor = new QWidget (&window);
+    anchor->setGeometry (10, 10, 32, 24);
+    window.show();
+    kit::MenuButton button (host, {});
+    button.attach (*anchor, [] { return std::vector<kit::MenuEntry> { entry ("Add lane", false, false) }; });
+
+    const auto press = [] (QWidget& popup, QPoint global)
+    {
+        QMouseEvent event (QEvent::MouseButtonPress, popup.mapFromGlobal (QPointF (global)), QPointF (global), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent (&popup, &event);
+    };
+    for (const bool onAnchor : { true, false })
+    {
+        release (*anchor, anchor->mapToGlobal (QPoint (5, 5)));
+        ASSERT_TRUE (button.isOpen());
+        QPointer<QWidget> popup = QApplication::activePopupWidget();
+        ASSERT_NE (popup, nullptr);
+        press (*popup, onAnchor ? anchor->mapToGlobal (QPoint (5, 5)) : window.mapToGlobal (QPoint (250, 150)));
+        EXPECT_FALSE (button.isOpen()) << onAnchor;
+        EXPECT_EQ (popup->testAttribute (Qt::WA_NoMouseReplay), onAnchor);
+        uitest::UiTestApp::processEvents();
+    }
 }

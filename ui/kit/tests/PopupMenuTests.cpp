@@ -1,6 +1,7 @@
 #include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/PopupMenu.h"
+#include "ui/testing/IconFixture.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,71 @@ TEST (PopupMenu, HoverOpensASubmenuLeavingAwayClosesItAndAChoiceThereEndsBoth)
     EXPECT_EQ (bassCopies, 1);
     EXPECT_FALSE (menu.isVisible());
     uitest::UiTestApp::processEvents();
+}
+
+namespace
+{
+void moveOver (QWidget& receiver, QPoint global)
+{
+    const QPointF local = receiver.mapFromGlobal (QPointF (global));
+    QMouseEvent event (QEvent::MouseMove, local, QPointF (global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&receiver, &event);
+}
+} // namespace
+
+// While its submenu is open a menu sees the pointer only through the submenu (the popup holds
+// the pointer): inside the submenu it stays open past the close delay, and over a row below it
+// that row takes the highlight and the submenu closes.
+TEST (PopupMenu, TheSubmenuPassesThePointerOnToTheMenuBelow)
+{
+    auto bass = entry ("Bass");
+    auto stems = entry ("Copy stem");
+    stems.submenu = { bass, entry ("Drums") };
+    kit::PopupMenu menu (kit::MenuModel ({ entry ("Copy"), stems, entry ("Split") }));
+    uitest::UiTestApp::render (menu, menu.sizeHint());
+    moveOver (menu, menu.mapToGlobal (menu.rowRect (2).center()));
+    auto* submenu = menu.openSubmenu();
+    ASSERT_NE (submenu, nullptr);
+
+    // The window system moves the pointer to the submenu's window: a leave, then its motion.
+    QEvent leave (QEvent::Leave);
+    QCoreApplication::sendEvent (&menu, &leave);
+    moveOver (*submenu, submenu->mapToGlobal (submenu->rowRect (1).center()));
+    EXPECT_FALSE (uitest::UiTestApp::waitUntil ([&] { return menu.openSubmenu() == nullptr; }, std::chrono::milliseconds (400)));
+
+    // Over "Split" of the menu below, as the submenu hears it.
+    moveOver (*submenu, menu.mapToGlobal (menu.rowRect (3).center()));
+    EXPECT_EQ (menu.highlightedRow(), 3u);
+    EXPECT_EQ (menu.openSubmenu(), nullptr);
+    uitest::UiTestApp::processEvents();
+}
+
+// An entry's icon is fitted into its entry's icon size: 14 px unless the entry asks otherwise.
+TEST (PopupMenu, DrawsEachIconAtItsEntrysIconSize)
+{
+    uitest::IconFixture assets;
+    auto small = entry ("Copy");
+    small.leadingIcon = assets.addFilledIcon ("square", 10, 10);
+    auto stem = entry ("Bass");
+    stem.leadingIcon = small.leadingIcon;
+    stem.iconSize = { 20, 20 };
+    stem.textColour = QColor (Qt::green);
+    kit::PopupMenu menu (kit::MenuModel ({ small, stem }));
+    const QImage image = uitest::UiTestApp::render (menu, menu.sizeHint());
+
+    const struct
+    {
+        std::size_t row;
+        QColor colour;
+        QSize size;
+    } cases[] = { { 1, Qt::white, { 14, 14 } }, { 2, Qt::green, { 20, 20 } } };
+    for (const auto& c : cases)
+    {
+        // From the row's start to just before its label.
+        QRect iconColumn = menu.rowRect (c.row);
+        iconColumn.setWidth (12 + c.size.width() + 4);
+        const QRect icon = uitest::boundsOf (image, c.colour, iconColumn);
+        EXPECT_EQ (icon.size(), c.size) << c.row;
+        EXPECT_EQ (icon.center().y(), menu.rowRect (c.row).center().y()) << c.row;
+    }
 }
