@@ -1,6 +1,7 @@
 // Menus under a real X pointer: while a submenu is open, the window system gives the pointer to
 // it alone (a popup's grab), so the menus below it see the pointer only through it.
 
+#include "tests/xvfb/MotionLog.h"
 #include "ui/kit/PopupMenu.h"
 #include "ui/kit/PopupMenuHost.h"
 
@@ -13,23 +14,10 @@
 #include <QTest>
 #include <QThread>
 
-#include <optional>
 #include <vector>
 
 namespace
 {
-// Records where the last real motion arrived, whichever widget received it.
-struct AnyMotion : QObject
-{
-    bool eventFilter (QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseMove)
-            last = static_cast<QMouseEvent*> (event)->globalPosition().toPoint();
-        return false;
-    }
-    std::optional<QPoint> last;
-};
-
 // The editor's command menu as the pointer meets it: "Copy stem" opens the four stems, each of
 // which records its choice; the rows are laid out as the real menu's are.
 struct MenuPointer : ::testing::Test
@@ -93,16 +81,7 @@ struct MenuPointer : ::testing::Test
         if (QCursor::pos() == screen)
             return true;
         QCursor::setPos (screen);
-        QElapsedTimer waited;
-        waited.start();
-        while (motions.last != screen)
-        {
-            if (waited.elapsed() > 2000)
-                return false;
-            QCoreApplication::processEvents();
-            QThread::usleep (200);
-        }
-        return true;
+        return motions.arrives (screen);
     }
 
     // Lets events run for a while, as a resting hand does.
@@ -139,7 +118,7 @@ struct MenuPointer : ::testing::Test
         QCoreApplication::processEvents();
     }
 
-    AnyMotion motions;
+    xvfbtest::MotionLog motions;   // whichever widget the motion reached
     kit::PopupMenuHost host;
     int token = 0;
     std::vector<const char*> chosen;

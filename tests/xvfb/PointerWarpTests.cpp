@@ -4,21 +4,19 @@
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "plugin/PointerLockPlugin.h"
 #include "ui/bridge/PlatformPointerService.h"
+#include "tests/xvfb/MotionLog.h"
 #include "ui/kit/HiddenPointerDragArea.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
-#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace
@@ -55,18 +53,6 @@ void unhideCursor()
 
 namespace
 {
-// Records where each real motion event over the area arrived, in screen coordinates.
-struct MotionLog : QObject
-{
-    bool eventFilter (QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseMove)
-            last = static_cast<QMouseEvent*> (event)->globalPosition().toPoint();
-        return false;
-    }
-    std::optional<QPoint> last;
-};
-
 // A 300 × 100 area at (100, 100) in a window at (100, 100), the value moved by every update the
 // area accepts and its marker at 150 + value / 20 (local x). The hand moves the real X pointer;
 // the area's warps move it too. Every motion is awaited before the next, so none are merged.
@@ -98,30 +84,15 @@ struct PointerWarp : ::testing::Test
     {
         const auto warpsBefore = warps.size();
         QCursor::setPos (screen);
-        if (! arrives (screen))
+        if (! motions.arrives (screen))
             return false;
         // The area may have warped on that motion: its own motion comes next.
-        return warps.size() == warpsBefore || arrives (warps.back());
-    }
-
-    // Polls finely: X answers within a millisecond, and 600 waits must stay quick.
-    bool arrives (QPoint screen)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (motions.last != screen)
-        {
-            if (waited.elapsed() > 2000)
-                return false;
-            QCoreApplication::processEvents();
-            QThread::usleep (100);
-        }
-        return true;
+        return warps.size() == warpsBefore || motions.arrives (warps.back());
     }
 
     toolkit::PluginRegistry registry;
     bridge::PlatformPointerService pointer { registry.messenger() };
-    MotionLog motions;
+    xvfbtest::MotionLog motions;   // each real motion over the area
     QWidget window;
     kit::HiddenPointerDragArea* area = nullptr;
     std::vector<QPointF> deltas;

@@ -318,15 +318,29 @@ TEST (ContextMenu, TheTapHandlerHearsTapsOnTheEntriesColumn)
     uitest::UiTestApp::processEvents();
 }
 
+namespace
+{
+// A shown window with a 32 × 24 anchor at (10, 20) in it.
+struct AnchorWindow
+{
+    AnchorWindow()
+    {
+        window.setGeometry (100, 100, 300, 200);
+        anchor->setGeometry (10, 20, 32, 24);
+        window.show();
+    }
+
+    QWidget window;
+    QWidget* anchor = new QWidget (&window);
+};
+} // namespace
+
 // An attached anchor: its click toggles the menu below it, and it carries the tooltip.
 TEST (MenuButton, TheAnchorCarriesTheTooltipAndItsClicksToggleTheMenu)
 {
     uitest::FakeMenuHost host;
-    QWidget window;
-    window.setGeometry (100, 100, 200, 100);
-    auto* anchor = new QWidget (&window);
-    anchor->setGeometry (10, 20, 32, 24);
-    window.show();
+    AnchorWindow shown;
+    auto* anchor = shown.anchor;
 
     kit::MenuButton lanes (host, { "Lanes", "Lane options", { 0, 4 }, {} });
     lanes.attach (*anchor, [] { return std::vector<kit::MenuEntry> { entry ("Add lane", false, false) }; });
@@ -349,7 +363,7 @@ TEST (MenuButton, TheAnchorCarriesTheTooltipAndItsClicksToggleTheMenu)
 
     // Without a text the anchor never waits for a tooltip.
     kit::MenuButton silent (host, {});
-    auto* other = new QWidget (&window);
+    auto* other = new QWidget (&shown.window);
     silent.attach (*other, {});
     QCoreApplication::sendEvent (other, &enter);
     EXPECT_FALSE (silent.anchorToolTip()->waiting());
@@ -360,11 +374,8 @@ TEST (MenuButton, TheAnchorCarriesTheTooltipAndItsClicksToggleTheMenu)
 TEST (MenuButton, APressOnTheAnchorClosesTheMenuWithoutReachingTheAnchor)
 {
     kit::PopupMenuHost host;
-    QWidget window;
-    window.setGeometry (100, 100, 300, 200);
-    auto* anchor = new QWidget (&window);
-    anchor->setGeometry (10, 10, 32, 24);
-    window.show();
+    AnchorWindow shown;
+    auto* anchor = shown.anchor;
     kit::MenuButton button (host, {});
     button.attach (*anchor, [] { return std::vector<kit::MenuEntry> { entry ("Add lane", false, false) }; });
 
@@ -380,7 +391,7 @@ TEST (MenuButton, APressOnTheAnchorClosesTheMenuWithoutReachingTheAnchor)
         ASSERT_TRUE (button.isOpen());
         QPointer<QWidget> popup = QApplication::activePopupWidget();
         ASSERT_NE (popup, nullptr);
-        press (*popup, onAnchor ? anchor->mapToGlobal (QPoint (5, 5)) : window.mapToGlobal (QPoint (250, 150)));
+        press (*popup, onAnchor ? anchor->mapToGlobal (QPoint (5, 5)) : shown.window.mapToGlobal (QPoint (250, 150)));
         EXPECT_FALSE (button.isOpen()) << onAnchor;
         EXPECT_EQ (popup->testAttribute (Qt::WA_NoMouseReplay), onAnchor);
         uitest::UiTestApp::processEvents();
