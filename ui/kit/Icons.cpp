@@ -42,9 +42,9 @@ namespace
         const auto attributes = xml.attributes();
         const auto fit = attributes.value ("data-fit");
         if (fit == QLatin1String ("width"))
-            geometry.fit = Icons::Fit::width;
+            geometry.fit = IconFit::width;
         else if (fit == QLatin1String ("none"))
-            geometry.fit = Icons::Fit::none;
+            geometry.fit = IconFit::none;
         bool read = false;
         const double scale = attributes.value ("data-scale").toDouble (&read);
         if (read && std::isfinite (scale) && scale > 0.0)
@@ -106,27 +106,24 @@ std::optional<Icons::Geometry> Icons::geometry (const QString& assetPath)
     return std::nullopt;
 }
 
-QRectF Icons::placement (const Geometry& geometry, const QRectF& area)
+namespace
 {
-    double factor = 1.0;
-    switch (geometry.fit)
+    QRectF placement (const Icons::Geometry& geometry, const QRectF& area)
     {
-        case Fit::height: factor = area.height() / geometry.natural.height(); break;
-        case Fit::width: factor = area.width() / geometry.natural.width(); break;
-        case Fit::none: break;
+        return fittedIconRect (area, geometry.natural, geometry.fit, geometry.scale);
     }
-    factor *= geometry.scale;
-    const QSizeF size = geometry.natural * factor;
-    return { area.center() - QPointF (size.width() / 2.0, size.height() / 2.0), size };
-}
+} // namespace
 
 QImage Icons::image (const QString& assetPath, QSize size, const QColor& tint)
 {
     const auto* icon = load (assetPath);
     if (icon == nullptr || size.isEmpty())
         return {};
+    const QRectF target = placement (icon->geometry, QRectF (QPointF (0, 0), size));
+    if (target.isEmpty())
+        return {};
     QImage image (size, QImage::Format_ARGB32_Premultiplied);
-    renderTinted (image, *icon, placement (icon->geometry, QRectF (QPointF (0, 0), size)), tint);
+    renderTinted (image, *icon, target, tint);
     return image;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/paint/ShapePainters.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -25,18 +27,11 @@ namespace kit
 class Icons
 {
 public:
-    enum class Fit
-    {
-        height,
-        width,
-        none
-    };
-
     /** How an icon asks to be drawn, read from its file. */
     struct Geometry
     {
         QSizeF natural;
-        Fit fit = Fit::height;
+        IconFit fit = IconFit::height;
         double scale = 1.0;
     };
 
@@ -46,9 +41,6 @@ public:
 
     /** The icon's geometry; none when the file is missing or unreadable. */
     static std::optional<Geometry> geometry (const QString& assetPath);
-
-    /** Where the icon lands when drawn into `area`: fitted and scaled about the area's centre. */
-    static QRectF placement (const Geometry& geometry, const QRectF& area);
 
     /** An image of exactly `size` pixels with the icon placed in it as `paint` would, every
         painted pixel in `tint` with the icon's own coverage as alpha; a null image when the

@@ -154,11 +154,10 @@ void paintInsetShadows (QPainter& painter, const QPainterPath& shape, std::span<
     }
 }
 
-void paintVectorIcon (QPainter& painter, const QRectF& rect, const QPainterPath& path, IconFit fit, double factor, const QBrush& fill)
+QRectF fittedIconRect (const QRectF& rect, const QSizeF& design, IconFit fit, double factor)
 {
-    const QRectF design = path.boundingRect();
     if (design.isEmpty() || rect.isEmpty())
-        return;
+        return {};
     double scale = 1.0;
     if (fit == IconFit::height)
         scale = rect.height() / design.height();
@@ -166,7 +165,18 @@ void paintVectorIcon (QPainter& painter, const QRectF& rect, const QPainterPath&
         scale = rect.width() / design.width();
     scale *= factor;
     if (! std::isfinite (scale) || scale <= 0.0)
+        return {};
+    const QSizeF size = design * scale;
+    return { rect.center() - QPointF (size.width() / 2.0, size.height() / 2.0), size };
+}
+
+void paintVectorIcon (QPainter& painter, const QRectF& rect, const QPainterPath& path, IconFit fit, double factor, const QBrush& fill)
+{
+    const QRectF design = path.boundingRect();
+    const QRectF target = fittedIconRect (rect, design.size(), fit, factor);
+    if (target.isEmpty())
         return;
+    const double scale = target.width() / design.width();
     const QTransform placed = QTransform()
                                   .translate (rect.center().x(), rect.center().y())
                                   .scale (scale, scale)

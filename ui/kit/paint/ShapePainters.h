@@ -63,8 +63,13 @@ enum class IconFit
     none
 };
 
-/** The path scaled about the rectangle's centre to fit it (by height, by width or not at all), then
-    by `factor`, and filled with `fill`. The path's own bounds are its design box. */
+/** Where an icon whose design box is `design` lands in `rect`: scaled about the rectangle's centre
+    to fit it (by height, by width or not at all), then by `factor`. Empty when no usable scale
+    results (an empty box, a factor that is not a positive number). */
+QRectF fittedIconRect (const QRectF& rect, const QSizeF& design, IconFit fit, double factor);
+
+/** The path placed by `fittedIconRect` and filled with `fill`. The path's own bounds are its
+    design box. */
 void paintVectorIcon (QPainter& painter, const QRectF& rect, const QPainterPath& path, IconFit fit, double factor, const QBrush& fill);
 
 /** The list symbol: three centred lines 6, 6 and 4 px long, 3 px apart, with four copies of a small

@@ -98,7 +98,7 @@ TEST (IconSet, EveryIconTheUiNamesIsDrawn)
         const QImage drawn = paintedIcon ({ 24, 24 }, { 2, 2, 20, 20 }, path);
         const QRect painted = uitest::boundsOf (drawn, tint, {}, 80);
         EXPECT_FALSE (painted.isEmpty()) << qPrintable (path) << " draws nothing";
-        if (geometry->fit != kit::Icons::Fit::none)
+        if (geometry->fit != kit::IconFit::none)
         {
             EXPECT_TRUE (QRect (2, 2, 20, 20).contains (painted)) << qPrintable (path) << " reaches out of its box";
         }
