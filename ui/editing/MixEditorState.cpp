@@ -57,10 +57,10 @@ void MixEditorState::refreshSongs()
     songs = buildSongs (editedMix);
 }
 
-void MixEditorState::setSelection (std::vector<EditItem> selected)
+void MixEditorState::setSelection (std::vector<EditItem> selected, Primary primaryItem)
 {
     items = std::move (selected);
-    primary = items.empty() ? std::nullopt : std::optional<EditItem> (items.front());
+    primary = items.empty() || primaryItem == Primary::none ? std::nullopt : std::optional<EditItem> (items.front());
     selectionChanged.notify();
 }
 

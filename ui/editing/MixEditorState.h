@@ -105,9 +105,15 @@ public:
 
     const std::vector<EditItem>& selection() const noexcept { return items; }
     const std::optional<EditItem>& primaryItem() const noexcept { return primary; }
-    /** Replaces the item selection (the primary item is the first, or none) and tells
-        `selectionChanged`. */
-    void setSelection (std::vector<EditItem> selected);
+    /** Which item of a new selection becomes the primary item. */
+    enum class Primary
+    {
+        first,
+        none
+    };
+    /** Replaces the item selection, its primary item the first (none when empty) or none, and
+        tells `selectionChanged`. */
+    void setSelection (std::vector<EditItem> selected, Primary primaryItem = Primary::first);
     /** Adds the item unless selected and makes it the primary item; tells `selectionChanged`. */
     void addToSelection (EditItem item);
     void clearSelection();
