@@ -179,9 +179,9 @@ TEST (ClipboardPaste, TheHighestLaneLandsOnTheSelectedLane)
             EXPECT_NE (item.clip(), b);
         }
         if (c.selected == 1)
-        {
             EXPECT_EQ (editor.primaryItem(), editor.selection().front());
-        }
+        else
+            EXPECT_EQ (editor.primaryItem(), std::nullopt) << "several pasted items leave no primary item";
     }
 }
 

@@ -5,7 +5,9 @@
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/bridge/WaveformPeakReader.h"
+#include "ui/editing/EditorActionRegistry.h"
 #include "ui/editing/LaneCommands.h"
+#include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/MoveOperation.h"
 #include "ui/editing/RemoveCommands.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -60,6 +63,27 @@ bridge::Handle<MixHandle> sixClipMix (const char* name)
         EXPECT_FALSE (clip.isNull()) << "clip " << i;
     }
     return mix;
+}
+
+// Every clip of the mix as (lane, start, end), in that order.
+using Layout = std::vector<std::tuple<std::int64_t, double, double>>;
+Layout layoutOf (bridge::Handle<MixHandle> mix)
+{
+    Layout layout;
+    for (const auto clip : bridge::clipsOf (mix))
+    {
+        const auto range = bridge::rangeOnMixInBeats (clip);
+        layout.emplace_back (bridge::laneIndexOf (clip), range.start, range.end);
+    }
+    std::sort (layout.begin(), layout.end());
+    return layout;
+}
+
+bridge::Handle<MixClipHandle> cue (bridge::Handle<MixHandle> mix, int song, double start, double length, std::int64_t lane)
+{
+    const auto clip = MIXWELL_ENGINE (mix_cueSong) (mix, MIXWELL_ENGINE (musicLibrary_songInfo) (song), TimeSpan { start, length }, lane);
+    EXPECT_FALSE (clip.isNull());
+    return clip;
 }
 
 // The clip of the mix on `lane` that starts at `beat`.
@@ -208,5 +232,96 @@ TEST (EditCommandsOnTheEngine, RemovingFiveClipsTellsTheViewsOnce)
     EXPECT_EQ (counter.clipNotices, 1);
     EXPECT_TRUE (editor.selection().empty()) << "the removed clips are pruned";
     engineMix (mix).removeListener (&counter);
+}
+
+// Cutting a whole clip hands back the clip itself, which its removal frees: nothing may read it
+// after that (AddressSanitizer reports any read). A range reaching past the clip's end cuts to
+// the end. Either way what follows closes the gap, and one undo restores the mix.
+TEST (EditCommandsOnTheEngine, ARemovedClipRangeClosesItsGapInOneStep)
+{
+    struct Case
+    {
+        const char* name;
+        double from, to;
+        Layout after;
+    };
+    const Case cases[] = {
+        { "the whole clip", 4.0, 8.0, { { 0, 4, 8 }, { 1, 6, 10 } } },
+        { "past the clip's end", 6.0, 9.0, { { 0, 4, 6 }, { 0, 6, 10 }, { 1, 8, 12 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Lane 0: songs 0 and 1 one after the other; lane 1: song 2 overlapping the second.
+        const auto mix = realtests::newFourLaneMix ("Clip range");
+        ASSERT_FALSE (mix.isNull());
+        cue (mix, 0, 4.0, 4.0, 0);
+        cue (mix, 1, 8.0, 4.0, 0);
+        cue (mix, 2, 10.0, 4.0, 1);
+        const auto tree = treeOf (mix);
+
+        editing::MixEditorState editor (mix);
+        editor.setRangeSelection (editing::RangeSelection { 0, { c.from, c.to }, true });
+        editing::removeClipRange (editor, true);
+        EXPECT_EQ (undoName (mix), "Remove clip range");
+        EXPECT_EQ (layoutOf (mix), c.after);
+
+        editing::undo (mix);
+        EXPECT_EQ (treeOf (mix), tree);
+    }
+}
+
+// A song dragged together with one of its own clips moves that clip once, with the song.
+TEST (EditCommandsOnTheEngine, ASongMovedWithItsOwnClipLandsWhereTheDragEnds)
+{
+    const auto mix = realtests::newFourLaneMix ("Song and clip");
+    ASSERT_FALSE (mix.isNull());
+    cue (mix, 0, 0.0, 4.0, 0);
+    const auto second = cue (mix, 0, 4.0, 4.0, 0);
+    cue (mix, 1, 18.0, 4.0, 0);
+    editing::MixEditorState editor (mix);
+    const auto* song = editing::songOfClip (editor.songsByLane(), second);
+    ASSERT_NE (song, nullptr);
+    ASSERT_EQ (song->clips.size(), 2u);
+
+    editing::MoveOperation move (editor, { EditItem::ofSong (*song), EditItem::ofClip (second) }, editor.songsByLane(), 0,
+                                 EditItem::ofSong (*song), 0.0);
+    move.updateTarget (0, 10.0);
+    move.apply();
+    EXPECT_EQ (undoName (mix), "Move items");
+    EXPECT_EQ (layoutOf (mix), (Layout { { 0, 10, 14 }, { 0, 14, 18 }, { 0, 18, 22 } })) << "the next song keeps its place";
+}
+
+// The song list selects rows by index: once the mix changes, an index may name another song, so
+// a rebuild empties the selection and tells its listeners once, and "Remove Songs" has nothing
+// to take.
+TEST (EditCommandsOnTheEngine, ARebuiltSongListSelectsNothing)
+{
+    const auto mix = realtests::newFourLaneMix ("Rebuilt list");
+    ASSERT_FALSE (mix.isNull());
+    const auto first = cue (mix, 0, 0.0, 4.0, 0);
+    cue (mix, 1, 4.0, 4.0, 1);
+    cue (mix, 2, 8.0, 4.0, 0);
+    editing::SongListModel list (mix);
+    ASSERT_EQ (list.rows().size(), 3u);
+    list.selectRow (1);
+    int notices = 0;
+    auto listening = list.selectionChanged.listen ([&] { ++notices; });
+
+    editing::MixEditorState editor (mix);
+    editing::MixClipboard clipboard;
+    editing::EditorActionRegistry registry (editor, clipboard, {}, &list);
+    ASSERT_TRUE (registry.isAvailable (editing::EditorIntent::remove)) << "a selected row can be removed";
+    editor.setSelection ({ EditItem::ofClip (first) });
+    editing::removeItems (editor);
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return list.isStale(); }, std::chrono::seconds (5)));
+
+    EXPECT_EQ (list.rows().size(), 2u);
+    EXPECT_TRUE (list.selectedRows().empty());
+    EXPECT_EQ (list.anchor(), std::nullopt);
+    EXPECT_EQ (notices, 1);
+    EXPECT_FALSE (registry.isAvailable (editing::EditorIntent::remove));
+    list.refresh();
+    EXPECT_EQ (notices, 1) << "an empty selection is not emptied again";
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -167,6 +168,44 @@ TEST_F (SongPlacement, InsertingBetweenTwoSongsMovesEveryLaterRowSelectedOrNot)
     EXPECT_EQ (rowSongs().at (1), inserted.get());
     const auto targets = targetsOf (mix);
     EXPECT_NE (std::find (targets.begin(), targets.end(), Target { 184, 120, true }), targets.end()) << "the ramp into the moved song";
+}
+
+TEST_F (SongPlacement, ASongInsertedAfterAnotherStartsWhereItsOutroEndsLessTheOverlap)
+{
+    // A song of 32 beats overlaps by 16 and has its outro at 16 to 32 until the case moves it.
+    struct Case
+    {
+        const char* name;
+        std::optional<::TimeRange> outro;
+        double start;
+    };
+    const Case cases[] = {
+        { "as placed", std::nullopt, 16.0 },
+        { "lengthened", ::TimeRange { 2.0, 34.0 }, 18.0 },
+        { "moved later", ::TimeRange { 20.0, 36.0 }, 20.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        insert (0, { realtests::addAnalysedSong (32) });
+        ASSERT_EQ (transitionsByStart (mix), (std::vector<Placed> { { 0, 0, 16 }, { 0, 16, 16 } }));
+        if (c.outro)
+        {
+            const auto outro = MIXWELL_ENGINE (mix_effectBlock) (mix, 1);
+            ASSERT_EQ (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (outro).start, 16.0);
+            MIXWELL_ENGINE (mixClipTransition_setRangeOnMix) (outro, *c.outro);
+            list->refresh();
+        }
+        insert (1, { realtests::addAnalysedSong (100) });
+        EXPECT_EQ (clipsByStart (mix), (std::vector<Placed> { { 0, 0, 32 }, { 1, c.start, 100 } }));
+
+        // The next case starts from a new mix.
+        list.reset();
+        realtests::removeAddedSongs();
+        mix = realtests::newFourLaneMixOverAnyLibrary ("Song placement");
+        ASSERT_FALSE (mix.isNull());
+        list = std::make_unique<editing::SongListModel> (mix);
+    }
 }
 
 TEST_F (SongPlacement, ABlockDroppedBeforeASongTakesItsPlace)

@@ -38,15 +38,21 @@ ViewScope::Config SelectionExclusivity::decksPanel (SongListSelection& decks, So
              ViewScope::listening ("exclusivity.editor", editorSelection, emptying (decks, shared)) };
 }
 
-ViewScope::Config SelectionExclusivity::canvas (SongListSelection& library, SongListSelection& decks,
+ViewScope::Config SelectionExclusivity::canvas (SongListSelection* library, SongListSelection* decks,
                                                 std::function<bool()> emptyEditorSelection, std::function<void()> refresh)
 {
-    auto rule = [&library, &decks, empty = std::move (emptyEditorSelection), refresh = std::move (refresh)] {
-        if (library.selectedSongs().empty() && decks.selectedSongs().empty())
+    const auto holdsSongs = [] (const SongListSelection* selection) { return selection != nullptr && ! selection->selectedSongs().empty(); };
+    auto rule = [library, decks, holdsSongs, empty = std::move (emptyEditorSelection), refresh = std::move (refresh)] {
+        if (! holdsSongs (library) && ! holdsSongs (decks))
             return;
         if (empty() && refresh)
             refresh();
     };
-    return { ViewScope::listening ("exclusivity.library", library, rule), ViewScope::listening ("exclusivity.decks", decks, rule) };
+    ViewScope::Config config;
+    if (library != nullptr)
+        config.push_back (ViewScope::listening ("exclusivity.library", *library, rule));
+    if (decks != nullptr)
+        config.push_back (ViewScope::listening ("exclusivity.decks", *decks, rule));
+    return config;
 }
 } // namespace bridge

@@ -31,8 +31,9 @@ public:
                                               std::function<void()> refresh);
 
     /** `emptyEditorSelection` ends the pending clip gesture and empties the editor's selection
-        without telling its listeners; it returns whether anything was emptied or ended. */
-    static kit::ViewScope::Config canvas (SongListSelection& library, SongListSelection& decks,
+        without telling its listeners; it returns whether anything was emptied or ended. Either
+        selection may be null (a window without that list). */
+    static kit::ViewScope::Config canvas (SongListSelection* library, SongListSelection* decks,
                                           std::function<bool()> emptyEditorSelection, std::function<void()> refresh);
 };
 } // namespace bridge

@@ -5,6 +5,7 @@
 #include "ui/bridge/MixProjectFunctions.h"
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
+#include "ui/editing/SongListModel.h"
 
 #include <algorithm>
 #include <optional>
@@ -36,8 +37,9 @@ namespace
     }
 } // namespace
 
-ActionAvailability::ActionAvailability (const MixEditorState& editor, const MixClipboard& clipboard, bridge::Handle<ProjectHandle> project)
-    : editor (editor), clipboard (clipboard), project (project)
+ActionAvailability::ActionAvailability (const MixEditorState& editor, const MixClipboard& clipboard, bridge::Handle<ProjectHandle> project,
+                                        SongListModel* songList)
+    : editor (editor), clipboard (clipboard), project (project), songList (songList)
 {
 }
 
@@ -52,7 +54,7 @@ bool ActionAvailability::isAvailable (EditorIntent intent) const
             return std::any_of (selection.begin(), selection.end(),
                                 [] (const EditItem& item) { return item.kind() == Kind::clip || item.kind() == Kind::song; });
         case EditorIntent::remove:
-            return ! selection.empty() || clipUnderRange();
+            return (songList != nullptr && ! songList->selectedRows().empty()) || ! selection.empty() || clipUnderRange();
         case EditorIntent::clearSelection:
         {
             const auto range = timeSelectionOf (editor);

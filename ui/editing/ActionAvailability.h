@@ -13,6 +13,7 @@ namespace editing
 {
 class MixClipboard;
 class MixEditorState;
+class SongListModel;
 
 /** Whether each of the mix editor's intents may run now, asked afresh before a key runs its
     action and whenever a menu is built; nothing is cached, so a test always sees the current
@@ -25,15 +26,18 @@ class MixEditorState;
     - deactivate clips (row 16): only clips and songs (a song's clips are switched one by one).
 
     Row 1 (play or stop) needs the editor's project to have a loaded mix: without one there is
-    nothing to play. Rows 13–15, 19, 21 and 22 have no test of their own.
+    nothing to play. Removing (row 3) is also available while rows of the mix's song list are
+    selected: the remove command then takes those songs out. Rows 13–15, 19, 21 and 22 have no test of their own.
 
     The tests of rows 5, 6, 8, 18, 20 and 23 ask the engine about every clip of the mix.
     GUI thread. */
 class ActionAvailability
 {
 public:
-    /** The editor, the clipboard and the project must outlive this. */
-    ActionAvailability (const MixEditorState& editor, const MixClipboard& clipboard, bridge::Handle<ProjectHandle> project);
+    /** The editor, the clipboard, the project and the song list (may be null) must outlive
+        this. */
+    ActionAvailability (const MixEditorState& editor, const MixClipboard& clipboard, bridge::Handle<ProjectHandle> project,
+                        SongListModel* songList = nullptr);
 
     /** The editor's pending-target slot (set by the canvas while it offers a target); unset
         when no reader is given. */
@@ -62,6 +66,7 @@ private:
     const MixEditorState& editor;
     const MixClipboard& clipboard;
     bridge::Handle<ProjectHandle> project;
+    SongListModel* songList;
     std::function<bool()> pendingTarget;
 };
 } // namespace editing

@@ -187,11 +187,11 @@ namespace
                     inEntryOrder.push_back (*found);
             accepted = std::move (inEntryOrder);
             editor.refreshSongs();
-            editor.clearSelection();
+            // One pasted item is selected as the primary one; several leave no primary item.
             if (accepted.size() == 1)
                 selectSingleItem (editor, accepted.front());
-            else if (! accepted.empty())
-                editor.setSelection (accepted);
+            else
+                editor.setSelection (accepted, MixEditorState::Primary::none);
         }
     }
 } // namespace

@@ -26,7 +26,7 @@ void cutItems (MixEditorState& editor, MixClipboard& clipboard);
     "Paste mix item": new objects from the entries, the earliest at the range start and the
     highest lane on the range's lane, what they land on trimmed or removed. Pasted clips and
     transitions that would land on a lane the mix lacks are left out; only what the mix took
-    is selected. */
+    is selected, as the primary item when it is one, else with no primary item. */
 void pasteItems (MixEditorState& editor, const MixClipboard& clipboard);
 
 /** The item alone as selection and primary item (one notice). */

@@ -7,6 +7,7 @@
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/RemoveCommands.h"
+#include "ui/editing/SongListModel.h"
 #include "ui/editing/SplitLoopCommands.h"
 #include "ui/editing/UnboundAction.h"
 #include "ui/kit/ShortcutMap.h"
@@ -42,18 +43,22 @@ namespace
         editor.setSelection (std::move (items));
     }
 
-    void removeSelection (MixEditorState& editor, bool closeGap)
+    void removeSelection (MixEditorState& editor, SongListModel* songList, bool closeGap)
     {
-        // A range inside one clip cuts that piece out; anything else removes the selected items.
-        if (selectedExtent (editor) && clipUnderRangeStart (editor))
+        // Rows selected in the song list are the songs to remove; else a range inside one clip
+        // cuts that piece out, and anything else removes the selected items.
+        if (songList != nullptr && ! songList->selectedRows().empty())
+            removeSongs (editor, *songList);
+        else if (selectedExtent (editor) && clipUnderRangeStart (editor))
             removeClipRange (editor, closeGap);
         else
             removeItems (editor);
     }
 } // namespace
 
-EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard& clipboard, bridge::Handle<ProjectHandle> project)
-    : tests (editor, clipboard, project)
+EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard& clipboard, bridge::Handle<ProjectHandle> project,
+                                            SongListModel* songList)
+    : tests (editor, clipboard, project, songList)
 {
     using Options = const IntentOptions&;
     auto& state = editor;
@@ -63,7 +68,7 @@ EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard
     const std::function<void (Options)> commands[editorIntentCount] = {
         [&state, mixProject] (Options) { bridge::togglePlayback (mixProject, rangeStartOf (state)); },
         [&state] (Options) { addDownstreamToSelection (state); },
-        [&state] (Options options) { removeSelection (state, options.shift); },
+        [&state, songList] (Options options) { removeSelection (state, songList, options.shift); },
         [&state] (Options) { clearEditorSelection (state); },
         [&state] (Options) { splitClip (state); },
         [&state] (Options) { alignGridToSelection (state); },

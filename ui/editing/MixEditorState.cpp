@@ -8,8 +8,10 @@
 #include "ui/bridge/MixPlayerFunctions.h"
 #include "ui/bridge/MixPlayerModel.h"
 #include "ui/bridge/PlayheadTickNotifier.h"
+#include "ui/bridge/SelectionExclusivity.h"
 #include "ui/bridge/ThumbnailBatch.h"
 #include "ui/editing/ItemRemoval.h"
+#include "ui/kit/ViewScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,7 @@ struct MixEditorState::Live
     bridge::EngineSubscription subscription { guard };
     bridge::PlayheadTickNotifier::Subscription ticks;
     std::vector<kit::Listening> listenings;
+    std::optional<kit::ViewScope> exclusivity;
     double laidOutWidth = 0.0;
 };
 
@@ -57,10 +60,10 @@ void MixEditorState::refreshSongs()
     songs = buildSongs (editedMix);
 }
 
-void MixEditorState::setSelection (std::vector<EditItem> selected)
+void MixEditorState::setSelection (std::vector<EditItem> selected, Primary primaryItem)
 {
     items = std::move (selected);
-    primary = items.empty() ? std::nullopt : std::optional<EditItem> (items.front());
+    primary = items.empty() || primaryItem == Primary::none ? std::nullopt : std::optional<EditItem> (items.front());
     selectionChanged.notify();
 }
 
@@ -200,6 +203,19 @@ void MixEditorState::startLive (LiveSources sources)
                 followMode.set (FollowMode::following);
         }));
     }
+
+    // 6. A song selected in the library or the decks list takes over from the canvas's items.
+    if (live->sources.librarySelection != nullptr || live->sources.decksSelection != nullptr)
+        live->exclusivity.emplace (bridge::SelectionExclusivity::canvas (
+            live->sources.librarySelection, live->sources.decksSelection,
+            [this] {
+                const bool ended = live->sources.endPendingGesture && live->sources.endPendingGesture();
+                return clearSelectionSilently() || ended;
+            },
+            [this] {
+                if (live->sources.rebuild)
+                    live->sources.rebuild();
+            }));
 
     // 7. The library: clips whose files came back may now load.
     if (live->sources.libraryChanged != nullptr)

@@ -22,8 +22,9 @@ class FrameClock;
 namespace bridge
 {
 class MixPlayerModel;
+class SongListSelection;
 class ThumbnailBatch;
-}
+} // namespace bridge
 
 namespace editing
 {
@@ -78,6 +79,12 @@ public:
         TimelineViewport* viewport = nullptr;
         /** The music library's change notices (thumbnails may now load). */
         kit::Notifier* libraryChanged = nullptr;
+        /** The music library's and the decks playlist's song selections: once either holds a
+            song, the canvas's selection gives way to it. */
+        bridge::SongListSelection* librarySelection = nullptr;
+        bridge::SongListSelection* decksSelection = nullptr;
+        /** Ends a clip gesture in progress (a drag of items); returns whether one was. */
+        std::function<bool()> endPendingGesture;
         /** Redraws the canvas (at the next frame). */
         std::function<void()> rebuild;
         /** Whether a clip is being dragged now: its layout then stays as the drag left it. */
@@ -105,9 +112,15 @@ public:
 
     const std::vector<EditItem>& selection() const noexcept { return items; }
     const std::optional<EditItem>& primaryItem() const noexcept { return primary; }
-    /** Replaces the item selection (the primary item is the first, or none) and tells
-        `selectionChanged`. */
-    void setSelection (std::vector<EditItem> selected);
+    /** Which item of a new selection becomes the primary item. */
+    enum class Primary
+    {
+        first,
+        none
+    };
+    /** Replaces the item selection, its primary item the first (none when empty) or none, and
+        tells `selectionChanged`. */
+    void setSelection (std::vector<EditItem> selected, Primary primaryItem = Primary::first);
     /** Adds the item unless selected and makes it the primary item; tells `selectionChanged`. */
     void addToSelection (EditItem item);
     void clearSelection();
@@ -136,8 +149,14 @@ public:
 
     /** Starts following the engine (once; again only after `endLive`): fills the thumbnail
         batch, listens to the viewport, subscribes to the mix and to the player's loaded project
-        (taking playhead ticks while it holds this mix), to the library and to its own
-        selection, then computes the content length and the clip layout. */
+        (taking playhead ticks while it holds this mix), to the library and decks selections, to
+        the library and to its own selection, then computes the content length and the clip
+        layout.
+
+        A notice of the library or the decks selection while either holds a song ends the
+        pending clip gesture and empties the item selection without telling its listeners (the
+        other list's selection takes over, and telling would start that list's own emptying);
+        the canvas then redraws, so nothing it no longer shows selected stays selected. */
     void startLive (LiveSources sources);
     /** Ends every listening, subscription and ticker of the live state. */
     void endLive();

@@ -62,10 +62,12 @@ namespace
     }
 
     template <typename Tag>
-    void addOnce (std::vector<bridge::Handle<Tag>>& list, bridge::Handle<Tag> handle)
+    bool addOnce (std::vector<bridge::Handle<Tag>>& list, bridge::Handle<Tag> handle)
     {
-        if (std::find (list.begin(), list.end(), handle) == list.end())
-            list.push_back (handle);
+        if (std::find (list.begin(), list.end(), handle) != list.end())
+            return false;
+        list.push_back (handle);
+        return true;
     }
 } // namespace
 
@@ -144,14 +146,11 @@ MoveOperation::MoveOperation (MixEditorState& editor, std::vector<EditItem> item
         snaps.push_back ({ range.start, SnapPoint::Kind::itemEdge });
         snaps.push_back ({ range.end, SnapPoint::Kind::itemEdge });
     };
-    // A song one of whose clips moves is not an edge to snap to: it would snap to itself.
-    const auto moves = [this] (const Song& song) {
-        return isPartOfMove (EditItem::ofSong (song))
-               || std::any_of (song.clips.begin(), song.clips.end(), [this] (auto clip) { return isPartOfMove (EditItem::ofClip (clip)); });
-    };
+    // A song moved whole gives no edges; the song of a clip that moves alone still does: its
+    // other clips stay where they are.
     for (const auto& lane : songsByLane)
         for (const auto& song : lane)
-            if (! moves (song))
+            if (! isPartOfMove (EditItem::ofSong (song)))
                 addEdges (songRange (song));
     const auto transitionCount = MIXWELL_ENGINE (mix_nrOfEffectBlocks) (editor.mix());
     for (std::int64_t i = 0; i < transitionCount; ++i)
@@ -372,7 +371,14 @@ void MoveOperation::moveOthers (std::int64_t laneCount)
 {
     const auto mix = editor.mix();
     const double delta = beatDelta();
+    // Every moved object once: a clip may be listed alone and within its song, and moving it
+    // twice would carry it twice the distance, past the room the collision pass cleared.
+    std::vector<bridge::Handle<MixClipHandle>> movedClips;
+    std::vector<bridge::Handle<StructureIntervalHandle>> movedIntervals;
+    std::vector<bridge::Handle<TempoTargetHandle>> movedTargets;
     const auto moveClip = [&] (bridge::Handle<MixClipHandle> clip) {
+        if (! addOnce (movedClips, clip))
+            return;
         const auto lane = mappedLane (bridge::laneIndexOf (clip));
         if (lane < 0 || lane >= laneCount)
             MIXWELL_ENGINE (mix_removeClip) (mix, clip, false, false);
@@ -390,11 +396,15 @@ void MoveOperation::moveOthers (std::int64_t laneCount)
                     moveClip (clip);
                 break;
             case EditItem::Kind::interval:
-                MIXWELL_ENGINE (mix_moveIntervalSpan) (mix, item.interval(), bridge::intervalSpanInBeats (mix, item.interval()).start + delta);
+                if (addOnce (movedIntervals, item.interval()))
+                    MIXWELL_ENGINE (mix_moveIntervalSpan) (mix, item.interval(),
+                                                           bridge::intervalSpanInBeats (mix, item.interval()).start + delta);
                 break;
             case EditItem::Kind::tempoTarget:
-                MIXWELL_ENGINE (mixTimeline_moveTempoTarget) (MIXWELL_ENGINE (mix_timeline) (mix), item.tempoTarget(),
-                                                              MIXWELL_ENGINE (mixTempoTarget_positionInBeats) (item.tempoTarget()) + delta, false);
+                if (addOnce (movedTargets, item.tempoTarget()))
+                    MIXWELL_ENGINE (mixTimeline_moveTempoTarget) (MIXWELL_ENGINE (mix_timeline) (mix), item.tempoTarget(),
+                                                                  MIXWELL_ENGINE (mixTempoTarget_positionInBeats) (item.tempoTarget()) + delta,
+                                                                  false);
                 break;
             default:
                 break;

@@ -140,9 +140,12 @@ void removeClipRange (MixEditorState& editor, bool closeGap)
     const auto selection = editor.rangeSelection();
     if (! selection || selection->range.end == selection->range.start)
     {
-        removeItems (editor);
+        // Asked before the removal: its pruning drops the automations it unassigned.
         const auto& items = editor.selection();
-        if (std::any_of (items.begin(), items.end(), [] (const EditItem& item) { return item.kind() == EditItem::Kind::automation; }))
+        const bool heldAutomation
+            = std::any_of (items.begin(), items.end(), [] (const EditItem& item) { return item.kind() == EditItem::Kind::automation; });
+        removeItems (editor);
+        if (heldAutomation)
             editor.clearSelection();
         return;
     }
@@ -176,6 +179,9 @@ void removeClipRange (MixEditorState& editor, bool closeGap)
                     downstream.push_back (EditItem::ofInterval (interval));
         }
 
+        // Read before the cut: a cut over the whole clip returns the clip itself, which the
+        // removal below frees.
+        const auto clipLane = bridge::laneIndexOf (*clip);
         // The engine takes the cut as offsets within the clip, inside it: a range reaching past
         // the clip's end cuts to the end.
         const auto clipRange = bridge::rangeOnMixInBeats (*clip);
@@ -208,9 +214,9 @@ void removeClipRange (MixEditorState& editor, bool closeGap)
                 for (const auto transition : ownSong->transitions)
                     if (rangeOfTransition (transition).start >= pieceRange.start)
                         extra.push_back (EditItem::ofClipTransition (transition));
-            MoveOperation move (editor, std::move (downstream), {}, bridge::laneIndexOf (*clip), EditItem::ofClip (*clip),
-                                pieceRange.end, false, std::move (extra));
-            move.updateTarget (bridge::laneIndexOf (*clip), pieceRange.start);
+            MoveOperation move (editor, std::move (downstream), {}, clipLane, EditItem::ofClip (*clip), pieceRange.end, false,
+                                std::move (extra));
+            move.updateTarget (clipLane, pieceRange.start);
             move.apply (true);
         }
         else

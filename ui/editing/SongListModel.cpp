@@ -90,14 +90,10 @@ void SongListModel::refresh()
         rowTargets[owner].push_back (target);
     }
 
-    const auto exists = [this] (std::size_t row) { return row < songRows.size(); };
-    std::vector<std::size_t> kept;
-    std::copy_if (selection.begin(), selection.end(), std::back_inserter (kept), exists);
-    std::vector<std::size_t> keptBase;
-    std::copy_if (baseRows.begin(), baseRows.end(), std::back_inserter (keptBase), exists);
-    const auto keptAnchor = anchorRow && exists (*anchorRow) ? anchorRow : std::nullopt;
-    if (kept != selection || keptAnchor != anchorRow || keptBase != baseRows)
-        setSelection (std::move (kept), keptAnchor, std::move (keptBase));
+    // The selection names rows by index, and after a rebuild an index may name another song (an
+    // undo, a removal above it): it goes, and its listeners hear of it when it held anything.
+    if (! selection.empty() || anchorRow || ! baseRows.empty())
+        clearRowSelection();
 }
 
 void SongListModel::setSelection (std::vector<std::size_t> rows, std::optional<std::size_t> anchor, std::vector<std::size_t> base)

@@ -44,8 +44,8 @@ public:
     SongListModel (const SongListModel&) = delete;
     SongListModel& operator= (const SongListModel&) = delete;
 
-    /** Rebuilds the rows and the tempo table from the mix now; the selection keeps only rows
-        that still exist. */
+    /** Rebuilds the rows and the tempo table from the mix now and empties the row selection
+        (its indices may name other songs now), telling `selectionChanged` when it held rows. */
     void refresh();
     /** Whether the mix changed since the last rebuild (the next read rebuilds). */
     bool isStale() const noexcept { return stale; }
@@ -77,8 +77,9 @@ public:
     /** Told once at a frame after the mix reported changes. */
     kit::Notifier changed;
 
-    // What the step drives outside the list, set by the editor: scrolling the canvas to a song
-    // (centred when it was out of view), the range selection, and who follows the stepped row.
+    // What the step and the panel's row clicks drive outside the list, set by the editor's
+    // canvas while it lives: scrolling it to a song (centred when it was out of view), the range
+    // selection, and who follows the stepped row.
     std::function<void (bridge::TimeRange songRange)> revealRange;
     std::function<void (std::int64_t lane, double position)> setRangeSelection;
     std::function<void (std::size_t row)> rowStepped;

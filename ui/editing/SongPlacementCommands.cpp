@@ -75,6 +75,12 @@ namespace
         {
             return outro ? outro->start : range.end - overlapFor (range.length(), length);
         }
+        /** Where songs inserted after it begin: the end of its outro (its own end without one)
+            less the overlap, so that a lengthened or moved outro is what the next song joins. */
+        double insertionStart (double length) const noexcept
+        {
+            return (outro ? outro->end : range.end) - overlapFor (range.length(), length);
+        }
         /** Where its outro begins after its move. */
         double outroStart (double length) const noexcept { return originalOutroStart (length) + shift; }
         double start() const noexcept { return range.start + shift; }
@@ -427,7 +433,7 @@ void insertSongs (Handle<MixHandle> mix, SongListModel& list, std::size_t index,
         removeTargetsBetween (timeline, prev, next);
         assignTargets (timeline, entries);
 
-        const double start = prev ? prev->originalOutroStart (length) : 0.0;
+        const double start = prev ? prev->insertionStart (length) : 0.0;
         const std::int64_t lane = prev ? (prev->song.lane % 2 == 0 ? 1 : 0) : 0;
         if (prev)
             addTarget (timeline, start, MIXWELL_ENGINE (mixTimeline_tempoAtBeat) (timeline, start), false);

@@ -25,7 +25,8 @@ class SongListModel;
 // reports while they run does not touch what they iterate. GUI thread.
 
 /** "Insert Songs": the analysed `songs`, in order, go in before row `index` of the song list
-    (0 to the number of rows), the first after row `index` − 1. The rows from `index` on move so
+    (0 to the number of rows), the first where the outro of row `index` − 1 ends (that row's end
+    without one) less the overlap, or at beat 0 before the first row. The rows from `index` on move so
     that the first of them begins where the last new song's outro begins; when it would land on
     the last new song's lane, all of them swap lanes 0 and 1. */
 void insertSongs (bridge::Handle<MixHandle> mix, SongListModel& list, std::size_t index, std::span<const bridge::Handle<SongHandle>> songs);

@@ -74,6 +74,16 @@ void TimelineViewport::fitToLayout()
 
 void TimelineViewport::scrollTo (double pixels) { jumpTo (pixels); }
 
+void TimelineViewport::revealBeat (double beat)
+{
+    if (! std::isfinite (beat) || ! (viewWidth > 0.0))
+        return;
+    const double x = beat * pixelsPerBeat;
+    if (x >= position && x < position + viewWidth)
+        return;
+    jumpTo (x - viewWidth / 2.0);
+}
+
 void TimelineViewport::jumpTo (double pixels)
 {
     position = clampedPosition (pixels);

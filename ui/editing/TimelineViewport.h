@@ -68,6 +68,10 @@ public:
     void setContentLength (double beats);
     /** Jumps to `pixels` (clamped) without animation. */
     void scrollTo (double pixels);
+    /** Brings `beat` into view: nothing while the visible range holds it, else a jump (clamped,
+        without animation) that puts it at the view's horizontal centre. Nothing before the view
+        is laid out. */
+    void revealBeat (double beat);
 
     void resetGesture();
     void beginGestureAt (double beat);

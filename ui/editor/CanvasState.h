@@ -124,6 +124,8 @@ struct CanvasState
     bridge::MixPlayerModel* player = nullptr;
     /** The music library's song selection (the songs a library drag carries). */
     bridge::SongListSelection* librarySelection = nullptr;
+    /** The decks playlist's song selection: a song selected there empties the canvas's. */
+    bridge::SongListSelection* decksSelection = nullptr;
     bridge::TutorialVideoQueue* tutorials = nullptr;
     /** The music library's change notices, for the pending import. */
     kit::Notifier* libraryChanged = nullptr;

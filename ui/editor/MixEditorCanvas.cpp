@@ -3,6 +3,8 @@
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/TimelineViewport.h"
+#include "ui/editor/ItemDropTarget.h"
+#include "ui/kit/DragController.h"
 #include "ui/kit/LayerCanvas.h"
 
 #include <QVBoxLayout>
@@ -47,6 +49,10 @@ MixEditorCanvas::MixEditorCanvas (editing::MixEditorState& editorState, editing:
             viewport.scrollTo (canvas->scrollX().get());
     }));
 
+    // Steps and clicks in the song list show the song here and put the lane cursor at its start.
+    songList.revealRange = [this] (bridge::TimeRange range) { viewport.revealBeat (range.start); };
+    songList.setRangeSelection = [this] (std::int64_t lane, double position) { editor.setRangeSelection (lane, position); };
+
     const auto rebuild = [this] { requestRebuild(); };
     listenings.push_back (editor.selectionChanged.listen (rebuild));
     listenings.push_back (editor.rangeChanged.listen (rebuild));
@@ -66,6 +72,8 @@ MixEditorCanvas::~MixEditorCanvas()
     if (startedLive)
         editor.endLive();
     listenings.clear();
+    canvasState->songList.revealRange = nullptr;
+    canvasState->songList.setRangeSelection = nullptr;
     // The display list's handlers reach the state: the canvas goes first.
     delete std::exchange (canvas, nullptr);
 }
@@ -90,6 +98,12 @@ void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
         sources.viewport = &viewport;
     if (! sources.isDraggingClip)
         sources.isDraggingClip = [this] { return canvasState->move != nullptr; };
+    if (! sources.endPendingGesture)
+        sources.endPendingGesture = [this] { return endItemDrag(); };
+    if (sources.librarySelection == nullptr)
+        sources.librarySelection = canvasState->librarySelection;
+    if (sources.decksSelection == nullptr)
+        sources.decksSelection = canvasState->decksSelection;
     if (! sources.devicePixelRatio)
         sources.devicePixelRatio = [this] { return devicePixelRatioF(); };
     if (sources.clock == nullptr)
@@ -99,6 +113,19 @@ void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
     startedLive = startedLive || (! wasLive && editor.isLive());
     reportWidth();
     requestRebuild();
+}
+
+bool MixEditorCanvas::endItemDrag()
+{
+    auto& state = *canvasState;
+    if (state.move == nullptr)
+        return false;
+    // The drag stops carrying the move: its drop would find none and do nothing, so it ends too.
+    state.move.reset();
+    state.snapGuides.clear();
+    if (state.drags != nullptr && state.drags->data() != nullptr && state.drags->data()->kind == itemsDragKind)
+        state.drags->cancel();
+    return true;
 }
 
 void MixEditorCanvas::requestRebuild()

@@ -39,7 +39,12 @@ namespace editor
     follow each other both ways. It rebuilds (at the next frame) when the
     editor's selection or range, the viewport, the song list, the canvas playhead, the follow
     mode, the marker flag or the grid release flag change; a resize reports the width to the
-    viewport. The editor, viewport and song list must outlive it. GUI thread. */
+    viewport.
+
+    It answers the song list's steps and row clicks while it lives (the list's `revealRange`
+    and `setRangeSelection`): the song's start comes into view, at the centre when it was out
+    of view, and the lane cursor goes to it on the lane of the song's first clip. The editor,
+    viewport and song list must outlive it. GUI thread. */
 class MixEditorCanvas : public QWidget
 {
 public:
@@ -58,8 +63,9 @@ public:
     void setPreferences (const bridge::UiPreferences* preferences);
 
     /** Starts the editor's live state with this canvas as what it redraws: the rebuild, the
-        viewport, whether a clip is being dragged, the device pixel ratio and the frame clock are
-        this canvas's wherever `sources` leaves them empty. */
+        viewport, whether a clip is being dragged, the end of an item drag, the library and decks
+        selections (the state's), the device pixel ratio and the frame clock are this canvas's
+        wherever `sources` leaves them empty. */
     void startLive (editing::MixEditorState::LiveSources sources);
 
     CanvasState& state() noexcept { return *canvasState; }
@@ -76,6 +82,8 @@ protected:
 private:
     std::vector<kit::CanvasElement> build();
     void reportWidth();
+    // Ends the item drag in progress; whether there was one.
+    bool endItemDrag();
 
     editing::MixEditorState& editor;
     editing::TimelineViewport& viewport;

@@ -10,24 +10,28 @@ namespace editing
 {
 class MixClipboard;
 class MixEditorState;
+class SongListModel;
 } // namespace editing
 
 namespace editor
 {
 /** What the mix editor's screen shares with the views inside it: the edited mix's state, the
-    clipboard, the project, the widget that takes the editor's keys, whether a pending item
-    (an insertion waiting for its place) is held, and the screen's mode: 1 while something is
-    selected or pending, else 0. GUI thread; the state and clipboard outlive the context. */
+    clipboard, the project, the mix's song list beside the canvas (may be null), the widget that
+    takes the editor's keys, whether a pending item (an insertion waiting for its place) is held,
+    and the screen's mode: 1 while something is selected or pending, else 0. GUI thread; the
+    state, clipboard and song list outlive the context. */
 struct MixEditorContext
 {
-    MixEditorContext (editing::MixEditorState& editor, editing::MixClipboard& clipboard, bridge::Handle<ProjectHandle> project)
-        : editor (editor), clipboard (clipboard), project (project)
+    MixEditorContext (editing::MixEditorState& editor, editing::MixClipboard& clipboard, bridge::Handle<ProjectHandle> project,
+                      editing::SongListModel* songList = nullptr)
+        : editor (editor), clipboard (clipboard), project (project), songList (songList)
     {
     }
 
     editing::MixEditorState& editor;
     editing::MixClipboard& clipboard;
     bridge::Handle<ProjectHandle> project;
+    editing::SongListModel* songList;
 
     QPointer<QWidget> focusNode;
     kit::Value<bool> pendingItem { false };

@@ -10,7 +10,7 @@
 namespace editor
 {
 MixEditorSession::MixEditorSession (MixEditorContext& context, QWidget& focusNode, QWidget& window)
-    : context (context), focusNode (&focusNode), registry (context.editor, context.clipboard, context.project)
+    : context (context), focusNode (&focusNode), registry (context.editor, context.clipboard, context.project, context.songList)
 {
     registry.bindShortcuts (keys);
     using Stage = kit::ViewScope::Stage;

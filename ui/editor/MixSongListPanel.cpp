@@ -4,7 +4,6 @@
 #include "ui/bridge/EngineText.h"
 #include "ui/bridge/SongRecord.h"
 #include "ui/editing/MixEditorState.h"
-#include "ui/editing/RemoveCommands.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/SongPlacementCommands.h"
 #include "ui/kit/ContextMenu.h"
@@ -41,12 +40,6 @@ namespace
         return bridge::Handle<SongHandle> (MIXWELL_ENGINE (mixClip_sourceSongInfo) (entry.clips.front()).song);
     }
 } // namespace
-
-editing::EditorAction removeSongsAction (editing::MixEditorState& editor, editing::SongListModel& list)
-{
-    return editing::EditorAction ([&list] { return ! list.selectedRows().empty(); },
-                                  [&editor, &list] (const editing::IntentOptions&) { editing::removeSongs (editor, list); });
-}
 
 MixSongListPanel::MixSongListPanel (editing::SongListModel& list, editing::MixEditorState& editor, kit::MenuHost& menus,
                                     editing::EditorAction remove, kit::DragController& drags, QWidget* parent)

@@ -37,11 +37,6 @@ struct DraggedSongRows
     std::vector<editing::Song> songs;
 };
 
-/** The row menu's "Remove": "Remove Songs" over the list's selected rows, available while any
-    row is selected. The editor's own remove intent works on the canvas's items and range, so
-    the list does not borrow it. The editor and the list must outlive the action. GUI thread. */
-editing::EditorAction removeSongsAction (editing::MixEditorState& editor, editing::SongListModel& list);
-
 /** The mix's songs beside the canvas, one row per entry of the song list in play order.
 
     A press on a row that is not selected selects it (with Shift it extends the selection), so
@@ -50,7 +45,8 @@ editing::EditorAction removeSongsAction (editing::MixEditorState& editor, editin
     lane cursor at its start (the list's `revealRange` and `setRangeSelection`). A secondary
     press selects the row alone and opens the row menu at the pointer: "Show in Folder" shows
     the file of each entry selected when it is chosen in the file manager, "Remove" runs the
-    given action, offered as enabled when the action was available at opening.
+    editor's remove action (which removes the list's selected songs), offered as enabled when
+    the action was available at opening.
 
     Dragging a row past the platform's drag distance starts a drag of kind "rows" on the drag
     controller; the panel keeps the mouse and hands its moves and its release to the controller.
@@ -68,8 +64,9 @@ class MixSongListPanel : public QWidget, public kit::DropArea
 public:
     static constexpr int rowHeight = 40;
 
-    /** `remove` is the row menu's "Remove" (`removeSongsAction` in the editor). Registers the
-        panel with `drags` as a drop area and reads the rows at once. */
+    /** `remove` is the row menu's "Remove": the editor's remove action, without Shift
+        (`EditorActionRegistry`'s, over this list). Registers the panel with `drags` as a drop
+        area and reads the rows at once. */
     MixSongListPanel (editing::SongListModel& list, editing::MixEditorState& editor, kit::MenuHost& menus,
                       editing::EditorAction remove, kit::DragController& drags, QWidget* parent = nullptr);
     /** Cancels a drag the panel started and still runs, and leaves the drag controller. */

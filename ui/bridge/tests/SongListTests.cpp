@@ -355,7 +355,7 @@ TEST_F (SongListTest, ANewSelectionEmptiesTheOthersSilently)
         kit::ViewScope decksPanel (
             bridge::SelectionExclusivity::decksPanel (decksSelection, librarySelection, editor.changed, [&] { ++decksRefreshes; }));
         kit::ViewScope canvas (bridge::SelectionExclusivity::canvas (
-            librarySelection, decksSelection,
+            &librarySelection, &decksSelection,
             [&] {
                 const bool had = ! editor.items.empty();
                 editor.items.clear();

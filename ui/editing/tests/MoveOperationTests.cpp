@@ -237,10 +237,18 @@ TEST_F (MoveOperations, TheSnapshotAndTheTarget)
     EXPECT_EQ (snapshot.lastContentLane, 1);
     EXPECT_EQ (rangeNotices, 1) << "the range selection is reset at its start";
 
-    // Snap points: the songs and transitions that stay (the clip on lane 2).
-    ASSERT_EQ (move.snapPoints().size(), 2u);
-    EXPECT_EQ (move.snapPoints()[0].position, 10.0);
-    EXPECT_EQ (move.snapPoints()[1].position, 12.0);
+    // Snap points: the edges of every song not moved as a song, in lane order (clips moved
+    // alone leave their songs' edges behind; lane 5 has no songs), and of the transitions that
+    // stay (none).
+    std::vector<double> edges;
+    for (const auto& point : move.snapPoints())
+    {
+        EXPECT_EQ (point.kind, editing::SnapPoint::Kind::itemEdge);
+        edges.push_back (point.position);
+    }
+    EXPECT_EQ (edges, (std::vector<double> { 4, 8, 0, 2, 10, 12 }));
+    editing::MoveOperation wholeSongs (editor, { EditItem::ofSong (editor.songsByLane()[0][0]) }, editor.songsByLane(), 0, clip (0), 4.0);
+    EXPECT_EQ (wholeSongs.snapPoints().size(), 6u) << "a song moved whole gives no edges; the transition that stays gives two";
 
     move.updateTarget (1, 9.5);
     move.updateTarget (2, std::nan (""));

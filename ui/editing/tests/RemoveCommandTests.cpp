@@ -295,4 +295,14 @@ TEST_F (RemoveCommands, RemoveClipRangeCutsTheClampedPiece)
     editor.setRangeSelection (0, 10);
     editing::removeClipRange (editor, true);
     EXPECT_EQ (FakeEngine::instance().lastTextArgument ("mix_beginNewTransaction"), "Remove clip");
+
+    // One that held an automation ends with nothing selected, though the removal's pruning has
+    // dropped the automation (the fake keeps clip 2 in the mix).
+    script (before);
+    editing::MixEditorState withAutomation (mix);
+    withAutomation.setSelection ({ clip (2), EditItem::ofAutomation (handleAt<EffectParameterAutomationHandle> (0x400)) });
+    withAutomation.setRangeSelection (0, 10);
+    editing::removeClipRange (withAutomation, true);
+    EXPECT_EQ (FakeEngine::instance().lastTextArgument ("mix_beginNewTransaction"), "Removed automation ");
+    EXPECT_TRUE (withAutomation.selection().empty());
 }

@@ -1,4 +1,6 @@
 #include "ui/bridge/SongRecord.h"
+#include "ui/editing/EditorActionRegistry.h"
+#include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editor/MixSongListPanel.h"
@@ -112,7 +114,8 @@ kit::DragData librarySongs()
     return { QStringLiteral ("songs"), std::vector<bridge::SongRecord> { song }, {} };
 }
 
-// The editor's pieces over the fake mix and a shown panel over them.
+// The editor's pieces over the fake mix and a shown panel over them; the row menu's "Remove" is
+// the editor's remove action unless the test gives another.
 struct PanelFixture
 {
     explicit PanelFixture (std::optional<editing::EditorAction> remove = std::nullopt)
@@ -122,8 +125,9 @@ struct PanelFixture
         scriptMix();
         list = std::make_unique<editing::SongListModel> (mix);
         editorState = std::make_unique<editing::MixEditorState> (mix);
-        panel = std::make_unique<editor::MixSongListPanel> (*list, *editorState, menus,
-                                                            remove ? std::move (*remove) : editor::removeSongsAction (*editorState, *list), drags);
+        registry = std::make_unique<editing::EditorActionRegistry> (*editorState, clipboard, bridge::Handle<ProjectHandle> {}, list.get());
+        panel = std::make_unique<editor::MixSongListPanel> (
+            *list, *editorState, menus, remove ? std::move (*remove) : registry->action (editing::EditorIntent::remove), drags);
         panel->resize (240, 3 * rowHeight + 40);
         panel->show();
         QApplication::processEvents();
@@ -131,6 +135,7 @@ struct PanelFixture
     ~PanelFixture()
     {
         panel.reset();
+        registry.reset();
         editorState.reset();
         list.reset();
         uitest::FakeChangeClosures::instance().reset();
@@ -144,6 +149,8 @@ struct PanelFixture
     kit::DragController drags;
     std::unique_ptr<editing::SongListModel> list;
     std::unique_ptr<editing::MixEditorState> editorState;
+    editing::MixClipboard clipboard;
+    std::unique_ptr<editing::EditorActionRegistry> registry;
     std::unique_ptr<editor::MixSongListPanel> panel;
 };
 
@@ -262,7 +269,7 @@ TEST (MixSongListPanel, TheRowMenuSelectsItsRowAndRevealsEachSelectedSongsFile)
     EXPECT_EQ (FakeEngine::instance().freshTextsOutstanding(), 0) << "every path is freed";
 }
 
-TEST (MixSongListPanel, RemoveRunsRemoveSongsAndFollowsItsActionsAvailability)
+TEST (MixSongListPanel, RemoveRunsTheEditorsRemoveCommandOverTheSelectedSongs)
 {
     {
         PanelFixture f;
