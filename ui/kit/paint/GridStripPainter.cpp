@@ -14,7 +14,7 @@ constexpr double beatsPerBar = 4.0;
 constexpr double beatsPerPhrase = 16.0;
 
 // The lines are white at these opacities, so a band under them still shows through; over the
-// canvas's #0C0D0E they are as light as the greys #1B1E21, #2A2F33 and #3E454A.
+// canvas's #0C0D0E they are about as light as the greys #1B1E21, #2A2F33 and #3E454A.
 constexpr double beatLineOpacity = 0.06;
 constexpr double barLineOpacity = 0.12;
 constexpr double phraseLineOpacity = 0.2;
