@@ -1,34 +1,44 @@
 #include "ui/bridge/ProgressWaveformView.h"
 
 #include "ui/bridge/Bound.h"
-
-#include "ui/kit/paint/WaveformPainter.h"
+#include "ui/bridge/EngineQueries.h"
+#include "ui/kit/paint/SongWaveformPainter.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace bridge
 {
-ProgressWaveformView::ProgressWaveformView (Handle<SongHandle> song, toolkit::FrameClock& clock, QWidget* parent)
-    : QWidget (parent), shownSong (song), poller ([this] { poll(); }, clock)
+ProgressWaveformView::ProgressWaveformView (SongRecord song, toolkit::FrameClock& clock, QWidget* parent)
+    : QWidget (parent), shownSong (std::move (song)), poller ([this] { poll(); }, clock)
 {
     start();
 }
 
 ProgressWaveformView::~ProgressWaveformView() = default;
 
-void ProgressWaveformView::setSong (Handle<SongHandle> song)
+void ProgressWaveformView::setSong (SongRecord song)
 {
-    if (song == shownSong)
+    const bool same = song.song == shownSong.song;
+    shownSong = std::move (song);
+    if (same)
     {
         poller.check (isLoaded());
         return;
     }
-    shownSong = song;
     start();
+}
+
+void ProgressWaveformView::setBackground (const QColor& colour)
+{
+    if (colour == background)
+        return;
+    background = colour;
+    update();
 }
 
 void ProgressWaveformView::setPlayedFraction (double fraction)
@@ -42,7 +52,7 @@ void ProgressWaveformView::setPlayedFraction (double fraction)
 
 void ProgressWaveformView::start()
 {
-    record = shownSong ? MIXWELL_ENGINE (songAudioThumbnail_startLoading) (shownSong.get()) : SongAudioThumbnail {};
+    record = shownSong.song ? MIXWELL_ENGINE (songAudioThumbnail_startLoading) (shownSong.song.get()) : SongAudioThumbnail {};
     ++repaints;
     update();
     poller.check (isLoaded());
@@ -86,27 +96,34 @@ void ProgressWaveformView::paintEvent (QPaintEvent* event)
 
 void ProgressWaveformView::drawWaveform (QPainter& painter, const QRect& area, const QRect& exposed)
 {
-    if (record.thumbnail == nullptr || area.width() <= 0)
-        return;
-    kit::WaveformRequest request;
-    request.start = 0.0;
-    request.length = record.durationSecs;
-    request.perColumn = record.durationSecs / area.width();
-    request.multibandBlock = sources.songMultiband (Handle<SongThumbnailHandle> (record.thumbnail));
+    kit::SongWaveformPainter waveform;
+    waveform.background = background;
+    if (record.thumbnail != nullptr)
+    {
+        const auto thumbnail = Handle<SongThumbnailHandle> (record.thumbnail);
+        waveform.lengthInSeconds = record.durationSecs;
+        if (const auto stem = stemKind (shownSong))
+        {
+            waveform.stem = static_cast<kit::WaveformStem> (*stem);
+            waveform.peakAmplitude = WaveformSources::songPeakAmplitude (thumbnail);
+        }
+        else
+            waveform.multiband = sources.songMultiband (thumbnail);
+    }
 
     // The played part in full colour, the rest dimmed.
     const int playedWidth = static_cast<int> (std::lround (played * area.width()));
     const QRect playedPart (area.left(), area.top(), playedWidth, area.height());
     const QRect restPart (area.left() + playedWidth, area.top(), area.width() - playedWidth, area.height());
-    kit::WaveformStyle style;
-    painter.save();
-    painter.setClipRect (playedPart);
-    kit::paintWaveform (painter, QRectF (area), request, style, QRectF (exposed & playedPart));
-    painter.restore();
-    style.active = false;
-    painter.save();
-    painter.setClipRect (restPart);
-    kit::paintWaveform (painter, QRectF (area), request, style, QRectF (exposed & restPart));
-    painter.restore();
+    for (const auto& [part, dimmed] : { std::pair { playedPart, false }, std::pair { restPart, true } })
+    {
+        if (part.isEmpty())
+            continue;
+        waveform.dimmed = dimmed;
+        painter.save();
+        painter.setClipRect (part);
+        waveform.paint (painter, QRectF (area), QRectF (exposed & part));
+        painter.restore();
+    }
 }
 } // namespace bridge

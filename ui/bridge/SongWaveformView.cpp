@@ -2,18 +2,15 @@
 
 #include "ui/bridge/Bound.h"
 
-#include "ui/kit/paint/WaveformPainter.h"
-
-#include <QPaintEvent>
 #include <QPainter>
 
-#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace bridge
 {
-SongWaveformView::SongWaveformView (Handle<SongHandle> song, toolkit::FrameClock& clock, QWidget* parent)
-    : QWidget (parent), shownSong (song), poller ([this] { poll(); }, clock)
+SongWaveformView::SongWaveformView (SongRecord song, toolkit::FrameClock& clock, QWidget* parent)
+    : QWidget (parent), shownSong (std::move (song)), poller ([this] { poll(); }, clock)
 {
     startLoading();
     check();
@@ -21,12 +18,14 @@ SongWaveformView::SongWaveformView (Handle<SongHandle> song, toolkit::FrameClock
 
 SongWaveformView::~SongWaveformView() = default;
 
-void SongWaveformView::setSong (Handle<SongHandle> song)
+void SongWaveformView::setSong (SongRecord song)
 {
-    if (song != shownSong)
+    const bool another = song.song != shownSong.song;
+    shownSong = std::move (song);
+    if (another)
     {
-        shownSong = song;
         startLoading();
+        update();
     }
     check();
 }
@@ -40,7 +39,7 @@ double SongWaveformView::secondsPerPixel() const
 
 void SongWaveformView::startLoading()
 {
-    record = shownSong ? MIXWELL_ENGINE (songAudioThumbnail_startLoading) (shownSong.get()) : SongAudioThumbnail {};
+    record = shownSong.song ? MIXWELL_ENGINE (songAudioThumbnail_startLoading) (shownSong.song.get()) : SongAudioThumbnail {};
 }
 
 bool SongWaveformView::isLoaded() const
@@ -78,21 +77,17 @@ void SongWaveformView::hideEvent (QHideEvent* event)
     poller.stop();
 }
 
-void SongWaveformView::paintEvent (QPaintEvent* event)
+SongOverviewTile SongWaveformView::tile()
 {
-    QPainter painter (this);
-    drawWaveform (painter, rect(), event->rect());
+    return buildSongOverviewTile ({ shownSong, record.durationSecs, Handle<SongThumbnailHandle> (record.thumbnail), &sources });
 }
 
-void SongWaveformView::drawWaveform (QPainter& painter, const QRect& area, const QRect& exposed)
+void SongWaveformView::paintEvent (QPaintEvent*)
 {
-    if (record.thumbnail == nullptr || ! std::isfinite (secondsPerPixel()))
+    if (record.thumbnail == nullptr)
         return;
-    kit::WaveformRequest request;
-    request.start = 0.0;
-    request.length = record.durationSecs;
-    request.perColumn = secondsPerPixel();
-    request.multibandBlock = sources.songMultiband (Handle<SongThumbnailHandle> (record.thumbnail));
-    kit::paintWaveform (painter, QRectF (area), request, kit::WaveformStyle {}, QRectF (exposed));
+    QPainter painter (this);
+    painter.setRenderHint (QPainter::Antialiasing);
+    tile().paint (painter, QRectF (rect()));
 }
 } // namespace bridge

@@ -1,6 +1,7 @@
 // The "canvas" scene: the mix editor canvas over a new project whose four lanes hold the
-// fixture songs, with the deck pair on, a range selected on lane 0, the playhead placed, a
-// library song's drop ghost on lane 2 and the timeline marker shown.
+// fixture songs, with the deck pair on (lanes 0 and 1), lane 2 soloed and lane 3 muted, a range
+// selected on lane 0, the playhead placed, a library song's drop ghost on lane 2 and the
+// timeline marker shown.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/bridge/Bound.h"
@@ -43,6 +44,8 @@ namespace
             MIXWELL_ENGINE (mix_addNewLane) (mix);
         MIXWELL_ENGINE (mix_setDeckPairEnabled) (mix, true);
         MIXWELL_ENGINE (mix_setLaneCollapsedState) (mix, 3, true);
+        MIXWELL_ENGINE (mix_setLaneSoloState) (mix, 2, true, false);
+        MIXWELL_ENGINE (mix_setLaneMuteState) (mix, 3, true);
         for (std::size_t i = 0; i < songs.size(); ++i)
         {
             const double start = 12.0 * static_cast<double> (i);

@@ -1,14 +1,13 @@
-// The "tiles" scene: an overview tile for each song of the library, filling in as the engine
-// reads the files; a level meter following the first song's peaks; the knob's three kinds; and
+// The "tiles" scene: each song of the library in its song waveform view, whose overview tile
+// fills in as the engine reads the file; a level meter following the first song's peaks; the knob's three kinds; and
 // a trim control on a clip of a new project.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/SongRecord.h"
-#include "ui/bridge/ThumbnailPoller.h"
+#include "ui/bridge/SongWaveformView.h"
 #include "ui/bridge/WaveformSources.h"
 #include "ui/editor/ClipTrimControl.h"
-#include "ui/editor/SongOverviewPainter.h"
 #include "ui/kit/RotaryKnob.h"
 #include "ui/kit/paint/MeterPainters.h"
 #include "ui/preview/PreviewScenes.h"
@@ -30,48 +29,11 @@ namespace preview
 {
 namespace
 {
-    // One song's overview tile, redrawn every frame while the engine is still reading the file.
-    class OverviewTileView : public QWidget
+    bool thumbnailLoaded (const bridge::SongWaveformView& view)
     {
-    public:
-        OverviewTileView (const bridge::SongRecord& song, QWidget* parent)
-            : QWidget (parent), poller ([this] { poll(); })
-        {
-            const auto record = MIXWELL_ENGINE (songAudioThumbnail_startLoading) (song.song.get());
-            thumbnail = bridge::Handle<SongThumbnailHandle> (record.thumbnail);
-            state = { song, record.durationSecs, thumbnail, &sources };
-            setFixedSize (400, 96);
-        }
-
-        bool loaded() const { return thumbnail.isNull() || MIXWELL_ENGINE (songAudioThumbnail_isFullyLoaded) (thumbnail.get()); }
-
-    protected:
-        void showEvent (QShowEvent* event) override
-        {
-            QWidget::showEvent (event);
-            poller.check (loaded());
-        }
-
-        void paintEvent (QPaintEvent*) override
-        {
-            QPainter painter (this);
-            painter.setRenderHint (QPainter::Antialiasing);
-            editor::buildSongOverviewTile (state).paint (painter, QRectF (rect()).adjusted (2, 2, -2, -2));
-        }
-
-    private:
-        void poll()
-        {
-            if (loaded())
-                poller.stop();
-            update();
-        }
-
-        bridge::WaveformSources sources;
-        bridge::Handle<SongThumbnailHandle> thumbnail;
-        editor::SongOverviewState state;
-        bridge::ThumbnailPoller poller;
-    };
+        auto* const thumbnail = view.thumbnail().thumbnail;
+        return thumbnail == nullptr || MIXWELL_ENGINE (songAudioThumbnail_isFullyLoaded) (thumbnail);
+    }
 
     // The output meter, fed with the first song's peak over the last 50 ms as if it played.
     class LevelMeterView : public QWidget
@@ -164,11 +126,12 @@ bool buildTilesScene (SceneContext& context)
 
     auto* tiles = new QGridLayout();
     tiles->setSpacing (16);
-    std::vector<OverviewTileView*> views;
+    std::vector<bridge::SongWaveformView*> views;
     for (std::size_t i = 0; i < songs.size(); ++i)
     {
         const auto song = bridge::SongRecord::fromInfo (songs[i]);
-        auto* view = new OverviewTileView (song, nullptr);
+        auto* view = new bridge::SongWaveformView (song);
+        view->setFixedSize (400, 96);
         views.push_back (view);
         tiles->addWidget (labelled (song.displayName(), view, scene), static_cast<int> (i / 2), static_cast<int> (i % 2));
     }
@@ -196,7 +159,7 @@ bool buildTilesScene (SceneContext& context)
     column->addStretch();
 
     context.ready ([views, meter] {
-        return meter->framesShown() > 10 && std::all_of (views.begin(), views.end(), [] (const auto* view) { return view->loaded(); });
+        return meter->framesShown() > 10 && std::all_of (views.begin(), views.end(), [] (const auto* view) { return thumbnailLoaded (*view); });
     });
     return true;
 }

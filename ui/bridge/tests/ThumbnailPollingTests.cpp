@@ -198,9 +198,17 @@ TEST_F (ThumbnailPolling, AClipThatNeverCompletesLeavesItsBatchAndTheRestLoad)
     EXPECT_EQ (startedClips(), (std::vector<int> { 0, 12, 13, 0 }));
 }
 
+bridge::SongRecord songAt (std::uintptr_t songAddress)
+{
+    bridge::SongRecord song;
+    song.song = Handle<SongHandle> (reinterpret_cast<SongHandle> (songAddress));
+    song.namesSong = true;
+    return song;
+}
+
 struct SongFixture
 {
-    Handle<SongHandle> song;
+    bridge::SongRecord song;
     SongThumbnailHandle thumbnail;
 };
 
@@ -208,7 +216,7 @@ SongFixture scriptSong (std::uintptr_t songAddress, double seconds)
 {
     auto* thumbnail = reinterpret_cast<SongThumbnailHandle> (songAddress + 0x8000);
     FakeEngine::instance().setRecord ("songAudioThumbnail_startLoading", SongAudioThumbnail { thumbnail, seconds }, songAddress);
-    return { Handle<SongHandle> (reinterpret_cast<SongHandle> (songAddress)), thumbnail };
+    return { songAt (songAddress), thumbnail };
 }
 
 TEST_F (ThumbnailPolling, ASongViewPollsUntilItsThumbnailCompletesAndLoadsASongOnce)
@@ -252,7 +260,7 @@ TEST_F (ThumbnailPolling, AViewCompleteAtStartNeverMakesATicker)
     EXPECT_FALSE (songView.hasTicker());
     EXPECT_FALSE (progressView.hasTicker());
 
-    const auto withoutThumbnail = Handle<SongHandle> (reinterpret_cast<SongHandle> (0x3000));
+    const auto withoutThumbnail = songAt (0x3000);
     bridge::SongWaveformView nothingToWaitFor (withoutThumbnail, clock.clock());
     EXPECT_FALSE (nothingToWaitFor.hasTicker()) << "a thumbnail the engine could not make is never polled";
 }

@@ -185,11 +185,11 @@ protected:
     };
 };
 
-// Pixels of one strip painted into a white image.
-QImage paintedStrip (const kit::GridStrip& strip)
+// Pixels of one strip painted over an image filled with `below`.
+QImage paintedStrip (const kit::GridStrip& strip, QColor below)
 {
     QImage image (200, 40, QImage::Format_RGB32);
-    image.fill (Qt::white);
+    image.fill (below);
     QPainter painter (&image);
     kit::gridStripPainter (strip) (painter, 0);
     return image;
@@ -273,7 +273,9 @@ TEST (GridStrips, EveryStripIsFreeFromSixHundredPixelsPerBeatOrWhileTheGridIsRel
     }
 }
 
-TEST (GridStripPainter, FillsItsSpanAndDrawsBarsOverBeatsFainterWhenFree)
+// The strip lies over the canvas's row bands: between its lines the band below shows unchanged,
+// and its lines lighten whatever lies under them.
+TEST (GridStripPainter, LeavesTheBandsBelowShowingAndDrawsBarsOverBeatsFainterWhenFree)
 {
     kit::GridStrip strip;
     strip.pixelsPerBeat = 25;
@@ -281,32 +283,35 @@ TEST (GridStripPainter, FillsItsSpanAndDrawsBarsOverBeatsFainterWhenFree)
     strip.right = 180;
     strip.firstBarX = 40;
     strip.height = 40;
-    const QImage plain = paintedStrip (strip);
-    const QColor fill (0x0C, 0x0D, 0x0E);
-    EXPECT_EQ (plain.pixelColor (30, 20), fill);
-    EXPECT_EQ (plain.pixelColor (10, 20), QColor (Qt::white)) << "left of the strip";
-    EXPECT_EQ (plain.pixelColor (185, 20), QColor (Qt::white)) << "right of the strip";
+    const QColor band (0x30, 0x50, 0x18);
+    const QImage plain = paintedStrip (strip, band);
+    EXPECT_EQ (plain.pixelColor (30, 20), band) << "between lines";
+    EXPECT_EQ (plain.pixelColor (15 + 40, 20), band) << "between beats";
     const QColor phrase = plain.pixelColor (40, 20);
     const QColor bar = plain.pixelColor (140, 20);
     const QColor beat = plain.pixelColor (65, 20);
-    EXPECT_GT (beat.lightness(), fill.lightness());
+    EXPECT_GT (beat.lightness(), band.lightness());
     EXPECT_GT (bar.lightness(), beat.lightness());
     EXPECT_GT (phrase.lightness(), bar.lightness()) << "the song's bar 0 starts a phrase";
-    EXPECT_EQ (plain.pixelColor (15 + 40, 20), fill) << "no line between beats";
+    EXPECT_GT (bar.green(), bar.red()) << "the band shows through a line";
 
     strip.free = true;
-    EXPECT_LT (paintedStrip (strip).pixelColor (140, 20).lightness(), bar.lightness());
+    EXPECT_LT (paintedStrip (strip, band).pixelColor (140, 20).lightness(), bar.lightness());
     strip.free = false;
     strip.selected = true;
-    EXPECT_GT (paintedStrip (strip).pixelColor (30, 20).lightness(), fill.lightness());
+    const QImage selected = paintedStrip (strip, band);
+    EXPECT_GT (selected.pixelColor (30, 20).lightness(), band.lightness()) << "a selected song's strip is lighter";
+    EXPECT_GT (selected.pixelColor (30, 20).green(), selected.pixelColor (30, 20).red()) << "and still shows the band";
+    EXPECT_EQ (selected.pixelColor (10, 20), band) << "left of the strip";
+    EXPECT_EQ (selected.pixelColor (185, 20), band) << "right of the strip";
 
     // Below 20 px a beat, beats go and bars thin out to lines at least 20 px apart.
     strip.selected = false;
     strip.pixelsPerBeat = 4;
-    const QImage far = paintedStrip (strip);
-    EXPECT_NE (far.pixelColor (40, 20), fill);
-    EXPECT_EQ (far.pixelColor (56, 20), fill) << "every second bar is left out";
-    EXPECT_NE (far.pixelColor (72, 20), fill);
+    const QImage far = paintedStrip (strip, band);
+    EXPECT_NE (far.pixelColor (40, 20), band);
+    EXPECT_EQ (far.pixelColor (56, 20), band) << "every second bar is left out";
+    EXPECT_NE (far.pixelColor (72, 20), band);
 }
 
 TEST_F (GridCanvas, StripsFollowTheSelectionAndTheScrubStripLiesAlongTheBottom)

@@ -145,4 +145,51 @@ TEST_F (MixEditorCanvasLayers, AScrubOnTheGridsBottomStripHidesThePointerAndShow
     EXPECT_EQ (pointer.calls.back(), "show");
     EXPECT_FALSE (editorState->rangeSelection().has_value()) << "the strip holds the drag: the background sees no click";
 }
+// The grid strips lie over the row bands across the whole lane area: between their lines every
+// band shows its own colour, as it does with no grid at all, and the lines lighten it.
+TEST_F (MixEditorCanvasLayers, EachLanesBandShowsBetweenTheGridLines)
+{
+    auto& fake = FakeEngine::instance();
+    fake.setInt ("mix_numLanes", 4);
+    fake.setInt ("mix_deckPairEnabled", 1);
+    fake.setIntFor ("mix_laneSoloState", 2, 1);
+    fake.setIntFor ("mix_laneMuteState", 3, 1);
+    view->requestRebuild();
+    clock.frame();
+    const QImage withGrid = uitest::UiTestApp::render (*view, QSize (800, 600));
+    ASSERT_NE (surface().elementFor ("grid.plain"), nullptr) << "one plain strip over the window";
+    auto withoutGridLayer = editor::mixEditorCanvasLayers();
+    withoutGridLayer[editor::CanvasLayer::grid] = nullptr;
+    view->setSlots (withoutGridLayer);
+    clock.frame();
+    const QImage bandsAlone = uitest::UiTestApp::render (*view, QSize (800, 600));
+
+    // At 10 px a beat the bar lines fall every 40 px from x 0; x 220 lies between two of them.
+    const auto& rows = view->lastFrame().layout.laneRows;
+    ASSERT_EQ (rows.size(), 4u);
+    // The first whole pixel row of a band.
+    const auto top = [&] (std::size_t lane) { return static_cast<int> (std::ceil (rows[lane].top)); };
+    const auto middle = [&] (std::size_t lane) { return static_cast<int> ((rows[lane].top + rows[lane].bottom) / 2); };
+    struct Probe
+    {
+        const char* what;
+        int y;
+        QColor band;   // over the canvas's #0C0D0E
+    };
+    const Probe probes[] = {
+        { "lane 0: the deck pair's edge, (23, 26, 28) at 75 %", top (0), QColor (20, 23, 24) },
+        { "lane 0: the deck pair's middle, #0C0D0E at 33 %", middle (0), QColor (0x0C, 0x0D, 0x0E) },
+        { "lane 1: the deck pair's edge", top (1), QColor (20, 23, 24) },
+        { "lane 2: soloed, (38, 44, 15, 70)", middle (2), QColor (19, 21, 14) },
+        { "lane 3: muted, (72, 9, 26, 50)", middle (3), QColor (24, 12, 16) },
+        { "the gap between lanes 0 and 1: the background", top (0) - 5, QColor (0x0C, 0x0D, 0x0E) },
+    };
+    for (const auto& probe : probes)
+    {
+        EXPECT_TRUE (uitest::pixelIs (withGrid, 220, probe.y, probe.band)) << probe.what;
+        EXPECT_EQ (withGrid.pixelColor (220, probe.y), bandsAlone.pixelColor (220, probe.y)) << probe.what;
+        EXPECT_GT (withGrid.pixelColor (200, probe.y).lightness(), withGrid.pixelColor (220, probe.y).lightness())
+            << probe.what << ": a bar line at x 200";
+    }
+}
 } // namespace

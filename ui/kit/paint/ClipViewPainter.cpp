@@ -2,6 +2,7 @@
 
 #include "ui/kit/paint/GridPainters.h"
 #include "ui/kit/paint/PhrasePainter.h"
+#include "ui/kit/paint/RectOperations.h"
 #include "ui/kit/paint/WaveformPainter.h"
 
 #include <QPainter>
@@ -16,6 +17,8 @@ namespace
 {
 constexpr double headerHeight = 30.0;
 constexpr double headerBarHeight = 24.0;
+// In a view with a body the waveform's top lies this far below the view's.
+constexpr double waveformDrop = 4.0;
 const QColor highlightFill (0x0A, 0xDC, 0xF8);
 } // namespace
 
@@ -45,19 +48,18 @@ void paintClipView (QPainter& painter, const QRectF& rect, const ClipViewPaint& 
             clip.placeholder (painter, rect);
         return;
     }
+    // Only a view taller than its header has a body, set off from the phrase strip by a line.
     const bool tall = rect.height() > headerHeight;
-    const QRectF body = rect.adjusted (0.0, std::min (headerHeight, rect.height()), 0.0, 0.0);
+    const QRectF body = insetTop (rect, headerHeight);
     if (clip.style.highlight && ! body.isEmpty())
         painter.fillRect (body, highlightFill);
 
-    paintWaveform (painter, rect.adjusted (0.0, tall ? 4.0 : 0.0, 0.0, 0.0), clip.request, clip.style, exposed);
+    paintWaveform (painter, tall ? insetTop (rect, waveformDrop) : rect, clip.request, clip.style, exposed);
 
-    painter.fillRect (QRectF (rect.left(), rect.top(), rect.width(), std::min (headerBarHeight, rect.height())), clip.headerColour);
-    if (rect.height() > headerBarHeight)
-    {
-        const QRectF strip (rect.left(), rect.top() + headerBarHeight, rect.width(), std::min (headerHeight, rect.height()) - headerBarHeight);
-        paintPhraseStrip (painter, strip, clip.phrases, clip.phraseRangeLength, false);
-    }
+    painter.fillRect (withHeightAtMost (rect, headerBarHeight), clip.headerColour);
+    const QRectF strip = withHeightAtMost (insetTop (rect, headerBarHeight), headerHeight - headerBarHeight);
+    if (! strip.isEmpty())
+        paintPhraseStrip (painter, strip, clip.phrases, clip.phraseRangeLength, tall);
 
     if (! clip.playsAtOriginalSpeed)
         paintClipBeatGrid (painter, rect, clip.drawnStartBeat, clip.pixelsPerBeat, clip.gridOriginBeat, clip.gridStep);

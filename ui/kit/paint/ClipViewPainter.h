@@ -53,8 +53,9 @@ struct ClipViewPaint
 
 /** Paints a clip view: the header is the top 30 px (a 24 px bar in the header colour and the
     phrase strip in its last 6 px), the body the rest (filled #0ADCF8 when highlighted); the
-    waveform over the clip's area (its top 4 px lower in a view taller than 30 px), then the grid
-    and its origin unless the clip plays at its original speed. `exposed` limits the waveform's
-    reads as paintWaveform says. GUI thread. */
+    waveform over the clip's area, then the grid and its origin unless the clip plays at its
+    original speed. A view taller than 30 px draws its waveform's top 4 px lower and a line
+    along the phrase strip's bottom. `exposed` limits the waveform's reads as paintWaveform
+    says. GUI thread. */
 void paintClipView (QPainter& painter, const QRectF& rect, const ClipViewPaint& clip, const QRectF& exposed = QRectF());
 } // namespace kit

@@ -13,11 +13,18 @@ namespace
 constexpr double beatsPerBar = 4.0;
 constexpr double beatsPerPhrase = 16.0;
 
-QColor lineColour (QColor colour, bool free)
+// The lines are white at these opacities, so a band under them still shows through; over the
+// canvas's #0C0D0E they are about as light as the greys #1B1E21, #2A2F33 and #3E454A.
+constexpr double beatLineOpacity = 0.06;
+constexpr double barLineOpacity = 0.12;
+constexpr double phraseLineOpacity = 0.2;
+constexpr double selectedVeilOpacity = 0.5;
+
+QColor lineColour (double opacity, bool free)
 {
     // A released grid does not catch anything: its lines recede.
-    if (free)
-        colour.setAlphaF (0.5f);
+    QColor colour (Qt::white);
+    colour.setAlphaF (static_cast<float> (free ? opacity / 2.0 : opacity));
     return colour;
 }
 
@@ -44,7 +51,16 @@ void paintStrip (QPainter& painter, const GridStrip& strip, double top)
     const QRectF part = paintedPart (painter, QRectF (strip.left, top, strip.right - strip.left, strip.height));
     if (part.isEmpty())
         return;
-    painter.fillRect (part, strip.selected ? strip.colour.lighter (180) : strip.colour);
+    if (strip.selected)
+    {
+        // Added to what lies below, the veil lightens every band and keeps its hue.
+        QColor veil = strip.colour.lighter (300);
+        veil.setAlphaF (static_cast<float> (selectedVeilOpacity));
+        painter.save();
+        painter.setCompositionMode (QPainter::CompositionMode_Plus);
+        painter.fillRect (part, veil);
+        painter.restore();
+    }
 
     const double beat = strip.pixelsPerBeat;
     if (! (beat > 0.0) || ! std::isfinite (beat) || ! std::isfinite (strip.firstBarX))
@@ -52,7 +68,7 @@ void paintStrip (QPainter& painter, const GridStrip& strip, double top)
 
     if (beat >= strip.minimumLineSpacing)
     {
-        const QColor beatLine = lineColour (QColor (0x1B, 0x1E, 0x21), strip.free);
+        const QColor beatLine = lineColour (beatLineOpacity, strip.free);
         for (double i = std::ceil ((part.left() - strip.firstBarX) / beat);; ++i)
         {
             const double x = strip.firstBarX + i * beat;
@@ -67,8 +83,8 @@ void paintStrip (QPainter& painter, const GridStrip& strip, double top)
     while (barsPerLine * beatsPerBar * beat < strip.minimumLineSpacing)
         barsPerLine *= 2.0;
     const double stride = barsPerLine * beatsPerBar * beat;
-    const QColor barLine = lineColour (QColor (0x2A, 0x2F, 0x33), strip.free);
-    const QColor phraseLine = lineColour (QColor (0x3E, 0x45, 0x4A), strip.free);
+    const QColor barLine = lineColour (barLineOpacity, strip.free);
+    const QColor phraseLine = lineColour (phraseLineOpacity, strip.free);
     // Bars before the first one would lie before the song's start.
     for (double k = std::max (0.0, std::ceil ((part.left() - strip.firstBarX) / stride));; ++k)
     {

@@ -25,7 +25,7 @@ struct GridStrip
     double firstBarInSong = 0.0;
     /** Drags and clicks ignore the grid: the lines are drawn fainter. */
     bool free = false;
-    /** The strip's song is selected: its fill is lighter. */
+    /** The strip's song is selected: its colour, lightened, is added over it. */
     bool selected = false;
     double height = 0.0;
     /** Lines closer than this are thinned: bars to every second, fourth ... bar, beats left out. */
@@ -34,10 +34,13 @@ struct GridStrip
     friend bool operator== (const GridStrip&, const GridStrip&) = default;
 };
 
-/** The painter of one grid strip, for a strip whose top lies at `top`: the fill over
-    [left, right) × [top, top + height), the beat lines and over them the bar lines. Only the
+/** The painter of one grid strip over [left, right) × [top, top + height), for a strip whose
+    top lies at `top`. The strip lies over the canvas's row bands, so it leaves them showing:
+    nothing is filled between the lines of an unselected strip, a selected one adds its colour
+    lightened (at half opacity) to what lies below, and the lines are translucent white (beats,
+    then bars, then every fourth bar brightest), so that each reads on every band. Only the
     lines that fall inside the painter's device (and clip) are drawn, so a strip far wider than
     the view paints in the time of the view. A zoom that is not a positive finite number draws
-    the fill alone. GUI thread. */
+    no lines. GUI thread. */
 std::function<void (QPainter& painter, double top)> gridStripPainter (const GridStrip& strip);
 } // namespace kit

@@ -1,10 +1,12 @@
 #include "ui/kit/RaisedTile.h"
+#include "ui/kit/paint/ClipPainter.h"
 #include "ui/kit/paint/ClipViewPainter.h"
 #include "ui/kit/paint/GridPainters.h"
 #include "ui/kit/paint/KnobPainter.h"
 #include "ui/kit/paint/MeterPainters.h"
 #include "ui/kit/paint/PaintRoutines.h"
 #include "ui/kit/paint/PhrasePainter.h"
+#include "ui/kit/paint/RectOperations.h"
 #include "ui/kit/paint/ShapePainters.h"
 #include "ui/kit/paint/StructurePainter.h"
 #include "ui/kit/paint/WaveformPainter.h"
@@ -299,6 +301,67 @@ TEST (ClipGridPainter, DrawsNothingBelowEightPixelsASecondOrForAnEmptySource)
     EXPECT_TRUE (allPixels (grid (std::numeric_limits<double>::infinity(), 80), Qt::black));
 }
 
+// The clip painter: its background, the grid over the whole area, the waveform only below the
+// header, and the clip's range marked over the waveform.
+TEST (ClipPainter, DrawsTheGridOverAllAndTheWaveformAndRangeBelowTheHeader)
+{
+    const std::vector<float> frames (2 * 300, 1.0f);
+    kit::ClipPainter clip;
+    clip.sourceStart = 0.0;
+    clip.sourceLength = 10.0;   // 20 px a second: a beat line every 20 px from x 0
+    clip.headerHeight = 10.0;
+    clip.background = background;
+    clip.beatGrid = steadyGrid (60.0);
+    clip.gridPaints = { QBrush (Qt::white), QBrush (Qt::white), QBrush (Qt::transparent) };
+    clip.request.length = 10.0;
+    clip.request.perColumn = 10.0 / 200.0;
+    clip.request.monoBlock = [&] (double, double, int count) {
+        return std::span<const float> (frames.data(), std::min<std::size_t> (frames.size(), static_cast<std::size_t> (count) * 2));
+    };
+    clip.style = redStyle();
+    clip.range = kit::ClipPainter::Range { 5.0, 7.5 };
+    clip.rangeColour = QColor (0, 255, 0, 128);
+    const auto drawn = [&] { return paintedImage ({ 200, 60 }, [&] (QPainter& p) { clip.paint (p, QRectF (0, 0, 200, 60)); }, Qt::black); };
+
+    const QImage image = drawn();
+    expectPixel (image, 10, 5, background, tolerance);
+    EXPECT_TRUE (uitest::pixelIs (image, 20, 5, Qt::white, tolerance)) << "the grid in the header";
+    expectPixel (image, 10, 30, Qt::red, tolerance);
+    EXPECT_TRUE (uitest::pixelIs (image, 90, 30, Qt::red, tolerance)) << "before the clip's range";
+    EXPECT_TRUE (uitest::pixelIs (image, 110, 30, QColor (127, 128, 0), tolerance)) << "inside it";
+    EXPECT_TRUE (uitest::pixelIs (image, 110, 5, background, tolerance)) << "the range is marked below the header only";
+    EXPECT_TRUE (uitest::pixelIs (image, 160, 30, Qt::red, tolerance)) << "after it";
+
+    clip.grid = false;
+    expectPixel (drawn(), 20, 5, background, tolerance);
+}
+
+// The painters' rectangle operations never make a negative size.
+TEST (RectOperations, MoveOneEdgeAndNeverTurnNegative)
+{
+    const QRectF rect (10, 20, 100, 50);
+    struct Case
+    {
+        const char* what;
+        QRectF made, expected;
+    };
+    const Case cases[] = {
+        { "width at most 40", kit::withWidthAtMost (rect, 40), { 10, 20, 40, 50 } },
+        { "width at most 400", kit::withWidthAtMost (rect, 400), rect },
+        { "height at most 6", kit::withHeightAtMost (rect, 6), { 10, 20, 100, 6 } },
+        { "top at 60, bottom kept", kit::withTopAt (rect, 60), { 10, 60, 100, 10 } },
+        { "top below the bottom", kit::withTopAt (rect, 90), { 10, 90, 100, 0 } },
+        { "top inset by 30", kit::insetTop (rect, 30), { 10, 50, 100, 20 } },
+        { "top inset past the bottom", kit::insetTop (rect, 80), { 10, 100, 100, 0 } },
+        { "bottom inset by 8", kit::insetBottom (rect, 8), { 10, 20, 100, 42 } },
+        { "bottom inset past the top", kit::insetBottom (rect, 80), { 10, 20, 100, 0 } },
+        { "left moved right by 25", kit::withLeftMovedRight (rect, 25), { 35, 20, 75, 50 } },
+        { "left moved past the right", kit::withLeftMovedRight (rect, 120), { 130, 20, 0, 50 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.made, c.expected) << c.what;
+}
+
 // The tile's corners are cut smoothly: the corner pixel is only partly covered.
 TEST (RaisedTile, CutsCornersSmoothly)
 {
@@ -386,6 +449,23 @@ TEST (ClipViewPainter, LaysOutHeaderBodyAndGrid)
     EXPECT_EQ (kit::clipWaveformKind (true, true, true), kit::ClipWaveformKind::stems);
     EXPECT_EQ (kit::clipWaveformKind (false, true, false), kit::ClipWaveformKind::mono);
     EXPECT_EQ (kit::clipWaveformKind (false, false, false), kit::ClipWaveformKind::threeBand);
+}
+
+// The phrase strip (rows 24 to 29) has a line along its bottom only in a view taller than 30 px.
+TEST (ClipViewPainter, ThePhraseStripsBottomLineNeedsAViewTallerThanItsHeader)
+{
+    kit::ClipViewPaint clip;
+    clip.drawable = true;
+    clip.headerColour = QColor (0x40, 0x40, 0x80);
+    clip.phrases = { { kit::PhraseEnergy::low, 0.0, 16.0 } };
+    clip.phraseRangeLength = 16.0;
+    for (const auto& [height, bottomRow] : { std::pair { 31, QColor (Qt::black) }, std::pair { 30, QColor (0x24, 0x34, 0x3C) } })
+    {
+        const QImage image = paintedImage ({ 200, 40 }, [&] (QPainter& p) { paintClipView (p, QRectF (0, 0, 200, height), clip); });
+        EXPECT_TRUE (uitest::pixelIs (image, 75, 24, Qt::black, tolerance)) << height << " px: the top line";
+        EXPECT_TRUE (uitest::pixelIs (image, 75, 27, QColor (0x24, 0x34, 0x3C), tolerance)) << height << " px";
+        EXPECT_TRUE (uitest::pixelIs (image, 75, 29, bottomRow, tolerance)) << height << " px: the bottom row";
+    }
 }
 
 // An inner shadow falls inside the box, on the side away from its offset, and never outside.

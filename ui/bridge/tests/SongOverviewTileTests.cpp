@@ -1,7 +1,10 @@
+#include "ui/bridge/SongOverviewPainter.h"
+#include "ui/bridge/SongWaveformView.h"
 #include "ui/bridge/WaveformSources.h"
-#include "ui/editor/SongOverviewPainter.h"
 #include "ui/kit/paint/PaintRoutines.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeThumbnail.h"
+#include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QImage>
@@ -67,7 +70,7 @@ protected:
         QImage image (width, height, QImage::Format_ARGB32_Premultiplied);
         image.fill (Qt::black);
         QPainter painter (&image);
-        auto overview = editor::buildSongOverviewTile (state).contentFor (width);
+        auto overview = bridge::buildSongOverviewTile (state).contentFor (width);
         overview.grid = grid;
         overview.paint (painter, QRectF (0, 0, width, height));
         return image;
@@ -75,7 +78,7 @@ protected:
 
     SongHandle song = fakeHandle<SongHandle> (0x5100);
     bridge::WaveformSources sources;
-    editor::SongOverviewState state;
+    bridge::SongOverviewState state;
 };
 } // namespace
 
@@ -94,7 +97,7 @@ TEST_F (SongOverview, ReadsPeaksAtTheSongsLengthOverTheWidth)
 
     // No width: no reads, the background and strip still drawn.
     FakeEngine::instance().reset();
-    const auto painter = editor::buildSongOverviewTile (state).contentFor (0.0);
+    const auto painter = bridge::buildSongOverviewTile (state).contentFor (0.0);
     EXPECT_TRUE (std::isinf (painter.request.perColumn));
 }
 
@@ -135,7 +138,7 @@ TEST_F (SongOverview, StripOnTopAndWaveformFromFourteen)
 TEST_F (SongOverview, NoBeatMapDrawsNoGrid)
 {
     givePhrases ({});
-    EXPECT_FALSE (editor::beatMapOfSong (bridge::PhraseSummary { 0, bridge::Handle<SongHandle> (song) }).has_value());
+    EXPECT_FALSE (bridge::beatMapOfSong (bridge::PhraseSummary { 0, bridge::Handle<SongHandle> (song) }).has_value());
     const QImage without = content (120, 60, false);
     const QImage asked = content (120, 60, true);
     EXPECT_EQ (asked, without);
@@ -146,4 +149,47 @@ TEST_F (SongOverview, NoBeatMapDrawsNoGrid)
     state.lengthInSeconds = 10.0;
     content (120, 60, true);
     EXPECT_EQ (FakeEngine::instance().callCount ("beatMap_indexRangeOfBeatsWithin"), 1);
+}
+
+// The song waveform view shows the song as this tile, and while its thumbnail fills in it redraws
+// the tile from the peaks at every polled frame, the completing one too, and then no more.
+TEST_F (SongOverview, TheSongWaveformViewDrawsTheTileAndRedrawsItWhileThePeaksFillIn)
+{
+    givePhrases ({ PhraseInfo { 0.0, 180.0, 0 } });
+    auto* thumbnail = fakeHandle<SongThumbnailHandle> (0x5200);
+    FakeEngine::instance().setRecord ("songAudioThumbnail_startLoading", SongAudioThumbnail { thumbnail, 180.0 }, keyOf (song));
+    const auto peaksAt = [] (float peak) {
+        const std::vector<float> frames (3 * 400, peak);
+        FakeEngine::instance().setRecordBytes ("songAudioThumbnail_fillMultibandPeakFrame", frames.data(), frames.size() * sizeof (float));
+    };
+    peaksAt (0.0f);
+    uitest::ManualFrameClock clock;
+    uitest::FakeThumbnail filling (thumbnail, 2, clock.clock());
+    bridge::SongWaveformView view (state.song, clock.clock());
+
+    const QImage empty = uitest::UiTestApp::render (view, QSize (360, 60));
+    expectPixel (empty, 180, 3, QColor (0x24, 0x34, 0x3C), 3);
+    expectPixel (empty, 180, 10, background, 3);
+    EXPECT_FALSE (uitest::pixelIs (empty, 0, 0, background, 8)) << "the tile's rounded corner";
+    EXPECT_EQ (FakeEngine::instance().callCount ("songAudioThumbnail_peakAmplitude"), 0) << "a song, not a stem: three bands";
+
+    const auto reads = [] { return FakeEngine::instance().callCount ("songAudioThumbnail_fillMultibandPeakFrame"); };
+    ASSERT_TRUE (view.isPolling());
+    std::vector<bool> redrawn;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        if (frame == 1)
+            peaksAt (1.0f);
+        const int before = reads();
+        clock.frame();
+        uitest::UiTestApp::processEvents();
+        redrawn.push_back (reads() > before);
+    }
+    EXPECT_EQ (redrawn, (std::vector<bool> { true, true, false, false }));
+    EXPECT_FALSE (view.isPolling());
+
+    // The tile's waveform is drawn inactive, faint over the background.
+    const QImage filled = uitest::UiTestApp::render (view, QSize (360, 60));
+    EXPECT_GT (filled.pixelColor (180, 40).blue(), empty.pixelColor (180, 40).blue() + 3) << "the peaks that came in show below the gap";
+    EXPECT_EQ (filled.pixelColor (180, 10), empty.pixelColor (180, 10)) << "and none in the gap";
 }

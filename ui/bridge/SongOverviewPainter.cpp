@@ -1,9 +1,10 @@
-#include "ui/editor/SongOverviewPainter.h"
+#include "ui/bridge/SongOverviewPainter.h"
 
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/WaveformSources.h"
 #include "ui/kit/paint/PhrasePainter.h"
+#include "ui/kit/paint/RectOperations.h"
 #include "ui/kit/paint/WaveformPainter.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-namespace editor
+namespace bridge
 {
 const kit::ClipGridPaints& SongOverviewPainter::gridPaints()
 {
@@ -26,23 +27,26 @@ void SongOverviewPainter::paint (QPainter& painter, const QRectF& area, const QR
     if (background)
         painter.fillRect (area, *background);
 
-    const QRectF belowHeader = area.adjusted (0.0, std::max (0.0, headerHeight), 0.0, 0.0);
+    const double header = std::max (0.0, headerHeight);
+    const QRectF belowHeader = kit::insetTop (area, header);
     if (grid && beatMap && ! belowHeader.isEmpty())
-        kit::paintClipGrid (painter, belowHeader, bridge::WaveformSources::beatGridOf (*beatMap), rangeStart, rangeLength, 0.0, gridPaints());
+        kit::paintClipGrid (painter, belowHeader, WaveformSources::beatGridOf (*beatMap), rangeStart, rangeLength, 0.0, gridPaints());
 
-    const QRectF waveform = area.adjusted (0.0, std::max (0.0, headerHeight + gap), 0.0, 0.0);
+    const QRectF waveform = kit::insetTop (area, std::max (0.0, headerHeight + gap));
     if (! waveform.isEmpty())
         kit::paintWaveform (painter, waveform, request, style, exposed);
 
-    if (phraseStrip && headerHeight > 0.0)
+    const QRectF strip = kit::withHeightAtMost (area, header);
+    if (phraseStrip && ! strip.isEmpty())
     {
-        const QRectF strip (area.left(), area.top(), area.width(), std::min (headerHeight, area.height()));
-        const auto phrases = bridge::WaveformSources::phrasesOf (phraseSummary, rangeStart, rangeLength, songLength);
-        kit::paintPhraseStrip (painter, strip, phrases, rangeLength, strip.height() > 30.0);
+        const auto phrases = WaveformSources::phrasesOf (phraseSummary, rangeStart, rangeLength, songLength);
+        // The strip's bottom line belongs to clip views taller than their header; a song drawn
+        // small has none.
+        kit::paintPhraseStrip (painter, strip, phrases, rangeLength, false);
     }
 }
 
-std::optional<bridge::Handle<BeatMapHandle>> beatMapOfSong (const bridge::PhraseSummary& summary)
+std::optional<Handle<BeatMapHandle>> beatMapOfSong (const PhraseSummary& summary)
 {
     const auto beatMap = MIXWELL_ENGINE (songMusicalAnatomy_beatMap) (summary.song);
     if (! beatMap)
@@ -60,13 +64,13 @@ SongOverviewPainter SongOverviewTile::contentFor (double width) const
     content.request.length = length;
     content.request.perColumn = width > 0.0 && std::isfinite (width) ? length / width : std::numeric_limits<double>::infinity();
 
-    const auto stem = bridge::stemKind (viewState.song);
+    const auto stem = stemKind (viewState.song);
     if (stem)
-        content.request.monoColumn = bridge::WaveformSources::songPeakAmplitude (viewState.thumbnail);
+        content.request.monoColumn = WaveformSources::songPeakAmplitude (viewState.thumbnail);
     else if (viewState.sources != nullptr)
         content.request.multibandBlock = viewState.sources->songMultiband (viewState.thumbnail);
 
-    content.phraseSummary = bridge::phraseSummaryOf (viewState.song.song);
+    content.phraseSummary = phraseSummaryOf (viewState.song.song);
     content.beatMap = beatMapOfSong (content.phraseSummary);
 
     content.style.highlight = false;
@@ -90,4 +94,4 @@ SongOverviewTile buildSongOverviewTile (const SongOverviewState& state)
 {
     return SongOverviewTile (kit::RaisedTile::ghostTile(), state);
 }
-} // namespace editor
+} // namespace bridge

@@ -17,10 +17,7 @@ class QPainter;
 namespace bridge
 {
 class WaveformSources;
-}
 
-namespace editor
-{
 /** A whole song drawn small: an optional background, the beat grid (when asked and the song has
     one), the waveform below the header and gap, and the phrase strip in the header. Its settings
     are plain values; the waveform is read through the request's fetchers and the phrases and
@@ -28,8 +25,8 @@ namespace editor
 struct SongOverviewPainter
 {
     /** Absent for a song without a grid (not analysed): no grid is drawn then. */
-    std::optional<bridge::Handle<BeatMapHandle>> beatMap;
-    bridge::PhraseSummary phraseSummary;
+    std::optional<Handle<BeatMapHandle>> beatMap;
+    PhraseSummary phraseSummary;
     kit::WaveformStyle style;
     kit::WaveformRequest request;
     /** The part of the song shown in the phrase strip, and the song's length, in seconds. */
@@ -50,16 +47,16 @@ struct SongOverviewPainter
 };
 
 /** The song's grid, or none while `songMusicalAnatomy_beatMap` gives a null handle. */
-std::optional<bridge::Handle<BeatMapHandle>> beatMapOfSong (const bridge::PhraseSummary& summary);
+std::optional<Handle<BeatMapHandle>> beatMapOfSong (const PhraseSummary& summary);
 
 /** What a song waveform view keeps: its song, its thumbnail record and the sources its peaks are
     read through (the view's own, alive as long as the view). */
 struct SongOverviewState
 {
-    bridge::SongRecord song;
+    SongRecord song;
     double lengthInSeconds = 0.0;
-    bridge::Handle<SongThumbnailHandle> thumbnail;
-    bridge::WaveformSources* sources = nullptr;
+    Handle<SongThumbnailHandle> thumbnail;
+    WaveformSources* sources = nullptr;
 };
 
 /** The song overview tile: the raised tile (radius 4, the drop ghost's look) around content that
@@ -73,6 +70,7 @@ public:
         for a width that is not a finite number above 0). */
     SongOverviewPainter contentFor (double width) const;
 
+    /** Paints the tile, its content the width of `rect` (a tile is small: it reads every column). */
     void paint (QPainter& painter, const QRectF& rect) const;
 
     const kit::RaisedTile& tile() const noexcept { return raised; }
@@ -84,4 +82,4 @@ private:
 };
 
 SongOverviewTile buildSongOverviewTile (const SongOverviewState& state);
-} // namespace editor
+} // namespace bridge
