@@ -47,10 +47,12 @@ namespace
     QImage drawn (const QString& assetPath, double ratio)
     {
         const QString file = Icons::sourceFile (assetPath);
+        if (! QFileInfo (file).isFile())
+            return {};
         if (file.endsWith (QStringLiteral (".svg")))
         {
             QSvgRenderer renderer (file);
-            if (! QFileInfo (file).isFile() || ! renderer.isValid())
+            if (! renderer.isValid())
                 return {};
             const QSize pixels (static_cast<int> (std::lround (renderer.defaultSize().width() * ratio)),
                                 static_cast<int> (std::lround (renderer.defaultSize().height() * ratio)));
