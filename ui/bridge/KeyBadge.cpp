@@ -8,6 +8,8 @@
 #include <QPainter>
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <cmath>
 
 namespace bridge
@@ -106,35 +108,66 @@ QSize KeyBadge::sizeFor (const Content& content)
     return { content.pitch ? widthWithPitch : width, height };
 }
 
+namespace
+{
+    void drawBadge (QPainter& painter, QPointF topLeft, const KeyBadge::Content& content)
+    {
+        // A key outside the wheel (a tag in another notation) is drawn in the neutral grey.
+        const QColor key = KeyBadge::keyColour (content.key).value_or (neutralGrey);
+        const QSizeF size = KeyBadge::sizeFor (content);
+        const QColor text = KeyBadge::textColour (key);
+
+        painter.save();
+        painter.setRenderHint (QPainter::Antialiasing);
+        painter.setPen (Qt::NoPen);
+        painter.setBrush (KeyBadge::backgroundColour (key));
+        painter.drawRoundedRect (QRectF (topLeft, size), 4, 4);
+        painter.setBrush (key);
+        painter.drawRoundedRect (QRectF (topLeft + QPointF (6, 8), QSizeF (12, 4)), 1, 1);
+        painter.setFont (keyFont());
+        painter.setPen (text);
+        painter.drawText (QRectF (topLeft + QPointF (22, 0), QSizeF (KeyBadge::width - 24, KeyBadge::height)), Qt::AlignLeft | Qt::AlignVCenter,
+                          content.key);
+        if (content.pitch)
+        {
+            QColor pitch = text;
+            if (*content.pitch == 0)
+                pitch.setAlphaF (static_cast<float> (pitchDimOpacity));
+            painter.setPen (pitch);
+            painter.drawText (QRectF (topLeft + QPointF (KeyBadge::width - 2, 0),
+                                      QSizeF (KeyBadge::widthWithPitch - KeyBadge::width - 2, KeyBadge::height)),
+                              Qt::AlignCenter, KeyBadge::pitchText (*content.pitch));
+        }
+        painter.restore();
+    }
+
+    // A list shows thousands of badges of a few dozen kinds: each kind is drawn once, at the
+    // device's pixel ratio, and copied after. The cache starts again when it grows past its bound.
+    const QImage& cachedBadge (const KeyBadge::Content& content, double ratio)
+    {
+        static std::map<std::tuple<QString, int, bool, double>, QImage> drawn;
+        const auto key = std::make_tuple (content.key, content.pitch.value_or (0), content.pitch.has_value(), ratio);
+        if (const auto found = drawn.find (key); found != drawn.end())
+            return found->second;
+        if (drawn.size() >= 1024)
+            drawn.clear();
+        const QSize size = KeyBadge::sizeFor (content);
+        QImage image (size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio (ratio);
+        image.fill (Qt::transparent);
+        QPainter painter (&image);
+        drawBadge (painter, { 0, 0 }, content);
+        painter.end();
+        return drawn.emplace (key, std::move (image)).first->second;
+    }
+} // namespace
+
 void KeyBadge::paint (QPainter& painter, QPointF topLeft, const Content& content)
 {
     if (content.key.isEmpty())
         return;
-    // A key outside the wheel (a tag in another notation) is drawn in the neutral grey.
-    const QColor key = keyColour (content.key).value_or (neutralGrey);
-    const QSizeF size = sizeFor (content);
-    const QColor text = textColour (key);
-
-    painter.save();
-    painter.setRenderHint (QPainter::Antialiasing);
-    painter.setPen (Qt::NoPen);
-    painter.setBrush (backgroundColour (key));
-    painter.drawRoundedRect (QRectF (topLeft, size), 4, 4);
-    painter.setBrush (key);
-    painter.drawRoundedRect (QRectF (topLeft + QPointF (6, 8), QSizeF (12, 4)), 1, 1);
-    painter.setFont (keyFont());
-    painter.setPen (text);
-    painter.drawText (QRectF (topLeft + QPointF (22, 0), QSizeF (width - 24, height)), Qt::AlignLeft | Qt::AlignVCenter, content.key);
-    if (content.pitch)
-    {
-        QColor pitch = text;
-        if (*content.pitch == 0)
-            pitch.setAlphaF (static_cast<float> (pitchDimOpacity));
-        painter.setPen (pitch);
-        painter.drawText (QRectF (topLeft + QPointF (width - 2, 0), QSizeF (widthWithPitch - width - 2, height)), Qt::AlignCenter,
-                          pitchText (*content.pitch));
-    }
-    painter.restore();
+    const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage (topLeft, cachedBadge (content, ratio > 0.0 ? ratio : 1.0));
 }
 
 void KeyBadge::paintEvent (QPaintEvent*)

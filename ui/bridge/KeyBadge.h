@@ -20,7 +20,8 @@ namespace bridge
     grey (192, 192, 192). With a clip the key is the clip's (`mixClip_key`, transposed), else the
     song's. While the song is being analysed there is no key, and nothing is drawn.
 
-    The engine is read when the badge is made and at `refresh`; `paint` draws from values alone.
+    The engine is read when the badge is made and at `refresh`; `paint` draws from values alone,
+    each kind of badge drawn once and copied after.
     GUI thread. */
 class KeyBadge : public QWidget
 {
