@@ -12,6 +12,7 @@
 #include "ui/editor/EditorCommandMenu.h"
 #include "ui/kit/MenuHost.h"
 #include "ui/kit/PopupMenu.h"
+#include "ui/preview/PreviewMenuHost.h"
 #include "ui/preview/PreviewScenes.h"
 #include "toolkit/ViewController.h"
 
@@ -35,43 +36,6 @@ namespace
     const QString stemEntry = QStringLiteral ("Copy stem");
     constexpr qint64 stemTimeoutMs = 240000;
 
-    // Menus on our own popup surface, as the application's popup layer shows them.
-    class PopupMenuHost : public kit::MenuHost
-    {
-    public:
-        int open (kit::MenuModel menu, QPoint globalPosition) override
-        {
-            const int token = ++lastToken;
-            auto* popup = new kit::PopupMenu (std::move (menu));
-            popup->move (globalPosition);
-            QObject::connect (popup, &kit::PopupMenu::closed, popup, [this, token, popup] {
-                menus.erase (token);
-                popup->deleteLater();
-            });
-            menus[token] = popup;
-            popup->show();
-            return token;
-        }
-
-        void close (int token) override
-        {
-            if (const auto found = menus.find (token); found != menus.end() && found->second)
-                found->second->close();
-        }
-
-        bool isOpen (int token) const override { return menus.contains (token); }
-
-        kit::PopupMenu* menu (int token) const
-        {
-            const auto found = menus.find (token);
-            return found == menus.end() ? nullptr : found->second.data();
-        }
-
-    private:
-        std::map<int, QPointer<kit::PopupMenu>> menus;
-        int lastToken = 0;
-    };
-
     // What the menu works on; lives as long as the program, like the editor it stands for.
     struct EditorFixture
     {
@@ -83,7 +47,7 @@ namespace
         editing::MixEditorState editor;
         editing::MixClipboard clipboard;
         editing::EditorActionRegistry registry;
-        PopupMenuHost host;
+        PreviewMenuHost host;
         std::optional<int> token;
     };
 

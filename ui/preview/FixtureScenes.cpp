@@ -261,6 +261,8 @@ namespace
             return buildCommandMenuScene (context);
         if (name == "canvas")
             return buildCanvasScene (context);
+        if (name == "controls")
+            return buildControlsScene (context);
         return buildSongListScene (context);
     }
 
@@ -325,7 +327,7 @@ std::vector<SongInfo> fixtureSongs()
 
 bool isFixtureScene (const QString& name)
 {
-    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas";
+    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "controls";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)
