@@ -7,8 +7,8 @@
 #include "ui/bridge/KeyBadge.h"
 #include "ui/kit/MenuHost.h"
 #include "ui/transitions/TransitionPresetsPanel.h"
+#include "QtBenchmarkMain.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -100,10 +100,5 @@ BENCHMARK (BM_PresetsPanelRefresh)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application (argc, argv);
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchqt::runWidgetBenchmarks (argc, argv);
 }

@@ -8,7 +8,10 @@
 #include "ui/app/UserFeedback.h"
 #include "ui/app/WindowManager.h"
 #include "ui/app/services/CloudServices.h"
+#include "ui/app/services/HelpLinks.h"
 #include "ui/app/services/MediaPlayerLibrary.h"
+#include "ui/app/services/PackageInfo.h"
+#include "ui/app/services/UrlLauncher.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/EngineData.h"
 #include "ui/kit/Cursors.h"
@@ -16,6 +19,7 @@
 #include "ui/kit/UiTasks.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -79,6 +83,31 @@ AppStart* AppStart::current()
 kit::DialogHost& AppStart::dialogs() const
 {
     return overlay->dialogs();
+}
+
+SettingsMenu::Actions AppStart::settingsActions() const
+{
+    SettingsMenu::Actions actions;
+    actions.version = PackageInfo::version();
+    actions.helpPage = [base = services.deployment.webBase] { openHelpPage (UrlLauncher::system(), base); };
+    actions.giveFeedback = [overlay = QPointer<FeedbackOverlay> (overlay)] {
+        if (overlay != nullptr)
+            overlay->open();
+    };
+    return actions;
+}
+
+DiagnosticsMenu::Context AppStart::diagnostics() const
+{
+    DiagnosticsMenu::Context context;
+    context.reporter = services.reporter.get();
+    context.dialogs = overlay != nullptr ? &overlay->dialogs() : nullptr;
+    context.triggerTestCrash = [] (bool onAudioThread) {
+        if (auto* bridge = bridge::AudioEngineBridge::existing())
+            bridge->triggerTestCrash (onAudioThread);
+    };
+    context.owner = overlay;
+    return context;
 }
 
 void AppStart::step (AppStartPhaseKind kind)

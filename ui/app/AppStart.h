@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/app/ApplicationRoot.h"
+#include "ui/app/DiagnosticsMenu.h"
 #include "ui/app/EngineDataLoadGate.h"
+#include "ui/app/SettingsMenu.h"
 #include "ui/app/WindowManager.h"
 #include "ui/app/WindowOptions.h"
 #include "ui/app/services/CrashReporter.h"
@@ -121,6 +123,12 @@ public:
     kit::DialogHost& dialogs() const;
     const DeploymentSettings& deployment() const noexcept { return services.deployment; }
     const ReportUser& reportUser() const noexcept { return user; }
+
+    /** What the shell's bars are given: the settings menu's actions ("Help page" through the
+        desktop's launcher, "Give feedback" opening the form over a screenshot; the audio
+        settings and the update check are not there yet) and the diagnostics menu's context. */
+    SettingsMenu::Actions settingsActions() const;
+    DiagnosticsMenu::Context diagnostics() const;
 
     /** The start of this process, once made (null after it ended). */
     static AppStart* current();

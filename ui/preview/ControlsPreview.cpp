@@ -71,6 +71,16 @@ namespace
         return label;
     }
 
+    kit::AppButton* button (const QString& label, kit::AppButton::Style style, QString icon = {})
+    {
+        kit::AppButton::Options options;
+        options.label = label;
+        options.style = style;
+        options.icon = std::move (icon);
+        options.onClick = [] (QPoint) {};
+        return new kit::AppButton (std::move (options));
+    }
+
     QWidget* dialogContent (kit::MenuHost& menus)
     {
         auto* body = new QWidget;
@@ -81,19 +91,9 @@ namespace
         column->addWidget (new kit::DropDownList (menus, "SAMPLE RATE", { "44100 Hz", "48000 Hz" }, 1, [] (int) {}));
         column->addWidget (new kit::ProgressBar (0.4));
         auto* buttons = new QHBoxLayout;
-        kit::AppButton::Options cancel;
-        cancel.label = "Cancel";
-        cancel.style = kit::AppButton::Style::bordered;
-        cancel.size = QSize (96, 32);
-        cancel.onClick = [] (QPoint) {};
-        kit::AppButton::Options render;
-        render.label = "Export";
-        render.icon = "assets/icons/external_link.svg";
-        render.size = QSize (110, 32);
-        render.onClick = [] (QPoint) {};
         buttons->addStretch();
-        buttons->addWidget (new kit::AppButton (cancel));
-        buttons->addWidget (new kit::AppButton (render));
+        buttons->addWidget (button ("Cancel", kit::AppButton::Style::bordered));
+        buttons->addWidget (button ("Export", kit::AppButton::Style::raised, "assets/icons/external_link.svg"));
         column->addLayout (buttons);
         body->setMinimumSize (340, 190);
         return body;
@@ -136,11 +136,8 @@ namespace
         solo.on = true;
         solo.size = QSize (56, 24);
         solo.onToggle = [] (bool) {};
-        kit::AppButton::Options disabled;
-        disabled.label = "Disabled";
-        disabled.style = kit::AppButton::Style::bordered;
-        disabled.onClick = [] (QPoint) {};
-        line ("Buttons", { new kit::EditButton ([] {}), new kit::ToggleButton (solo), new kit::DisabledWrapper (new kit::AppButton (disabled), true) });
+        line ("Buttons", { new kit::EditButton ([] {}), new kit::ToggleButton (solo),
+                           new kit::DisabledWrapper (button ("Disabled", kit::AppButton::Style::bordered), true) });
         line ("Dots", { new kit::Dot (8, kit::controlColours::lime), new kit::Dot (12, kit::controlColours::switchOn),
                         new kit::Dot (16, kit::controlColours::midGrey) });
         auto* header = new kit::CollapsibleHeader ("assets/icons/music_library.svg", "Collapsible header", false, [] (bool) {});

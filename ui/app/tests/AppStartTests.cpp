@@ -1,5 +1,6 @@
 #include "toolkit/PreferenceStore.h"
 #include "ui/app/AppStart.h"
+#include "ui/app/FeedbackOverlay.h"
 #include "ui/app/HomePlaceholder.h"
 #include "ui/app/MainApp.h"
 #include "ui/app/WindowManager.h"
@@ -129,6 +130,28 @@ protected:
         return *started;
     }
 
+    struct Run
+    {
+        app::AppStart& start;
+        bool home;
+        std::string output;
+    };
+
+    /** A start in a new host and folder, its services changed by `change`, until home is
+        reached (or the wait gives up), with what it wrote to stderr. */
+    Run startAfresh (const std::function<void (app::AppStart::Services&)>& change)
+    {
+        TearDown();
+        SetUp();
+        log.clear();
+        auto made = services();
+        change (made);
+        ::testing::internal::CaptureStderr();
+        auto& started = start (std::move (made));
+        const bool home = reachedHome();
+        return { started, home, ::testing::internal::GetCapturedStderr() };
+    }
+
     bool reachedHome()
     {
         return uitest::UiTestApp::waitUntil ([this] { return std::count (log.begin(), log.end(), "home") == 1; });
@@ -198,6 +221,16 @@ TEST_F (AppStartTest, TheStepsRunInOrderAndTheRootStaysEmptyUntilTheStoreIsHande
     EXPECT_TRUE (started.reporter().appHangTrackingRunning());
     EXPECT_NE (started.root()->connectivity(), nullptr);
     EXPECT_TRUE (started.root()->connectivity()->online());
+
+    // What the shell's bars are handed: "Give feedback" opens the form over the app.
+    const auto settings = started.settingsActions();
+    EXPECT_FALSE (settings.audioSettings);
+    EXPECT_FALSE (settings.checkForUpdates);
+    settings.giveFeedback();
+    EXPECT_TRUE (started.feedback()->isOpen());
+    const auto diagnostics = started.diagnostics();
+    EXPECT_EQ (diagnostics.reporter, &started.reporter());
+    EXPECT_EQ (diagnostics.dialogs, &started.dialogs());
 }
 
 // The window as the options set it, placed at the top centre of the screen's available area.
@@ -234,19 +267,11 @@ TEST_F (AppStartTest, AnOfflineStartPausesHangTrackingAndStartsWithoutALine)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TearDown();
-        SetUp();
-        log.clear();
-        auto made = services();
-        made.readAppSettings = c.read;
-        ::testing::internal::CaptureStderr();
-        auto& started = start (std::move (made));
-        const bool home = reachedHome();
-        const auto output = ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE (home);
-        EXPECT_EQ (started.outcome(), app::AppStart::Outcome::started);
-        EXPECT_EQ (started.reporter().appHangTrackingRunning(), c.running);
-        EXPECT_TRUE (mixwellLines (output).empty()) << output;
+        const auto run = startAfresh ([&c] (app::AppStart::Services& made) { made.readAppSettings = c.read; });
+        ASSERT_TRUE (run.home);
+        EXPECT_EQ (run.start.outcome(), app::AppStart::Outcome::started);
+        EXPECT_EQ (run.start.reporter().appHangTrackingRunning(), c.running);
+        EXPECT_TRUE (mixwellLines (run.output).empty()) << run.output;
     }
 }
 
@@ -283,18 +308,10 @@ TEST_F (AppStartTest, AFailingOptionalStepWritesOneLineAndTheStartGoesOn)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        TearDown();
-        SetUp();
-        log.clear();
-        auto made = services();
-        c.breakIt (made);
-        ::testing::internal::CaptureStderr();
-        auto& started = start (std::move (made));
-        const bool home = reachedHome();
-        const auto output = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE (home);
-        EXPECT_EQ (started.outcome(), app::AppStart::Outcome::started);
-        EXPECT_EQ (mixwellLines (output), std::vector<std::string> { c.line }) << output;
+        const auto run = startAfresh (c.breakIt);
+        EXPECT_TRUE (run.home);
+        EXPECT_EQ (run.start.outcome(), app::AppStart::Outcome::started);
+        EXPECT_EQ (mixwellLines (run.output), std::vector<std::string> { c.line }) << run.output;
         // A window the manager could not place is shown all the same.
         EXPECT_TRUE (host->window().isVisible());
     }
