@@ -99,13 +99,20 @@ namespace
         return body;
     }
 
-    QWidget* smallControls (QWidget* parent)
+    // A panel of the scene laid out on a grid.
+    std::pair<QWidget*, QGridLayout*> gridPanel (QWidget* parent, int columnGap, int rowGap)
     {
         auto* panel = new QWidget (parent);
         auto* grid = new QGridLayout (panel);
         grid->setContentsMargins (0, 0, 0, 0);
-        grid->setHorizontalSpacing (14);
-        grid->setVerticalSpacing (6);
+        grid->setHorizontalSpacing (columnGap);
+        grid->setVerticalSpacing (rowGap);
+        return { panel, grid };
+    }
+
+    QWidget* smallControls (QWidget* parent)
+    {
+        auto [panel, grid] = gridPanel (parent, 14, 6);
         int row = 0;
         const auto line = [&] (const QString& name, std::initializer_list<QWidget*> widgets) {
             grid->addWidget (caption (name, panel), row, 0);
@@ -151,10 +158,7 @@ namespace
 
     QWidget* badges (QWidget* parent)
     {
-        auto* panel = new QWidget (parent);
-        auto* grid = new QGridLayout (panel);
-        grid->setContentsMargins (0, 0, 0, 0);
-        grid->setSpacing (6);
+        auto [panel, grid] = gridPanel (parent, 6, 6);
         // The minor keys over the major ones, round the wheel.
         for (int kind = 0; kind < 2; ++kind)
             for (int number = 1; number <= 12; ++number)
