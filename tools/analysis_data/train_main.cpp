@@ -240,14 +240,14 @@ std::vector<std::vector<SongEvaluation>> evaluateSet (SeedSet set, size_t songs,
 
 struct Headline
 {
-    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0;
+    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, barLines = 0.0;
 };
 
 /** Means over the steady songs, the figures a network must reach to be shipped. */
 Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
 {
     Headline headline;
-    size_t n = 0;
+    size_t n = 0, bars = 0;
 
     for (const auto& song : songs)
         if (! song.drifting)
@@ -256,6 +256,12 @@ Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
             headline.downbeatF += song.downbeats.f;
             headline.acc1 += song.acc1 ? 1.0 : 0.0;
             ++n;
+
+            if (song.beatsPerBar == 4)
+            {
+                headline.barLines += song.grid.barLines;
+                ++bars;
+            }
         }
 
     if (n > 0)
@@ -264,6 +270,9 @@ Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
         headline.downbeatF /= (double) n;
         headline.acc1 /= (double) n;
     }
+
+    if (bars > 0)
+        headline.barLines /= (double) bars;
 
     return headline;
 }
@@ -286,9 +295,14 @@ int evaluate (const Options& options)
     const auto start = std::chrono::steady_clock::now();
 
     std::string text = "# Beat network evaluation\n\n" + options.text ("--notes", "") + "\n\n"
-                       + "Measures: F at ±70 ms (one-to-one, song mean, silences excluded); downbeat F likewise; "
-                         "Acc1 within 4 % of the median annotated tempo, Acc2 also at ×2, ×½, ×3, ×⅓; "
-                         "bar lines: share of annotated downbeats within 70 ms of the stored grid's bars.\n\n";
+                       + "Measures: the stored grid is the tempo and origin the library keeps; grid beats: F at ±70 ms "
+                         "of the grid's beats against the annotated beats (within the annotated beats' span, silences "
+                         "excluded); bar lines: share of annotated downbeats within 70 ms of the grid's bars (bars of "
+                         "the annotated metre). Unsnapped: the same grid with the tempo of the decoder's reference "
+                         "region, before it is rounded to whole beats per minute and snapped. Decoder: the decoder's "
+                         "own beats (beat F) and the share of annotated downbeats within 70 ms of a decoded downbeat, "
+                         "which the library does not keep. Beat and downbeat F at ±70 ms (one-to-one, song mean, "
+                         "silences excluded); Acc1 within 4 % of the median annotated tempo, Acc2 also at ×2, ×½, ×3, ×⅓.\n\n";
 
     std::vector<std::string> names { "trained network" };
     std::vector<juce::File> networks { network };
@@ -299,7 +313,7 @@ int evaluate (const Options& options)
         networks.push_back (reference);
     }
 
-    std::vector<std::string> sections (networks.size());
+    std::vector<std::string> grids (networks.size()), sections (networks.size());
     Headline headline;
 
     for (const auto& [set, name] : { std::pair { SeedSet::heldOutInDistribution, "held-out in-distribution" },
@@ -312,14 +326,23 @@ int evaluate (const Options& options)
 
         for (size_t n = 0; n < networks.size(); ++n)
         {
-            const auto table = evaluationTables (std::string (name) + ", " + std::to_string (songs) + " songs", results[n]);
-            std::cout << names[n] << "\n" << table << std::flush;
+            const auto title = std::string (name) + ", " + std::to_string (songs) + " songs";
+            const auto grid = gridTables (title, results[n]);
+            const auto table = evaluationTables (title, results[n]);
+            std::cout << names[n] << "\n" << grid << table << std::flush;
+            grids[n] += grid;
             sections[n] += table;
         }
     }
 
+    text += "## The stored grid, trained network\n\n" + grids.front();
+
     for (size_t n = 0; n < networks.size(); ++n)
-        text += "## " + names[n] + "\n\n" + sections[n];
+    {
+        text += "## " + names[n] + ": the decoder\n\n" + sections[n];
+        if (n > 0)
+            text += "### The stored grid with this network\n\n" + grids[n];
+    }
 
     text += "## What the generator lacks\n\n"
             "Generated songs hold drums, bass and chords only: no vocals, no recorded instruments, no "
@@ -332,8 +355,8 @@ int evaluate (const Options& options)
     if (! report.replaceWithText (text, false, false, "\n"))
         throw std::runtime_error ("cannot write " + report.getFullPathName().toStdString());
 
-    std::cout << "headline: steady held-out in-distribution songs: beat F " << headline.beatF << ", downbeat F "
-              << headline.downbeatF << ", Acc1 " << headline.acc1 << std::endl;
+    std::cout << "headline: steady held-out in-distribution songs: stored grid's bar lines (4/4) " << headline.barLines
+              << ", beat F " << headline.beatF << ", downbeat F " << headline.downbeatF << ", Acc1 " << headline.acc1 << std::endl;
     const auto gate = std::stod (options.text ("--gate", "0"));
 
     if (headline.beatF < gate)

@@ -75,9 +75,21 @@ TEST (HeldOutKeyEvaluation, CreditFollowsTheKeyRelations)
 
 TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDetector)
 {
-    // The first 40 held-out in-distribution songs, whole, each through the engine's detector
-    // built from the shipped files as the beat stages drive it.
-    constexpr size_t songs = 40;
+    // The first 24 steady 4/4 songs and the first 16 songs in 3/4 of the held-out
+    // in-distribution set, whole, each through the engine's detector built from the shipped
+    // files as the beat stages drive it.
+    std::vector<uint64_t> seeds;
+    int steadyFourFour = 0, threeFour = 0;
+    for (uint64_t i = 0; steadyFourFour < 24 || threeFour < 16; ++i)
+    {
+        const auto seed = seedRange (SeedSet::heldOutInDistribution).seed (i);
+        const auto plan = describeSong (musicGeneratorVersion, seed);
+        const bool steady = plan.logDriftPerMinute == 0.0;
+        if (plan.beatsPerBar == 3 ? threeFour++ < 16 : (steady && steadyFourFour++ < 24))
+            seeds.push_back (seed);
+    }
+
+    const size_t songs = seeds.size();
     std::vector<SongEvaluation> results (songs);
     std::atomic<size_t> next { 0 };
     std::vector<std::thread> workers;
@@ -86,7 +98,7 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
         {
             for (size_t i; (i = next.fetch_add (1)) < songs;)
             {
-                const auto song = render (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (i));
+                const auto song = render (musicGeneratorVersion, seeds[i]);
                 auto detector = mir::DownbeatDetector::createDefaultDownbeatDetector();
                 detector.reset();
                 const auto mono = song.monoMix();
@@ -103,11 +115,23 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
     for (auto& worker : workers)
         worker.join();
 
-    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, acc2 = 0.0;
-    int steady = 0, undecoded = 0;
+    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, acc2 = 0.0, fourFourBars = 0.0, threeFourBars = 0.0;
+    int steady = 0, undecoded = 0, threeFourRight = 0;
     for (const auto& result : results)
     {
         undecoded += result.decoded ? 0 : 1;
+        if (result.beatsPerBar == 3)
+        {
+            threeFourBars += result.grid.barLines / 16.0;
+            // Where the decoder found the bars, the stored grid's bars are the decoder's.
+            if (result.decodedRight())
+            {
+                ++threeFourRight;
+                EXPECT_TRUE (result.originOnDecodedDownbeat) << "seed " << result.seed;
+            }
+        }
+        else
+            fourFourBars += result.grid.barLines / 24.0;
         if (result.drifting)
             continue;
         ++steady;
@@ -118,7 +142,6 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
         if (! result.acc1)
             std::cout << "  seed " << result.seed << ": " << result.bpm << " BPM found for " << result.annotatedBpm << "\n";
     }
-    ASSERT_GE (steady, 20) << "the held-out set's first songs are mostly steady";
     beatF /= steady;
     downbeatF /= steady;
     acc1 /= steady;
@@ -132,13 +155,20 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
     };
     std::cout << "  " << steady << " steady songs of " << songs << ": beat F " << figure (beatF) << ", downbeat F "
               << figure (downbeatF) << ", Acc1 " << figure (acc1) << ", Acc2 " << figure (acc2) << "; " << undecoded
-              << " songs without a grid\n";
+              << " songs without a grid\n"
+              << "  stored grid's bar lines: steady 4/4 " << figure (fourFourBars) << ", 3/4 " << figure (threeFourBars) << "; "
+              << threeFourRight << " of 16 songs in 3/4 decoded right\n";
     RecordProperty ("steady_songs", steady);
     RecordProperty ("steady_beat_f", figure (beatF));
     RecordProperty ("steady_downbeat_f", figure (downbeatF));
     RecordProperty ("steady_acc1", figure (acc1));
     RecordProperty ("steady_acc2", figure (acc2));
+    RecordProperty ("grid_bar_lines_steady_4_4", figure (fourFourBars));
+    RecordProperty ("grid_bar_lines_3_4", figure (threeFourBars));
     EXPECT_GE (beatF, 0.90);
     EXPECT_GE (downbeatF, 0.75);
     EXPECT_GE (acc1, 0.90);
+    EXPECT_GE (fourFourBars, 0.85);
+    EXPECT_GE (threeFourBars, 0.75);
+    EXPECT_GE (threeFourRight, 10) << "too few songs in 3/4 decoded right to tell where their origins lie";
 }
