@@ -5,6 +5,7 @@
 //                               [--reference DIR] [--notes TEXT] [--gate F]
 //   train_beat_network check NETWORK_DIR
 //   train_beat_network install NETWORK_DIR [FOLDER]
+//   train_beat_network short-run OUTPUT_DIR [--parameters DIR]
 // The features and the decoder use the filterbanks and tables of --parameters (by default the
 // shipped assets' "analysis_data" folder). `train` resumes from --checkpoint when the file
 // exists and exits with status 3 when --minutes ran out first (run it again to go on); the
@@ -13,6 +14,8 @@
 // 4 when the steady in-distribution songs' mean beat F is below --gate. `check` and `install`
 // (see NetworkInstall.h) refuse a network whose files the engine would not read, naming the
 // file; `install` moves a sound one into FOLDER (by default the shipped assets' analysis_data).
+// `short-run` trains TrainingRun::shortCheck() into OUTPUT_DIR and prints the digest of its
+// files, which the shipped network's provenance records.
 #include "engine/core/DataFolders.h"
 #include "engine/mir/ActivationModel.h"
 #include "engine/mir/HiddenMarkovModel.h"
@@ -22,24 +25,18 @@
 #include "tools/analysis_data/MusicGenerator.h"
 #include "tools/analysis_data/NetworkInstall.h"
 #include "tools/analysis_data/TrainerEvaluation.h"
+#include "tools/analysis_data/TrainingRun.h"
 
-#include <atomic>
 #include <chrono>
 #include <exception>
-#include <functional>
 #include <iostream>
 #include <map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using namespace kelvo;
 using namespace kelvo::tools::analysis_data;
-
-/** Weight of a beat frame's class in the loss, against 1 for every frame without a beat. */
-constexpr float beatWeight = 2.0f;
 
 struct Options
 {
@@ -64,44 +61,6 @@ struct Options
     }
 };
 
-/** Runs `job (index, chain)` for every index below `count` on `threads` workers, each with its
-    own feature chain; results go to slots by index, so the order of work changes nothing. */
-void forEachSong (size_t count, int threads, const juce::File& parameters,
-                  const std::function<void (size_t, mir::PreprocessingChain&)>& job)
-{
-    std::atomic<size_t> next { 0 };
-    std::exception_ptr failure;
-    std::mutex failureLock;
-
-    auto work = [&]
-    {
-        try
-        {
-            mir::PreprocessingChain chain (parameters);
-
-            for (size_t index; (index = next.fetch_add (1)) < count;)
-                job (index, chain);
-        }
-        catch (...)
-        {
-            const std::scoped_lock lock (failureLock);
-            failure = std::current_exception();
-            next = count;
-        }
-    };
-
-    std::vector<std::thread> workers;
-
-    for (int w = 0; w < threads; ++w)
-        workers.emplace_back (work);
-
-    for (auto& worker : workers)
-        worker.join();
-
-    if (failure)
-        std::rethrow_exception (failure);
-}
-
 double secondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -114,39 +73,27 @@ int train (const Options& options)
     if (output == juce::File())
         throw std::invalid_argument ("train needs --output");
 
-    TrainerSettings settings;
+    TrainingRun run;
+    auto& settings = run.settings;
     settings.threads = (int) options.number ("--threads", 6);
     settings.seed = (uint64_t) options.number ("--seed", 1);
     settings.passes = (int) options.number ("--passes", 40);
     settings.batchSize = (int) options.number ("--batch", 12);
     settings.units = options.number ("--units", 25);
-    const auto songs = (size_t) options.number ("--songs", 1200);
-    const auto clip = (double) options.number ("--clip", 30);
+    run.songs = (size_t) options.number ("--songs", 1200);
+    run.clipSeconds = (double) options.number ("--clip", 30);
+    const auto songs = run.songs;
+    const auto clip = run.clipSeconds;
     const auto minutes = (double) options.number ("--minutes", 85);
     const auto parameters = options.file ("--parameters") == juce::File() ? mir::getBeatDetectionParametersDirectory()
                                                                             : options.file ("--parameters");
     const auto start = std::chrono::steady_clock::now();
 
-    std::vector<TrainingSequence> sequences (songs);
-    std::atomic<size_t> frames { 0 };
-    forEachSong (songs, settings.threads, parameters,
-                 [&] (size_t index, mir::PreprocessingChain& chain)
-                 {
-                     auto description = describeSong (musicGeneratorVersion, seedRange (SeedSet::training).seed (index));
-                     description.durationSeconds = std::min (description.durationSeconds, clip);
-                     const auto song = render (description);
-                     auto& sequence = sequences[index];
-                     sequence.features = networkFeatures (song, chain);
-                     const auto targets = frameTargets (song.annotation, sequence.features.rows());
-                     sequence.targets = beatTargets (targets.classes, targets.counted, beatWeight);
-                     frames += (size_t) sequence.features.rows();
-                 });
-
-    settings.inputWidth = sequences.front().features.cols();
-    // Resuming with other songs would silently train a different network.
-    settings.dataFingerprint = (uint64_t) musicGeneratorVersion * 1000003u * 1000003u + (uint64_t) songs * 1000003u
-                               + (uint64_t) (clip * 1000.0) + (uint64_t) (beatWeight * 7919.0f);
-    std::cout << "generated " << songs << " songs, " << frames.load() / 100.0 / 60.0 << " minutes, in "
+    const auto sequences = run.makeSequences (parameters);
+    size_t frames = 0;
+    for (const auto& sequence : sequences)
+        frames += (size_t) sequence.features.rows();
+    std::cout << "generated " << songs << " songs, " << (double) frames / 100.0 / 60.0 << " minutes, in "
               << secondsSince (start) << " s" << std::endl;
 
     BeatNetworkTrainer trainer (settings);
@@ -367,17 +314,30 @@ int evaluate (const Options& options)
 
     return 0;
 }
+int shortRun (const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1 && ! (arguments.size() == 3 && arguments[1] == "--parameters"))
+        throw std::invalid_argument ("short-run takes OUTPUT_DIR [--parameters DIR]");
+
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto parameters = arguments.size() == 3 ? here.getChildFile (arguments[2]) : mir::getBeatDetectionParametersDirectory();
+    auto run = TrainingRun::shortCheck();
+    std::cout << "short-run digest: " << run.trainInto (parameters, here.getChildFile (arguments[0])) << std::endl;
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const std::string usage = "usage: train_beat_network train --output DIR [options] | evaluate --network DIR --report FILE [options]"
-                              " | check NETWORK_DIR | install NETWORK_DIR [FOLDER]\n";
+                              " | check NETWORK_DIR | install NETWORK_DIR [FOLDER] | short-run OUTPUT_DIR [--parameters DIR]\n";
 
     if (argc >= 2 && (std::string (argv[1]) == "check" || std::string (argv[1]) == "install"))
         return networkFilesCommand (std::vector<std::string> (argv + 1, argv + argc), std::cout, std::cerr);
 
-    if (argc < 2 || (std::string (argv[1]) != "train" && std::string (argv[1]) != "evaluate") || argc % 2 != 0)
+    const bool shortRunCommand = argc >= 2 && std::string (argv[1]) == "short-run";
+
+    if (! shortRunCommand && (argc < 2 || (std::string (argv[1]) != "train" && std::string (argv[1]) != "evaluate") || argc % 2 != 0))
     {
         std::cerr << usage;
         return 2;
@@ -385,11 +345,13 @@ int main (int argc, char** argv)
 
     Options options;
 
-    for (int i = 2; i + 1 < argc; i += 2)
+    for (int i = 2; i + 1 < argc && ! shortRunCommand; i += 2)
         options.values[argv[i]] = argv[i + 1];
 
     try
     {
+        if (shortRunCommand)
+            return shortRun (std::vector<std::string> (argv + 2, argv + argc));
         return std::string (argv[1]) == "train" ? train (options) : evaluate (options);
     }
     catch (const std::exception& error)
