@@ -1,15 +1,19 @@
 #include "engine/mir/DownbeatDetector.h"
 #include "engine/mir/KeyDetection.h"
 #include "engine/mir/PostprocessingChain.h"
+#include "tools/analysis_data/KeyEvaluation.h"
 #include "tools/analysis_data/KeyProfileBuilder.h"
 #include "tools/analysis_data/MusicGenerator.h"
+#include "tools/analysis_data/RecordingLikeMaterial.h"
 #include "tools/analysis_data/TrainerEvaluation.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -18,39 +22,70 @@ using namespace kelvo::tools::analysis_data;
 
 TEST (HeldOutKeyEvaluation, ShippedProfilesFindTheKeysOfHeldOutSongs)
 {
-    // 48 held-out songs, every key twice, their first 30 s: what the key stage sees of a song.
-    constexpr int songs = 48;
-    std::vector<std::string> annotated (songs), detected (songs);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t)
-        workers.emplace_back ([&, t]
-        {
-            mir::KeyDetection detector;
-            for (int i = t; i < songs; i += 4)
-            {
-                auto plan = describeSong (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (4000 + (uint64_t) i));
-                plan.tonicPitchClass = i % 12;
-                plan.isMinor = (i / 12) % 2 == 1;
-                plan.durationSeconds = std::min (plan.durationSeconds, 30.0);
-                const auto song = render (plan);
-                annotated[(size_t) i] = song.annotation.keyName;
-                detected[(size_t) i] = detector.detectKey (song.monoMix());
-            }
-        });
-    for (auto& worker : workers)
-        worker.join();
-
-    double exact = 0.0, weighted = 0.0;
-    for (int i = 0; i < songs; ++i)
+    // 48 held-out songs and 48 held-out recording-like pieces, every key twice, their first
+    // 30 s or 15 s: what the key stage sees of a song.
+    struct Material
     {
-        exact += annotated[(size_t) i] == detected[(size_t) i] ? 1.0 : 0.0;
-        weighted += keyCredit (annotated[(size_t) i], detected[(size_t) i]);
-        if (annotated[(size_t) i] != detected[(size_t) i])
-            std::cout << "  " << annotated[(size_t) i] << " found as " << detected[(size_t) i] << "\n";
+        const char* name;
+        std::function<std::pair<std::string, std::vector<float>> (int)> piece;
+        double exact, weighted;
+    };
+    const Material materials[] {
+        { "generated songs", [] (int i)
+          {
+              auto plan = describeSong (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (4000 + (uint64_t) i));
+              plan.tonicPitchClass = i % 12;
+              plan.isMinor = (i / 12) % 2 == 1;
+              plan.durationSeconds = std::min (plan.durationSeconds, 30.0);
+              const auto song = render (plan);
+              return std::pair { song.annotation.keyName, song.monoMix() };
+          },
+          0.85, 0.90 },
+        { "recording-like pieces", [] (int i)
+          {
+              const bool minor = (i / 12) % 2 == 1;
+              return std::pair { keyNameOf (i % 12, minor), recordingLikeMaterial (i % 12, minor, recordingLikeHeldOutSeed + 50'000 + (uint64_t) i, 15.0) };
+          },
+          0.70, 0.80 },
+    };
+    for (const auto& material : materials)
+    {
+        SCOPED_TRACE (material.name);
+        constexpr int songs = 48;
+        std::vector<std::string> annotated (songs), detected (songs);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 4; ++t)
+            workers.emplace_back ([&, t]
+            {
+                mir::KeyDetection detector;
+                for (int i = t; i < songs; i += 4)
+                {
+                    const auto [key, mono] = material.piece (i);
+                    annotated[(size_t) i] = key;
+                    detected[(size_t) i] = detector.detectKey (mono);
+                }
+            });
+        for (auto& worker : workers)
+            worker.join();
+
+        double exact = 0.0, weighted = 0.0;
+        std::map<std::string, int> named;
+        for (int i = 0; i < songs; ++i)
+        {
+            ++named[detected[(size_t) i]];
+            exact += annotated[(size_t) i] == detected[(size_t) i] ? 1.0 : 0.0;
+            weighted += keyCredit (annotated[(size_t) i], detected[(size_t) i]);
+            if (annotated[(size_t) i] != detected[(size_t) i])
+                std::cout << "  " << annotated[(size_t) i] << " found as " << detected[(size_t) i] << "\n";
+        }
+        std::cout << "  " << material.name << ": key exact " << exact / songs << ", weighted " << weighted / songs << " over "
+                  << songs << "\n";
+        EXPECT_GE (exact / songs, material.exact);
+        EXPECT_GE (weighted / songs, material.weighted);
+        // Every key is annotated twice: none may be named more than four times.
+        for (const auto& [key, count] : named)
+            EXPECT_LE (count, 4) << key;
     }
-    std::cout << "  key exact " << exact / songs << ", weighted " << weighted / songs << " over " << songs << " songs\n";
-    EXPECT_GE (exact / songs, 0.85);
-    EXPECT_GE (weighted / songs, 0.90);
 
     // Silence is no key, and neither are the silences of a song alone.
     mir::KeyDetection detector;
