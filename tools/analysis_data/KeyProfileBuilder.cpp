@@ -504,17 +504,17 @@ namespace
                "key more than twice its share.\n"
             << "- Material, per key (24 keys, row r = tonic (9 + r) mod 12, column j = MIDI note 24 + j): "
             << settings.songPiecesPerKey << " songs of the music generator (version " << musicGeneratorVersion << ", training seeds "
-            << pieceSeed (settings, 0, false, 0) << " … " << pieceSeed (settings, 11, true, settings.songPiecesPerKey - 1)
-            << ", moved into the key, their first " << settings.songSeconds << " s), " << settings.recordingPiecesPerKey
+            << settings.songFirstSeed << " + " << settings.piecesPerKey << " k + p for key k = 2 r + minor and piece p < "
+            << settings.songPiecesPerKey << ", moved into the key, their first " << settings.songSeconds << " s), "
+            << settings.recordingPiecesPerKey
             << " recording-like pieces (" << settings.recordingSeconds
             << " s each: piano, guitar, bowed strings or electric piano with stretched, unevenly decaying partials, a plucked or "
                "synthesised bass, a sung line with vowels, vibrato and glides in most, drums and a noise floor, a spectral tilt, "
                "compression and a soft limiter, every register drawn apart from the key) and "
             << harmonic << " pieces of harmonic material (" << settings.pieceSeconds
-            << " s each: chords in voicings and inversions, bass lines, scale runs, drum-like noise in most); pieces other than "
-               "songs take seeds " << pieceSeed (settings, 0, false, settings.songPiecesPerKey) << " … "
-            << pieceSeed (settings, 11, true, settings.piecesPerKey - 1)
-            << ". Each piece goes through the key detector's own filter, spectra, tone profiles and song mean; a key's template "
+            << " s each: chords in voicings and inversions, bass lines, scale runs, drum-like noise in most), pieces "
+            << settings.songPiecesPerKey << " … " << settings.piecesPerKey - 1 << " of each key, with seeds " << settings.firstSeed
+            << " + " << settings.piecesPerKey << " k + p. Each piece goes through the key detector's own filter, spectra, tone profiles and song mean; a key's template "
                "is the mean of its pieces' unit-length profiles divided by its own two-octave moving mean (no key keeps a register "
                "of its own), plus 2 % of the row's mean, so every value is above 0.\n"
             << "- Written with mir::npy ('<f8', C order, shape (12, 72)) into a staging folder, read back through KeyDetection "
