@@ -46,7 +46,7 @@ TEST (HeldOutKeyEvaluation, ShippedProfilesFindTheKeysOfHeldOutSongs)
               const bool minor = (i / 12) % 2 == 1;
               return std::pair { keyNameOf (i % 12, minor), recordingLikeMaterial (i % 12, minor, recordingLikeHeldOutSeed + 50'000 + (uint64_t) i, 15.0) };
           },
-          0.70, 0.80 },
+          0.85, 0.91 },
     };
     for (const auto& material : materials)
     {
