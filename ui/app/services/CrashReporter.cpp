@@ -342,7 +342,12 @@ QString CrashReporter::write (QJsonObject event)
     if (! started)
         return {};
     const QString id = event["event_id"].toString();
-    const auto name = QStringLiteral ("%1-%2.json").arg (QDateTime::currentMSecsSinceEpoch()).arg (id);
+    // Names sort in the order the events were written: two in one millisecond by their sequence.
+    static std::atomic<std::uint32_t> writtenEvents { 0 };
+    const auto name = QStringLiteral ("%1-%2-%3.json")
+                          .arg (QDateTime::currentMSecsSinceEpoch())
+                          .arg (writtenEvents.fetch_add (1) % 1000000, 6, 10, QLatin1Char ('0'))
+                          .arg (id);
     const auto target = eventFolder / name.toStdString();
     const auto temporary = eventFolder / ("." + name.toStdString() + ".tmp");
 
