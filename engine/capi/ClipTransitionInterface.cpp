@@ -333,9 +333,7 @@ void mixClipTransition_moveRangeOnMix (MixClipTransitionHandle handle, double ne
     const ScopedDirtyMarkingSuspension suspension (*transition);
     transition->setRangeOnMix ({ Beats { newStartBeats }, Beats { newEnd } });
 
-    if (delta == 0.0)
-        return;
-
+    // A move of 0 beats still pins the points that lie outside the range to its ends.
     const auto range = transition->getRangeOnMix();
     const auto s = range.getStart().count(), e = range.getEnd().count();
     rewriteRamps (*transition, [&] (effect::CrossoverRamp& ramp) {
