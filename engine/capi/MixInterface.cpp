@@ -147,18 +147,19 @@ void mix_removeLane (MixHandle handle, int64_t laneToRemove)
 
         // Every flag moves with its lane's clips, so a muted or soloed lane stays so after the
         // shift and the freed last lane is left neutral. The solo reactions recompute the
-        // any-lane-soloed flag as they run.
+        // any-lane-soloed flag as they run. Collapsing alone is never an undo step, but the
+        // shift is part of this one: undoing the removal puts the collapsed lanes back too.
         for (auto i = removed; i < count - 1; ++i)
         {
             auto& lane = mix.lanes[static_cast<size_t> (i)];
             const auto& next = mix.lanes[static_cast<size_t> (i + 1)];
-            lane.collapsed.setValue (next.collapsed.get(), nullptr);
+            writeThroughMixUndo (mix, lane.collapsed, next.collapsed.get());
             writeThroughUndo (lane.mute, next.mute.get());
             writeThroughUndo (lane.solo, next.solo.get());
         }
 
         auto& last = mix.lanes[static_cast<size_t> (count - 1)];
-        last.collapsed.setValue (false, nullptr);
+        writeThroughMixUndo (mix, last.collapsed, false);
         writeThroughUndo (last.mute, false);
         writeThroughUndo (last.solo, false);
         recomputeAnyLaneSoloed (mix);

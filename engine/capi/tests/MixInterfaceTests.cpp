@@ -168,6 +168,40 @@ TEST_F (MixInterface, RemovingLaneOneOfThreeShiftsClipsBlocksAndFlags)
     EXPECT_TRUE (model().anyLaneSoloed.load());
 }
 
+TEST_F (MixInterface, UndoingALaneRemovalPutsEveryLaneFlagBack)
+{
+    addClip (0, 8, 0);
+    addClip (8, 16, 1);
+    addClip (16, 24, 2);
+    mix_setLaneCollapsedState (mix(), 0, false);
+    mix_setLaneCollapsedState (mix(), 1, false);
+    mix_setLaneCollapsedState (mix(), 2, true);
+    mix_setLaneMuteState (mix(), 1, true);
+    const auto flags = [this] (bool (*flag) (MixHandle, int64_t)) {
+        std::vector<bool> values;
+        for (int64_t lane = 0; lane < 3; ++lane)
+            values.push_back (flag (mix(), lane));
+        return values;
+    };
+    const auto collapsedBefore = flags (mix_laneCollapsedState);
+    const auto mutedBefore = flags (mix_laneMuteState);
+
+    mix_beginNewTransaction (mix(), "Remove lane");
+    mix_removeLane (mix(), 1);
+    EXPECT_EQ (flags (mix_laneCollapsedState), (std::vector<bool> { false, true, false }));
+
+    mix_undo (mix());
+    EXPECT_EQ (mix_numLanes (mix()), 3);
+    EXPECT_EQ (flags (mix_laneCollapsedState), collapsedBefore);
+    EXPECT_EQ (flags (mix_laneMuteState), mutedBefore);
+    ASSERT_EQ (mix_nrOfClips (mix()), 3);
+    for (int64_t i = 0; i < 3; ++i)
+        EXPECT_EQ (clipOf (mix_clip (mix(), i)).lane.get(), i);
+
+    mix_redo (mix());
+    EXPECT_EQ (flags (mix_laneCollapsedState), (std::vector<bool> { false, true, false }));
+}
+
 TEST_F (MixInterface, RemovedSoloedLastLaneSilencesNothing)
 {
     addClip (0, 8, 0);
