@@ -34,15 +34,6 @@ std::optional<double> sourceBpm (const mix::Clip& clip)
     return tempo ? std::optional<double> (tempo->beatsPerMinute()) : std::nullopt;
 }
 
-std::optional<musical::Key> effectiveKey (const musical::AnnotatedAudioFile& song)
-{
-    if (auto tagged = song.taggedKey(); tagged && tagged->isValid)
-        return tagged;
-    if (auto analysed = song.analysedKey(); analysed && analysed->isValid)
-        return analysed;
-    return std::nullopt;
-}
-
 int wrappedPitchClass (int value) { return ((value % 12) + 12) % 12; }
 
 /** The letter name of a pitch class, black keys as flats ("Db"). */
@@ -274,7 +265,7 @@ bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle handle)
 const char* mixClip_key (MixClipHandle handle)
 {
     const auto& clip = clipOf (handle);
-    const auto key = clip.getSource() != nullptr ? effectiveKey (*clip.getSource()) : std::nullopt;
+    const auto key = clip.getSource() != nullptr ? clip.getSource()->effectiveKey() : std::nullopt;
 
     if (! key)
         return capi::ownedTextCopy ({});

@@ -51,7 +51,9 @@ KELVO_API double mixClip_lengthOnMixInSecsAtSourceTempo (MixClipHandle clip);
 /* A view of the clip's local grid (read with the beatMap_ functions; edits reach the player
    at once), or NULL while the clip has none. Valid as long as the clip. */
 KELVO_API BeatMapHandle mixClip_localBeatMap (MixClipHandle clip);
-/* The clip's file is a local file that exists, and the clip has a grid to play it on. */
+/* The clip has its song's file open, that file is a local file that exists, and the clip has
+   a grid to play it on. A song that is not a library song with an analysis has no file to
+   open; one whose file was missing opens it when the library finds the file again. */
 KELVO_API bool mixClip_isPlayable (MixClipHandle clip);
 /* The song is on disk with its four stems, each on disk. */
 KELVO_API bool mixClip_areStemsAvailable (MixClipHandle clip);
@@ -61,8 +63,9 @@ KELVO_API bool mixClip_isStemPlaybackEnabled (MixClipHandle clip);
 KELVO_API bool mixClip_hasMissingStems (MixClipHandle clip);
 /* Every stem thumbnail (with stem playback) or the file's thumbnail is fully loaded. */
 KELVO_API bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle clip);
-/* The song's key transposed by the rounded pitch offset, in wheel form ("8A"); an empty text
-   without a song or key. An owned text copy: release it with freeUtf8Pointer. */
+/* The song's key (the one songInfo_key shows) transposed by the rounded pitch offset, in
+   wheel form ("8A"); an empty text without a song or key. An owned text copy: release it with
+   freeUtf8Pointer. */
 KELVO_API const char* mixClip_key (MixClipHandle clip);
 KELVO_API SongInfo mixClip_sourceSongInfo (MixClipHandle clip);
 KELVO_API bool mixClip_sourceSongIsAccessible (MixClipHandle clip);
