@@ -4,7 +4,7 @@
    of the song's file that play).
 
    Threads: every function runs on the registered UI thread between engine start and stop,
-   except mixClip_free (any thread: off the UI thread the destruction is posted there) and
+   except mixClip_free (any thread; see kelvo_handles.h) and
    audioClip_playheadPositionInSecs (any thread). Handles are never NULL except where said. */
 
 #include "engine/capi/kelvo_export.h"
@@ -139,7 +139,8 @@ KELVO_API StemPeakAmplitudes mixClip_stemAudioThumbnailPeakAmplitudeBeats (MixCl
                                                                           bool applyGain, bool unbounded);
 
 /* Lifetime. mixClip_fromStateXml makes a clip for the mix that the mix does not hold: the
-   caller owns it until a mix function takes it or mixClip_free destroys it (NULL ignored). */
+   caller owns it until a mix function takes it or mixClip_free destroys it (see
+   kelvo_handles.h). */
 KELVO_API MixClipHandle mixClip_fromStateXml (const char* xml, MixHandle mix);
 KELVO_API void mixClip_free (MixClipHandle clip);
 
