@@ -9,9 +9,6 @@
 
 #include <string>
 
-// The engine's header does not declare it yet; the program exports it by this name.
-extern "C" __attribute__ ((visibility ("default"))) const char* uniqueDeviceId (void);
-
 namespace
 {
 using namespace uitest::fakecalls;

@@ -1,5 +1,6 @@
 #include "ui/app/services/CrashUserId.h"
 
+#include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "toolkit/PreferenceStore.h"
 #include "ui/app/services/CrashReporter.h"
 #include "ui/bridge/Bound.h"
@@ -50,17 +51,7 @@ QString anonymousCrashUserId (const QString& machine, toolkit::PreferenceStore& 
 
 QString machineIdentifier()
 {
-    // The engine's declaration header does not name it yet: the type is written out here.
-    using Signature = const char* (*) ();
-    static bridge::Bound<Signature> uniqueDeviceId { "uniqueDeviceId" };
-    try
-    {
-        uniqueDeviceId.require();
-    }
-    catch (const bridge::EngineSymbolMissing&)
-    {
-        return {};
-    }
+    static bridge::Bound<decltype (&::uniqueDeviceId)> uniqueDeviceId = MIXWELL_BINDING (uniqueDeviceId);
     return bridge::EngineText (uniqueDeviceId()).text();
 }
 

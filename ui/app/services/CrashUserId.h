@@ -26,8 +26,7 @@ QString anonymousCrashUserId (const QString& machineIdentifier, toolkit::Prefere
 /** A new random id: "anon-" and the 8-4-4-4-12 hex groups of a version-4 UUID. */
 QString newRandomCrashUserId();
 
-/** The machine identifier from the engine (`uniqueDeviceId`): empty when the engine gives
-    none, or when the program does not export the function. */
+/** The machine identifier from the engine (`uniqueDeviceId`): empty when the machine has none. */
 QString machineIdentifier();
 
 /** The report user of this process: its id is worked out once, with the store opened, and every
