@@ -466,6 +466,14 @@ void mix_addInterval (MixHandle handle, StructureIntervalHandle intervalHandle)
     if (interval == nullptr)
         return;
 
+    // Taken in every case from here on. An interval on a node of another kind would be saved
+    // among the structure's intervals and dropped by the next load.
+    if (! interval->getState().hasType (Interval::typeId()))
+    {
+        kelvo::core::logError ("Refused to add interval: its state is not an interval");
+        return;
+    }
+
     auto& mix = mixOf (handle);
     if (interval->getStructure() != &mix.structure)
         return;

@@ -338,27 +338,51 @@ TEST_F (MixInterface, AddClipTakesOwnershipAndDestroysARefusedOne)
     EXPECT_EQ (mix_nrOfUsedSongs (mix()), 1);
 }
 
-TEST_F (MixInterface, AClipWhoseStateIsNoMixClipIsRefusedWithItsLine)
+TEST_F (MixInterface, AnObjectWhoseStateIsOfAnotherKindIsRefusedWithItsLine)
 {
     addClip (0, 8);
+    mix_addNewInterval (mix(), TimeSpan { 0.0, 16.0 }, "Intro", 2);
     const auto stateBefore = model().state.toXmlString();
     const auto undoBefore = model().undoContext.undoManager.getNumActionsInCurrentTransaction();
 
-    for (const char* text : { "not xml", "<Transition lane=\"0\" rangeOnMix=\"8,16\"/>" })
+    struct Case
     {
-        SCOPED_TRACE (text);
+        const char* text;
+        std::function<void*()> make;
+        std::function<void (void*)> handOver;
+        std::function<int64_t()> count;
+        const char* line;
+    };
+    const auto clipFrom = [this] (const char* text) { return [this, text]() -> void* { return mixClip_fromStateXml (text, mix()); }; };
+    const auto intervalFrom = [this] (const char* text) {
+        return [this, text]() -> void* { return structureInterval_fromStateXml (text, mix_structure (mix())); };
+    };
+    const auto addClipTo = [this] (void* o) { mix_addClip (mix(), as<MixClipHandle> (o)); };
+    const auto addIntervalTo = [this] (void* o) { mix_addInterval (mix(), as<StructureIntervalHandle> (o)); };
+    const auto clips = [this] { return mix_nrOfClips (mix()); };
+    const auto intervals = [this] { return mix_numIntervals (mix()); };
+    const Case cases[] = {
+        { "clip from not xml", clipFrom ("not xml"), addClipTo, clips, "Refused to add clip: its state is not a mix clip" },
+        { "clip from a transition", clipFrom ("<Transition lane=\"0\" rangeOnMix=\"8,16\"/>"), addClipTo, clips,
+          "Refused to add clip: its state is not a mix clip" },
+        { "interval from a transition", intervalFrom ("<Transition lane=\"0\" rangeOnMix=\"8,16\"/>"), addIntervalTo,
+          intervals, "Refused to add interval: its state is not an interval" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
         ErrorLines errors;
         NotificationLog log;
         model().addListener (&log);
-        auto* clip = mixClip_fromStateXml (text, mix());
-        ASSERT_NE (clip, nullptr);
+        auto* object = c.make();
+        ASSERT_NE (object, nullptr);
 
-        mix_addClip (mix(), clip);
+        c.handOver (object);
         model().removeListener (&log);
 
-        EXPECT_EQ (errors.take(), std::vector<juce::String> { "Refused to add clip: its state is not a mix clip" });
-        EXPECT_FALSE (capi::CallerOwnedObjects::holds (clip)) << "taken and destroyed";
-        EXPECT_EQ (mix_nrOfClips (mix()), 1);
+        EXPECT_EQ (errors.take(), std::vector<juce::String> { c.line });
+        EXPECT_FALSE (capi::CallerOwnedObjects::holds (object)) << "taken and destroyed";
+        EXPECT_EQ (c.count(), 1);
         EXPECT_EQ (model().state.toXmlString(), stateBefore);
         EXPECT_EQ (model().undoContext.undoManager.getNumActionsInCurrentTransaction(), undoBefore);
         EXPECT_TRUE (log.calls.empty());
