@@ -349,7 +349,9 @@ QString CrashReporter::write (QJsonObject event)
                           .arg (writtenEvents.fetch_add (1) % 1000000, 6, 10, QLatin1Char ('0'))
                           .arg (id);
     const auto target = eventFolder / name.toStdString();
-    const auto temporary = eventFolder / ("." + name.toStdString() + ".tmp");
+    std::string temporaryName (1, '.');
+    temporaryName.append (name.toStdString()).append (".tmp");
+    const auto temporary = eventFolder / temporaryName;
 
     QFile file (QString::fromStdString (temporary.string()));
     const QByteArray bytes = QJsonDocument (event).toJson (QJsonDocument::Compact) + '\n';
@@ -464,7 +466,9 @@ void CrashReporter::installHandlers()
         return;   // another reporter holds them
 
     // What the handler writes into is made now: no allocation, lookup or open once it runs.
-    const auto pending = eventFolder / ("." + std::to_string (::getpid()) + ".native-pending");
+    std::string pendingName (1, '.');
+    pendingName.append (std::to_string (::getpid())).append (".native-pending");
+    const auto pending = eventFolder / pendingName;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator (eventFolder, error))
         if (entry.path().extension() == ".native-pending" && entry.is_regular_file() && entry.file_size (error) == 0)
