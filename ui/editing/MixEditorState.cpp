@@ -336,6 +336,9 @@ void MixEditorState::timelineChanged()
     const auto isTempoItem = [] (const EditItem& item) { return item.kind() == EditItem::Kind::tempoTarget; };
     if (std::any_of (items.begin(), items.end(), isTempoItem) || (primary && isTempoItem (*primary)))
         pruneSelection();
+    // The tempo row shows the targets as the engine has them now.
+    if (live->sources.rebuild)
+        live->sources.rebuild();
 }
 
 void MixEditorState::dropStaleClipViewStates()

@@ -171,6 +171,10 @@ public:
 
     /** The canvas has been laid out `pixels` wide: tells the viewport its width and content. */
     void canvasLaidOut (double pixels);
+    /** Whether the mix has been fitted to the canvas's width: once for each editor state, so
+        each time the mix is opened. */
+    bool isFirstFitDone() const noexcept { return firstFitDone; }
+    void markFirstFitDone() noexcept { firstFitDone = true; }
     /** The user placed the playhead at `beat`: the player starts there next, and following
         pauses while playing. */
     void playheadPlaced (double beat);
@@ -208,6 +212,7 @@ private:
     std::optional<RangeSelection> range;
 
     double content = minimumContentLength;
+    bool firstFitDone = false;
     std::vector<ClipPlacement> layout;
     std::map<std::int32_t, std::shared_ptr<void>> perClip;
     std::unique_ptr<Live> live;

@@ -90,6 +90,12 @@ void MixEditorCanvas::setPreferences (const bridge::UiPreferences* uiPreferences
     requestRebuild();
 }
 
+void MixEditorCanvas::setLayoutPass (LayoutPass pass)
+{
+    layoutPass = std::move (pass);
+    requestRebuild();
+}
+
 void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
 {
     if (! sources.rebuild)
@@ -111,7 +117,7 @@ void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
     const bool wasLive = editor.isLive();
     editor.startLive (std::move (sources));
     startedLive = startedLive || (! wasLive && editor.isLive());
-    reportWidth();
+    publishScrollExtent();
     requestRebuild();
 }
 
@@ -137,13 +143,15 @@ void MixEditorCanvas::requestRebuild()
 std::vector<kit::CanvasElement> MixEditorCanvas::build()
 {
     const double maximumLaneHeight = preferences != nullptr ? preferences->mixClipLaneMaxHeight() : CanvasLayout::defaultMaximumLaneHeight;
-    frame = makeCanvasFrame (canvasLayout (editor.mix(), canvas->width(), canvas->height(), maximumLaneHeight), viewport,
-                             editor.contentLength());
+    // The pass may change the zoom: the frame reads the viewport after it.
+    auto layout = layoutPass ? layoutPass (canvas->width(), canvas->height())
+                             : canvasLayout (editor.mix(), canvas->width(), canvas->height(), maximumLaneHeight);
+    frame = makeCanvasFrame (std::move (layout), viewport, editor.contentLength());
     canvas->setContentWidth (frame.stackWidth);
     return buildCanvasLayers (*canvasState, frame, layerTable);
 }
 
-void MixEditorCanvas::reportWidth()
+void MixEditorCanvas::publishScrollExtent()
 {
     const double pixels = width();
     if (editor.isLive())
@@ -159,7 +167,7 @@ void MixEditorCanvas::reportWidth()
 void MixEditorCanvas::resizeEvent (QResizeEvent* event)
 {
     QWidget::resizeEvent (event);
-    reportWidth();
+    publishScrollExtent();
     requestRebuild();
 }
 } // namespace editor
