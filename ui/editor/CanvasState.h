@@ -6,6 +6,7 @@
 #include "ui/editing/MoveOperation.h"
 #include "ui/editing/PendingImport.h"
 #include "ui/editor/CanvasLayout.h"
+#include "ui/editor/TempoTargetGesture.h"
 #include "ui/kit/Value.h"
 
 #include <QPointF>
@@ -142,6 +143,8 @@ struct CanvasState
     std::vector<editing::SnapPoint> snapGuides;
     /** The item drag in progress, or null. */
     std::unique_ptr<editing::MoveOperation> move;
+    /** The press or drag on a tempo target's box or pin, or none. */
+    std::optional<TempoTargetGesture> tempoGesture;
     /** Songs handed to the pending import that wait for their analysis, or null. */
     std::unique_ptr<editing::PendingImport> pendingImport;
     /** The library songs hovering over the pending-import target, for the canvas to draw. */

@@ -6,6 +6,7 @@
 #include "ui/editor/CanvasOverlay.h"
 #include "ui/editor/ItemDropTarget.h"
 #include "ui/editor/SongDropTarget.h"
+#include "ui/editor/TempoRow.h"
 #include "ui/editor/TimelineGridLayer.h"
 
 namespace editor
@@ -16,6 +17,7 @@ CanvasLayerSlots mixEditorCanvasLayers()
     layers[CanvasLayer::background] = buildBackgroundLayer;
     layers[CanvasLayer::ruler] = buildRulerLayer;
     layers[CanvasLayer::grid] = buildTimelineGridLayer;
+    layers[CanvasLayer::tempoTargets] = buildTempoTargetsLayer;
     layers[CanvasLayer::songDropTarget] = buildSongDropTargetLayer;
     layers[CanvasLayer::songDropGhost] = buildSongDropGhostLayer;
     layers[CanvasLayer::playhead] = buildPlayheadLine;
