@@ -10,6 +10,7 @@
 #include "ui/editor/TempoTargetBpmBox.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Icons.h"
+#include "ui/kit/marks/PinDiamond.h"
 
 #include <QColor>
 #include <QPainter>
@@ -49,20 +50,20 @@ namespace
         editing::TempoTargetReading reading;
         double x = 0.0;
         bool covered = false;
-        ItemSelectionState state = ItemSelectionState::none;
+        kit::ItemSelectionState state = kit::ItemSelectionState::none;
 
         std::string suffix() const { return std::to_string (reading.target.address()); }
         double opacity() const { return covered ? coveredOpacity : 1.0; }
     };
 
-    ItemSelectionState selectionStateOf (const editing::MixEditorState& editor, const editing::EditItem& item)
+    kit::ItemSelectionState selectionStateOf (const editing::MixEditorState& editor, const editing::EditItem& item)
     {
         const auto& selection = editor.selection();
         if (std::find (selection.begin(), selection.end(), item) != selection.end())
-            return ItemSelectionState::explicitlySelected;
+            return kit::ItemSelectionState::explicitly;
         if (editor.primaryItem() && *editor.primaryItem() == item)
-            return ItemSelectionState::implicitlySelected;
-        return ItemSelectionState::none;
+            return kit::ItemSelectionState::implicitly;
+        return kit::ItemSelectionState::none;
     }
 
     std::vector<TargetView> targetViews (const CanvasState& canvas, const CanvasFrame& frame)
@@ -289,19 +290,10 @@ namespace
         pin.takesHover = true;
         pin.cursor = Qt::OpenHandCursor;
         const double opacity = view.opacity();
-        const bool selected = view.state == ItemSelectionState::explicitlySelected;
-        pin.paint = [opacity, selected] (QPainter& painter, const kit::CanvasElement& self) {
-            // A rounded square of 22 px less 4 px of margin, at 0.8 and turned by −45°.
+        pin.paint = [look = kit::PinDiamond { view.state }, opacity] (QPainter& painter, const kit::CanvasElement& self) {
             painter.save();
             painter.setOpacity (opacity);
-            painter.setRenderHint (QPainter::Antialiasing);
-            painter.translate (self.rect.center());
-            painter.rotate (-45.0);
-            painter.scale (0.8, 0.8);
-            const double side = pinSize - 8.0;
-            painter.setPen (QPen (QColor (0x17, 0x1A, 0x1C), 1.0));
-            painter.setBrush (selected ? QColor (0xEF, 0xFF, 0xAE) : QColor (0x66, 0x75, 0x79));
-            painter.drawRoundedRect (QRectF (-side / 2.0, -side / 2.0, side, side), 4.0, 4.0);
+            look.paint (painter, self.rect);
             painter.restore();
         };
         const std::string boxKey = "TempoTargetBox_" + view.suffix();
@@ -320,7 +312,7 @@ namespace
         const auto direction = from.reading.bpm > to.reading.bpm   ? RampDirection::down
                                : from.reading.bpm == to.reading.bpm ? RampDirection::flat
                                                                     : RampDirection::up;
-        const bool highlighted = to.state != ItemSelectionState::none;
+        const bool highlighted = to.state != kit::ItemSelectionState::none;
         const double opacity = to.opacity();
         ramp.paint = [direction, highlighted, opacity] (QPainter& painter, const kit::CanvasElement& self) {
             // A line across the row rising, level or falling towards the next target, ending
@@ -334,7 +326,7 @@ namespace
             painter.save();
             painter.setOpacity (opacity);
             painter.setRenderHint (QPainter::Antialiasing);
-            const QColor colour = highlighted ? QColor (0xEF, 0xFF, 0xAE) : QColor (0x45, 0x50, 0x54);
+            const QColor colour = kit::SelectionStyle::of (highlighted ? kit::ItemSelectionState::explicitly : kit::ItemSelectionState::none).accent;
             painter.setPen (QPen (colour, 1.5, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine (line);
             QLineF head = line;
@@ -417,7 +409,7 @@ std::vector<kit::CanvasElement> buildTempoTargetsLayer (CanvasState& canvas, con
     {
         const auto& view = views[j];
         const auto* next = j + 1 < views.size() ? &views[j + 1] : nullptr;
-        const bool crowded = next != nullptr && next->x <= view.x + boxWidth && view.state == ItemSelectionState::none;
+        const bool crowded = next != nullptr && next->x <= view.x + boxWidth && view.state == kit::ItemSelectionState::none;
         if (crowded)
         {
             if (next->reading.ramp)
@@ -427,7 +419,7 @@ std::vector<kit::CanvasElement> buildTempoTargetsLayer (CanvasState& canvas, con
             addPin (unselected, canvas, frame, view);
             continue;
         }
-        auto& children = view.state != ItemSelectionState::none ? selected : unselected;
+        auto& children = view.state != kit::ItemSelectionState::none ? selected : unselected;
         addBox (children, canvas, frame, view);
         addPin (children, canvas, frame, view);
         if (next != nullptr && next->reading.ramp)

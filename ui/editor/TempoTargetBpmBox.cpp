@@ -97,31 +97,26 @@ namespace
         QTimer timer;
     };
 
-    struct BoxStyle
+    struct BoxLook
     {
         QColor background;
         QColor text;
-        QColor frame;
-        double frameWidth = 0.0;
+        kit::SelectionStyle style;
     };
 
-    BoxStyle styleOf (ItemSelectionState state)
+    BoxLook lookOf (kit::ItemSelectionState state)
     {
-        const QColor accent (0xEF, 0xFF, 0xAE);
+        const auto style = kit::SelectionStyle::of (state);
         switch (state)
         {
-            case ItemSelectionState::explicitlySelected:
-                return { QColor (0x36, 0x3E, 0x43), QColor (0xF4, 0xF7, 0xF7), accent, 2.0 };
-            case ItemSelectionState::implicitlySelected:
-            {
-                QColor half = accent;
-                half.setAlphaF (0.5f);
-                return { QColor (0x2E, 0x34, 0x38), QColor (0xF4, 0xF7, 0xF7), half, 1.0 };
-            }
-            case ItemSelectionState::none:
+            case kit::ItemSelectionState::explicitly:
+                return { QColor (0x36, 0x3E, 0x43), QColor (0xF4, 0xF7, 0xF7), style };
+            case kit::ItemSelectionState::implicitly:
+                return { QColor (0x2E, 0x34, 0x38), QColor (0xF4, 0xF7, 0xF7), style };
+            case kit::ItemSelectionState::none:
                 break;
         }
-        return { QColor (0x23, 0x28, 0x2B), QColor (0xCA, 0xD4, 0xD7), QColor(), 0.0 };
+        return { QColor (0x23, 0x28, 0x2B), QColor (0xCA, 0xD4, 0xD7), style };
     }
 } // namespace
 
@@ -129,7 +124,7 @@ kit::CanvasElement TempoTargetBpmBox::element (CanvasState& canvas, std::string 
                                                std::function<bool (const kit::CanvasPointerEvent&)> onPointer) const
 {
     const double scale = scaleOf (canvas, key);
-    const auto style = styleOf (state);
+    const auto look = lookOf (state);
     const QString label = std::isfinite (bpm) ? QString::number (static_cast<long long> (std::round (bpm))) : QString();
     const double shown = opacity;
 
@@ -140,7 +135,7 @@ kit::CanvasElement TempoTargetBpmBox::element (CanvasState& canvas, std::string 
     box.takesHover = true;
     box.cursor = Qt::SizeVerCursor;
     box.onPointer = std::move (onPointer);
-    box.paint = [style, label, scale, shown] (QPainter& painter, const kit::CanvasElement& self) {
+    box.paint = [look, label, scale, shown] (QPainter& painter, const kit::CanvasElement& self) {
         painter.save();
         painter.setOpacity (shown);
         const QPointF centre = self.rect.center();
@@ -150,17 +145,17 @@ kit::CanvasElement TempoTargetBpmBox::element (CanvasState& canvas, std::string 
         painter.setRenderHint (QPainter::Antialiasing);
         const QRectF body = self.rect.adjusted (0.5, 0.5, -0.5, -0.5);
         painter.setPen (Qt::NoPen);
-        painter.setBrush (style.background);
+        painter.setBrush (look.background);
         painter.drawRoundedRect (body, 4.0, 4.0);
-        if (style.frameWidth > 0.0)
+        if (look.style.frameWidth > 0.0)
         {
-            const double inset = style.frameWidth / 2.0;
+            const double inset = look.style.frameWidth / 2.0;
             painter.setBrush (Qt::NoBrush);
-            painter.setPen (QPen (style.frame, style.frameWidth));
+            painter.setPen (QPen (look.style.frameColour, look.style.frameWidth));
             painter.drawRoundedRect (self.rect.adjusted (inset, inset, -inset, -inset), 4.0, 4.0);
         }
         painter.setFont (kit::Fonts::roboto (14, 400));
-        painter.setPen (style.text);
+        painter.setPen (look.text);
         painter.drawText (self.rect.adjusted (3.0, 0.0, 0.0, 0.0), Qt::AlignCenter, label);
         painter.restore();
     };

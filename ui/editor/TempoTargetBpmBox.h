@@ -2,24 +2,16 @@
 
 #include "ui/editor/CanvasState.h"
 #include "ui/kit/CanvasElement.h"
+#include "ui/kit/ItemSelectionState.h"
 
 #include <functional>
 #include <string>
 
 namespace editor
 {
-/** How a canvas item is drawn for the selection: in it (`explicit`), the focused item outside
-    it (`implicit`), or neither. */
-enum class ItemSelectionState
-{
-    none,
-    explicitlySelected,
-    implicitlySelected
-};
-
 /** The box of a tempo target in the canvas's tempo row: its tempo as a whole number, centred
-    (Roboto 14, 400) with 3 px of room on its left, on the item style of its selection state,
-    framed (corner radius 4) unless that state is none. While the pointer is pressed on it the
+    (Roboto 14, 400) with 3 px of room on its left, on a background that lightens with its
+    selection state, framed (corner radius 4) in that state's selection style unless it is none. While the pointer is pressed on it the
     box, frame and all, grows to 1.1 times its size over 75 ms, and shrinks back as fast once
     the press ends; over it the pointer is the up-down resize pointer. Its pointer events go to
     the handler the row gives. */
@@ -29,7 +21,7 @@ struct TempoTargetBpmBox
     static constexpr int scaleMilliseconds = 75;
 
     double bpm = 0.0;
-    ItemSelectionState state = ItemSelectionState::none;
+    kit::ItemSelectionState state = kit::ItemSelectionState::none;
     /** 0.33 for a target the moving items cover, else 1. */
     double opacity = 1.0;
 
