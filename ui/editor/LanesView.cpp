@@ -74,13 +74,15 @@ CanvasLayout LanesView::layOut (double width, double height)
     const auto mix = editor.mix();
     if (! editor.isFirstFitDone())
     {
-        // A pass before the view has a width, or over a mix with nothing in it yet, fits
-        // nothing: the zoom would be 0, infinite or not a number.
+        // A pass before the view has a width, or while the mix's end is not a number, waits
+        // for the next: fitting then would give a zoom of 0 or not a number. An empty mix is
+        // fitted by keeping the zoom.
         const double last = bridge::positionOfLastSignificantItemInBeats (mix);
-        if (std::isfinite (width) && width > 0.0 && std::isfinite (last) && last > 0.0)
+        if (std::isfinite (width) && width > 0.0 && std::isfinite (last))
         {
             editor.markFirstFitDone();
-            viewport.setZoom (width / (last * fitRoom));
+            if (last > 0.0)
+                viewport.setZoom (width / (last * fitRoom));
         }
     }
 

@@ -37,9 +37,10 @@ class MixEditorCanvas;
     owns the lane operations the header column offers.
 
     A layout pass, for a canvas W × H (the view's width less the column):
-    1. the first fit: once per editor state, as soon as W is above 0 and the mix's last
-       significant position is a finite number above 0, the zoom becomes W ÷ (last × 1.15), so
-       the whole mix shows with some room after it; passes before that leave the zoom alone;
+    1. the first fit: once per editor state, at the first pass with W above 0 and a mix whose
+       last significant position is a finite number, the zoom becomes W ÷ (last × 1.15), so the
+       whole mix shows with some room after it (an empty mix keeps the zoom); passes before
+       that leave the zoom alone and the fit to a later one;
     2. the layout for the lanes' collapsed flags and the largest lane height (the preference
        "mixClipLaneMaxHeight", 150 without preferences);
     3. when more lanes are expanded than fit, the highest ones collapse and the layout is

@@ -128,7 +128,7 @@ TEST_F (LanesViewTest, TheColumnStandsLeftOfTheCanvasOnItsOwnColour)
     uitest::expectPixel (shown, 24, 300, QColor (0x13, 0x15, 0x17));
 }
 
-// The first fit waits for a pass that can fit: a width above 0 and a finite, positive end.
+// The first fit waits for a pass that can fit: a width above 0 and a finite end.
 TEST_F (LanesViewTest, TheFirstFitShowsTheMixWithRoomAfterItOnceAPassCanFitIt)
 {
     struct Case
@@ -143,7 +143,7 @@ TEST_F (LanesViewTest, TheFirstFitShowsTheMixWithRoomAfterItOnceAPassCanFitIt)
         { "a mix of 100 beats fills 800 px with 15 % room", 848, 100, 800 / 115.0, true },
         { "a canvas 0 px wide keeps the zoom", 48, 100, 10, false },
         { "an end that is not a number keeps the zoom", 848, notANumber, 10, false },
-        { "an empty mix keeps the zoom", 848, 0, 10, false },
+        { "an empty mix is fitted by keeping the zoom", 848, 0, 10, true },
     };
     for (const auto& c : cases)
     {
@@ -167,14 +167,20 @@ TEST_F (LanesViewTest, AMixFirstFittedLaterIsFittedOnceAndNeverAgain)
     show (48, 600);
     EXPECT_DOUBLE_EQ (viewport.zoom(), 10) << "no width yet";
 
+    FakeEngine::instance().setReal ("mix_positionOfLastSignificantItemInBeats", notANumber);
     view->resize (848, 600);
     settle();
-    EXPECT_DOUBLE_EQ (viewport.zoom(), 800 / 115.0);
+    EXPECT_DOUBLE_EQ (viewport.zoom(), 10) << "no end yet";
+
+    FakeEngine::instance().setReal ("mix_positionOfLastSignificantItemInBeats", 100);
+    view->resize (948, 600);
+    settle();
+    EXPECT_DOUBLE_EQ (viewport.zoom(), 900 / 115.0);
 
     FakeEngine::instance().setReal ("mix_positionOfLastSignificantItemInBeats", 400);
     view->resize (1048, 600);
     settle();
-    EXPECT_DOUBLE_EQ (viewport.zoom(), 800 / 115.0) << "a later pass leaves the zoom to the user";
+    EXPECT_DOUBLE_EQ (viewport.zoom(), 900 / 115.0) << "a later pass leaves the zoom to the user";
 }
 
 // 600 px high fits two of six lanes expanded: (376 − 40 − 6 × 30) ÷ 64 = 2.4.
