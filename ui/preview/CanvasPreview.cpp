@@ -1,7 +1,8 @@
-// The "canvas" scene: the mix editor canvas over a new project whose four lanes hold the
-// fixture songs, with the deck pair on (lanes 0 and 1), lane 2 soloed and lane 3 muted, a range
-// selected on lane 0, the playhead placed, a library song's drop ghost on lane 2 and the
-// timeline marker shown.
+// The "canvas" scene: the lanes view (the lane header column and the mix editor canvas) over a
+// new project whose four lanes hold the fixture songs, with the deck pair on (lanes 0 and 1),
+// lane 2 soloed and lane 3 muted, a range selected on lane 0, the playhead placed, a library
+// song's drop ghost on lane 2, the timeline marker shown, and tempo targets in the tempo row: a
+// jump, one crowded by a ramp into the next (selected), and the jump button at the cursor.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/bridge/Bound.h"
@@ -10,6 +11,7 @@
 #include "ui/editing/TimelineViewport.h"
 #include "ui/editor/CanvasLayers.h"
 #include "ui/editor/MixEditorCanvas.h"
+#include "ui/editor/LanesView.h"
 #include "ui/editor/MixEditorCanvasLayers.h"
 #include "ui/kit/LayerCanvas.h"
 #include "ui/preview/PreviewScenes.h"
@@ -51,6 +53,10 @@ namespace
             const double start = 12.0 * static_cast<double> (i);
             MIXWELL_ENGINE (mix_cueSong) (mix, songs[i], TimeSpan { start, 16.0 }, static_cast<std::int64_t> (i % 3));
         }
+        const auto timeline = MIXWELL_ENGINE (mix_timeline) (mix);
+        MIXWELL_ENGINE (mixTimeline_addNewTempoTarget) (timeline, 12.0, 124.0, false);
+        MIXWELL_ENGINE (mixTimeline_addNewTempoTarget) (timeline, 24.0, 126.0, false);
+        MIXWELL_ENGINE (mixTimeline_addNewTempoTarget) (timeline, 26.0, 122.0, true);
         return mix;
     }
 } // namespace
@@ -74,8 +80,11 @@ bool buildCanvasScene (SceneContext& context)
     auto* widget = sceneWidget (context.host, "ui_preview canvas");
     auto* column = new QVBoxLayout (widget);
     column->setContentsMargins (0, 0, 0, 0);
-    auto* canvas = new editor::MixEditorCanvas (scene->editor, scene->viewport, scene->songList, layers);
-    column->addWidget (canvas);
+    auto* lanes = new editor::LanesView (scene->editor, scene->viewport, scene->songList, {}, layers);
+    column->addWidget (lanes);
+    auto* canvas = &lanes->canvas();
+    const auto timeline = MIXWELL_ENGINE (mix_timeline) (mix);
+    scene->editor.setSelection ({ editing::EditItem::ofTempoTarget (MIXWELL_ENGINE (mixTimeline_tempoTarget) (timeline, 2)) });
     // A library song held over lane 2, as a drag would leave it: its ghost shows.
     canvas->state().dropPreview = editor::SongDropPreview { { 40.0, 56.0 }, 2 };
     scene->viewport.beginGestureAt (30.0);
@@ -87,8 +96,9 @@ bool buildCanvasScene (SceneContext& context)
         const auto* bands = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::laneBands));
         const auto* grid = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::grid));
         const auto* ghost = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::songDropGhost));
+        const auto* tempo = shown.elementFor (editor::canvasLayerKey (editor::CanvasLayer::tempoTargets));
         return bands != nullptr && bands->children.size() == 4 && grid != nullptr && ! grid->children.empty() && ghost != nullptr
-               && ! ghost->children.empty();
+               && ! ghost->children.empty() && tempo != nullptr && shown.elementFor ("TempoJumpButton") != nullptr;
     });
     return true;
 }
