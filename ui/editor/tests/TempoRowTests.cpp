@@ -1,26 +1,14 @@
-#include "ui/editing/MixEditorState.h"
 #include "ui/editing/MoveOperation.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/TimelineViewport.h"
-#include "ui/editor/MixEditorCanvas.h"
-#include "ui/editor/MixEditorCanvasLayers.h"
-#include "ui/kit/LayerCanvas.h"
-#include "ui/testing/FakeEngine.h"
-#include "ui/testing/FakeHandles.h"
-#include "ui/testing/ManualFrameClock.h"
+#include "ui/testing/CanvasFixture.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMouseEvent>
-
-#include <sstream>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,34 +39,9 @@ std::string pinKey (std::uintptr_t target)
 
 // The canvas of a two-lane mix on the fake engine, 800 × 600 at 10 px a beat, with its tempo
 // row from y 522 to 552, driven by real mouse events.
-class TempoRow : public ::testing::Test
+class TempoRow : public uitest::CanvasFixture
 {
 protected:
-    void SetUp() override
-    {
-        auto& fake = FakeEngine::instance();
-        fake.reset();
-        fake.setInt ("mix_numLanes", 2);
-        fake.setInt ("mix_nrOfClips", 0);
-        fake.setInt ("mix_intervalsEnabled", 0);
-        fake.setInt ("mix_deckPairEnabled", 0);
-        editorState = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        viewport.setContentLength (256);
-        view = std::make_unique<editor::MixEditorCanvas> (*editorState, viewport, *songList, editor::mixEditorCanvasLayers(),
-                                                          clock.clock());
-        view->resize (800, 600);
-        view->show();
-        clock.frame();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        songList.reset();
-        editorState.reset();
-        FakeEngine::instance().reset();
-    }
-
     void targets (const std::vector<Target>& list)
     {
         auto& fake = FakeEngine::instance();
@@ -94,32 +57,9 @@ protected:
         rebuild();
     }
 
-    void rebuild()
-    {
-        view->requestRebuild();
-        clock.frame();
-    }
-
-    kit::LayerCanvas& surface() { return view->layerCanvas(); }
-    const kit::CanvasElement* element (const std::string& key) { return surface().elementFor (key); }
     const editor::CanvasRect& row() const { return view->lastFrame().layout.tempoRow; }
 
-    void mouse (QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {})
-    {
-        QMouseEvent event (type, at, surface().mapToGlobal (at), button, held, modifiers);
-        QCoreApplication::sendEvent (&surface(), &event);
-        clock.frame();
-    }
-    void press (QPointF at, Qt::MouseButton button = Qt::LeftButton) { mouse (QEvent::MouseButtonPress, at, button, button); }
-    void moveTo (QPointF at, Qt::KeyboardModifiers modifiers = {}) { mouse (QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers); }
-    void release (QPointF at, Qt::MouseButton button = Qt::LeftButton) { mouse (QEvent::MouseButtonRelease, at, button, Qt::NoButton); }
-    void drag (QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
-    {
-        press (from);
-        moveTo ((from + to) / 2, modifiers);
-        moveTo (to, modifiers);
-        release (to);
-    }
+    void drag (QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) { mouse.drag (from, to, modifiers); }
 
     QPointF boxCentre (std::uintptr_t target) { return element (boxKey (target))->rect.center(); }
 
@@ -135,13 +75,6 @@ protected:
         return found;
     }
     static std::size_t mark() { return FakeEngine::instance().calls().size(); }
-
-    const bridge::Handle<MixHandle> mix = handleAt<MixHandle> (0x700);
-    uitest::ManualFrameClock clock;
-    editing::TimelineViewport viewport { 800.0, 10.0 };
-    std::unique_ptr<editing::MixEditorState> editorState;
-    std::unique_ptr<editing::SongListModel> songList;
-    std::unique_ptr<editor::MixEditorCanvas> view;
 };
 } // namespace
 
