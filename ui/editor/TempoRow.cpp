@@ -115,10 +115,10 @@ namespace
             canvas.editor.setSelection ({ item });
     }
 
-    // The end of a drag: the accumulator and the guides go, the clips follow the tempo.
+    // The end of a drag: the guides go and the clips follow the tempo (the caller drops the
+    // accumulator with the gesture).
     void endDrag (CanvasState& canvas)
     {
-        canvas.tempoGesture.reset();
         canvas.snapGuides.clear();
         editing::retimeClipsToTempo (canvas.editor.mix());
     }
