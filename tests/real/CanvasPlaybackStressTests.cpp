@@ -147,7 +147,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         {
             editor::ClipSnapContext context;
             context.visibleBeats = frame.visibleBeats();
-            context.bypass = canvas.gridReleased.get();
+            context.bypass = canvas.editor.freePositioning.get();
             context.snapPoints = canvas.move->snapPoints();
             context.moveStart = 12.0;
             const auto snap = editor::snapDraggedClip (context, clip, proposed, range.length());

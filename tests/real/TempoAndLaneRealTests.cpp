@@ -13,10 +13,10 @@
 #include "ui/editor/MixEditorCanvasLayers.h"
 #include "ui/kit/LayerCanvas.h"
 #include "ui/testing/ManualFrameClock.h"
-#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,24 @@ protected:
     kit::LayerCanvas& surface() { return view->canvas().layerCanvas(); }
     const kit::CanvasElement* element (const std::string& key) { return surface().elementFor (key); }
 
-    void click (QPointF at) { mouse.click (at); }
-    void drag (QPointF from, QPointF to) { mouse.drag (from, to); }
+    void mouse (QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent event (type, at, surface().mapToGlobal (at), button, held, Qt::NoModifier);
+        QApplication::sendEvent (&surface(), &event);
+        settle();
+    }
+    void click (QPointF at)
+    {
+        mouse (QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        mouse (QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void drag (QPointF from, QPointF to)
+    {
+        mouse (QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (const QPointF at : { (from + to) / 2, to })
+            mouse (QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        mouse (QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
 
     bridge::Handle<TempoTargetHandle> targetAt (std::int64_t index) { return MIXWELL_ENGINE (mixTimeline_tempoTarget) (timeline, index); }
 
@@ -108,7 +124,6 @@ protected:
     std::unique_ptr<editing::MixEditorState> editorState;
     std::unique_ptr<editing::SongListModel> songList;
     std::unique_ptr<editor::LanesView> view;
-    uitest::ScriptedMouse mouse { [this] () -> QWidget& { return surface(); }, [this] { settle(); } };
 };
 } // namespace
 

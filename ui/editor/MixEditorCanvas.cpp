@@ -32,6 +32,8 @@ MixEditorCanvas::MixEditorCanvas (editing::MixEditorState& editorState, editing:
 
     auto& state = *canvasState;
     state.widget = canvas;
+    // The drags of the canvas's items go through the controller its surface is registered with.
+    state.drags = &kit::DragController::shared();
     state.requestRebuild = [this] { requestRebuild(); };
     state.toGlobal = [this] (QPointF contentPoint) {
         const QPointF widgetPoint = contentPoint - QPointF (canvas->scrollX().get(), canvas->scrollY().get());
@@ -61,7 +63,7 @@ MixEditorCanvas::MixEditorCanvas (editing::MixEditorState& editorState, editing:
     listenings.push_back (songList.changed.listen (rebuild));
     listenings.push_back (songList.selectionChanged.listen (rebuild));
     listenings.push_back (state.markerShown.listen (rebuild));
-    listenings.push_back (state.gridReleased.listen (rebuild));
+    listenings.push_back (editor.freePositioning.listen (rebuild));
     listenings.push_back (state.hoveredSongs.listen (rebuild));
 
     canvas->setBuilder ([this] (const QRectF&) { return build(); });

@@ -39,7 +39,7 @@ namespace editor
     canvas's content width (its scroll bar). The canvas's horizontal scroll and the viewport's
     follow each other both ways. It rebuilds (at the next frame) when the
     editor's selection or range, the viewport, the song list, the canvas playhead, the follow
-    mode, the marker flag or the grid release flag change; a resize reports the width to the
+    mode, the marker flag or the editor's free positioning change; a resize reports the width to the
     viewport.
 
     It answers the song list's steps and row clicks while it lives (the list's `revealRange`

@@ -4,8 +4,10 @@
 #include "ui/editor/CanvasImportTargets.h"
 #include "ui/editor/CanvasNavigation.h"
 #include "ui/editor/CanvasOverlay.h"
+#include "ui/editor/ClipLayer.h"
 #include "ui/editor/ItemDropTarget.h"
 #include "ui/editor/SongDropTarget.h"
+#include "ui/editor/SongGroupLayers.h"
 #include "ui/editor/TempoRow.h"
 #include "ui/editor/TimelineGridLayer.h"
 
@@ -18,6 +20,9 @@ CanvasLayerSlots mixEditorCanvasLayers()
     layers[CanvasLayer::ruler] = buildRulerLayer;
     layers[CanvasLayer::grid] = buildTimelineGridLayer;
     layers[CanvasLayer::tempoTargets] = buildTempoTargetsLayer;
+    layers[CanvasLayer::songGroupFrames] = buildSongGroupFramesLayer;
+    layers[CanvasLayer::clipViews] = placeClipsOnCanvas;
+    layers[CanvasLayer::songElements] = buildSongElementsLayer;
     layers[CanvasLayer::songDropTarget] = buildSongDropTargetLayer;
     layers[CanvasLayer::songDropGhost] = buildSongDropGhostLayer;
     layers[CanvasLayer::playhead] = buildPlayheadLine;

@@ -1,12 +1,16 @@
 #include "ui/editor/TempoRow.h"
 
 #include "ui/bridge/Bound.h"
+#include "ui/editing/FreePositioning.h"
 #include "ui/editing/GridStep.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongGridSection.h"
 #include "ui/editing/TempoCommands.h"
 #include "ui/editing/TransactionScope.h"
 #include "ui/editor/CanvasClick.h"
+#include "ui/editor/ClipGestures.h"
+#include "ui/editor/ItemContextMenu.h"
+#include "ui/editor/MixItemSelection.h"
 #include "ui/editor/TempoTargetBpmBox.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Icons.h"
@@ -31,8 +35,6 @@ namespace
     constexpr double dragStartDistance = 2.0;
     // Pixels of vertical movement per BPM on the box.
     constexpr double pixelsPerBpm = 5.0;
-    // From this zoom on, drags follow the pointer exactly.
-    constexpr double freeZoom = 600.0;
     // The lane the time cursor goes to when a target is tapped.
     constexpr std::int64_t tappedTargetLane = 1;
     constexpr const char* jumpIcon = "assets/icons/add_tempo_target.png";
@@ -55,16 +57,6 @@ namespace
         std::string suffix() const { return std::to_string (reading.target.address()); }
         double opacity() const { return covered ? coveredOpacity : 1.0; }
     };
-
-    kit::ItemSelectionState selectionStateOf (const editing::MixEditorState& editor, const editing::EditItem& item)
-    {
-        const auto& selection = editor.selection();
-        if (std::find (selection.begin(), selection.end(), item) != selection.end())
-            return kit::ItemSelectionState::explicitly;
-        if (editor.primaryItem() && *editor.primaryItem() == item)
-            return kit::ItemSelectionState::implicitly;
-        return kit::ItemSelectionState::none;
-    }
 
     std::vector<TargetView> targetViews (const CanvasState& canvas, const CanvasFrame& frame)
     {
@@ -90,29 +82,28 @@ namespace
         return views;
     }
 
-    bool isFreePositioning (const CanvasState& canvas, const CanvasFrame& frame, Qt::KeyboardModifiers modifiers)
-    {
-        return modifiers.testFlag (Qt::ControlModifier) || canvas.gridReleased.get() || ! (frame.pixelsPerBeat < freeZoom);
-    }
-
     // A tap: the time cursor at the target on lane 1 (the mix's last lane when it has fewer),
     // then a click of the target.
-    void tapTarget (CanvasState& canvas, const editing::TempoTargetReading& target)
+    void tapTarget (CanvasState& canvas, const editing::TempoTargetReading& target, Qt::KeyboardModifiers modifiers)
     {
         const auto lanes = static_cast<std::int64_t> (canvas.editor.songsByLane().size());
-        const auto lane = std::clamp<std::int64_t> (tappedTargetLane, 0, std::max<std::int64_t> (lanes - 1, 0));
-        canvas.editor.setRangeSelection (lane, target.position);
-        if (canvas.cursorMoved)
-            canvas.cursorMoved (target.position);
-        canvas.editor.setSelection ({ editing::EditItem::ofTempoTarget (target.target) });
+        takeSelectionFromLists (canvas);
+        setTimeCursor (canvas, std::clamp<std::int64_t> (tappedTargetLane, 0, std::max<std::int64_t> (lanes - 1, 0)), target.position);
+        selectMixItem (canvas.editor, editing::EditItem::ofTempoTarget (target.target), modifiers);
     }
 
-    void rightClickTarget (CanvasState& canvas, const editing::TempoTargetReading& target)
+    // A right click: an unselected target becomes the focused item and the whole selection,
+    // then the menu that fits the selection opens at the pointer.
+    void rightClickTarget (CanvasState& canvas, const editing::TempoTargetReading& target, QPointF globalPosition)
     {
         const auto item = editing::EditItem::ofTempoTarget (target.target);
         const auto& selection = canvas.editor.selection();
         if (std::find (selection.begin(), selection.end(), item) == selection.end())
+        {
+            takeSelectionFromLists (canvas);
             canvas.editor.setSelection ({ item });
+        }
+        openItemContextMenu (canvas, globalPosition);
     }
 
     // The end of a drag: the guides go and the clips follow the tempo (the caller drops the
@@ -139,7 +130,7 @@ namespace
             case Type::press:
                 if (event.button == Qt::RightButton)
                 {
-                    rightClickTarget (canvas, target);
+                    rightClickTarget (canvas, target, event.globalPosition);
                     canvas.rebuild();
                     return false;
                 }
@@ -181,7 +172,7 @@ namespace
                 {
                     gesture->sum += delta.x() / frame.pixelsPerBeat;
                     value = gesture->startValue + gesture->sum;
-                    if (! isFreePositioning (canvas, frame, event.modifiers))
+                    if (! editing::isFreePositioning (canvas.editor, frame.pixelsPerBeat, event.modifiers.testFlag (Qt::ControlModifier)))
                         value = editing::snapToSongGrid (editing::gridSectionsOf (frame.songs), value,
                                                          editing::gridStepForZoom (frame.visibleBeats()).minorStep);
                 }
@@ -209,7 +200,7 @@ namespace
                     endDrag (canvas);
                 gesture.reset();
                 if (tapped)
-                    tapTarget (canvas, target);
+                    tapTarget (canvas, target, event.modifiers);
                 canvas.rebuild();
                 return false;
             }

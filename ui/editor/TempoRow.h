@@ -19,7 +19,8 @@ namespace editor
     22 × 22 pin ("TempoTargetDragPin_<handle>") centred on the row's bottom edge.
 
     Gestures, on the box and on the pin: a tap puts the time cursor at the target on lane 1 and
-    clicks the target; a right click makes an unselected target the selection. A vertical drag
+    clicks the target (`selectMixItem`); a right click makes an unselected target the focused
+    item and the whole selection, then opens the menu that fits the selection. A vertical drag
     of the box changes the tempo by 1 BPM per 5 px upwards (whole numbers, 40 … 240 BPM); a
     horizontal drag of the pin moves the target, snapped to the grid unless positioning is
     free. Each drag is one unnamed undo step, and at its end the clips that play at their

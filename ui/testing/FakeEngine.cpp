@@ -39,15 +39,6 @@ void FakeEngine::reset()
     executor = nullptr;
 }
 
-void FakeEngine::resetToPlainMix (std::int64_t lanes)
-{
-    reset();
-    setInt ("mix_numLanes", lanes);
-    setInt ("mix_nrOfClips", 0);
-    setInt ("mix_intervalsEnabled", 0);
-    setInt ("mix_deckPairEnabled", 0);
-}
-
 std::vector<std::string> FakeEngine::calls() const
 {
     std::scoped_lock lock (mutex);

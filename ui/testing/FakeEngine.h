@@ -28,9 +28,6 @@ public:
 
     /** Clears the log, the scripted results, the actions and the text counts. */
     void reset();
-    /** Resets, then scripts what a canvas test starts from: a mix of `lanes` lanes without
-        clips, with the intervals row and the deck pair off. */
-    void resetToPlainMix (std::int64_t lanes);
 
     /** Every call since the last reset, in order, as "name(arg, …)". */
     std::vector<std::string> calls() const;

@@ -37,8 +37,11 @@ class LanesViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeEngine::instance().resetToPlainMix (1);
-        FakeEngine::instance().setInt ("mix_intervalsEnabled", 1);
+        auto& fake = FakeEngine::instance();
+        fake.reset();
+        fake.setInt ("mix_nrOfClips", 0);
+        fake.setInt ("mix_intervalsEnabled", 1);
+        fake.setInt ("mix_deckPairEnabled", 0);
         ASSERT_TRUE (folder.isValid());
         store = toolkit::PreferenceStore::load (folder.filePath ("ui_preferences.json").toStdString());
         preferences = std::make_unique<bridge::UiPreferences> (*store);

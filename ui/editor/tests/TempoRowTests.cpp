@@ -1,5 +1,8 @@
+#include "ui/editing/EditorActionRegistry.h"
+#include "ui/editing/MixClipboard.h"
 #include "ui/editing/MoveOperation.h"
-#include "ui/testing/CanvasFixture.h"
+#include "ui/editor/tests/ClipCanvasFixture.h"
+#include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +40,9 @@ std::string pinKey (std::uintptr_t target)
     return "TempoTargetDragPin_" + std::to_string (target);
 }
 
-// The canvas of a two-lane mix on the fake engine, 800 × 600 at 10 px a beat, with its tempo
+// The canvas of a four-lane mix on the fake engine, 800 × 600 at 10 px a beat, with its tempo
 // row from y 522 to 552, driven by real mouse events.
-class TempoRow : public uitest::CanvasFixture
+class TempoRow : public cliptest::ClipCanvas
 {
 protected:
     void targets (const std::vector<Target>& list)
@@ -59,7 +62,15 @@ protected:
 
     const editor::CanvasRect& row() const { return view->lastFrame().layout.tempoRow; }
 
-    void drag (QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) { mouse.drag (from, to, modifiers); }
+    /** A press, a move halfway, a move to the end and the release there. */
+    void dragFromTo (QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+    {
+        press (from);
+        drag ((from + to) / 2, modifiers);
+        drag (to, modifiers);
+        release (to);
+    }
+    void moveTo (QPointF at) { drag (at); }
 
     QPointF boxCentre (std::uintptr_t target) { return element (boxKey (target))->rect.center(); }
 
@@ -144,12 +155,9 @@ TEST_F (TempoRow, SelectedTargetsArePaintedAboveTheOthers)
 // 0.33 over what lies behind it.
 TEST_F (TempoRow, ATargetTheMovingItemsWillCoverIsDrawnAtAThird)
 {
-    auto& fake = FakeEngine::instance();
     const std::uintptr_t clip = 0x500;
-    fake.setInt ("mix_nrOfClips", 1);
-    fake.setPointerFor ("mix_clip", 0, reinterpret_cast<void*> (clip));
-    fake.setRecord ("mixClip_rangeOnMixInBeats", ::TimeRange { 8.0, 24.0 }, clip);
-    editorState->refreshSongs();
+    fakeMix->add ({ clip, 0, 8.0, 24.0 });
+    rebuild();
     const QPointF pinCentre (160, 552);
     const auto item = editing::EditItem::ofClip (handleAt<MixClipHandle> (clip));
     view->state().move = std::make_unique<editing::MoveOperation> (*editorState, std::vector { item }, editorState->songsByLane(), 0, item, 8.0);
@@ -192,13 +200,13 @@ TEST_F (TempoRow, DraggingABoxChangesTheTempoByOnePerFivePixelsWithinFortyAndTwo
         targets ({ { 10, c.startBpm } });
         const QPointF at = boxCentre (firstTarget);
         const auto before = mark();
-        drag (at, at + QPointF (0, c.dy));
+        dragFromTo (at, at + QPointF (0, c.dy));
         const auto edits = callsNamed ({ "mix_beginNewTransaction", "mixTimeline_changeTempoTargetTempo" }, before);
         ASSERT_FALSE (edits.empty()) << c.what;
         EXPECT_EQ (edits.front(), "mix_beginNewTransaction(0x700, )") << c.what << ": the drag opens its own step";
         EXPECT_EQ (callsNamed ({ "mix_beginNewTransaction" }, before).size(), 1u) << c.what;
         std::ostringstream last;
-        last << "mixTimeline_changeTempoTargetTempo(0x700, 0, " << c.written << ")";
+        last << "mixTimeline_changeTempoTargetTempo(0x7e00, 0, " << c.written << ")";
         EXPECT_EQ (edits.back(), last.str()) << c.what;
     }
 }
@@ -213,15 +221,15 @@ TEST_F (TempoRow, DraggingAPinMovesTheTargetOnTheGridUnlessPositioningIsFree)
         const char* written;
     };
     const Case cases[] = {
-        { "43 px right snaps to beat 14 (80 beats in view: steps of 2)", 43, {}, "mixTimeline_changeTempoTargetPosition(0x700, 1, 14)" },
-        { "with Ctrl it follows the pointer", 43, Qt::ControlModifier, "mixTimeline_changeTempoTargetPosition(0x700, 1, 14.3)" },
+        { "43 px right snaps to beat 14 (80 beats in view: steps of 2)", 43, {}, "mixTimeline_changeTempoTargetPosition(0x7e00, 1, 14)" },
+        { "with Ctrl it follows the pointer", 43, Qt::ControlModifier, "mixTimeline_changeTempoTargetPosition(0x7e00, 1, 14.3)" },
     };
     for (const auto& c : cases)
     {
         targets ({ { 0, 120 }, { 10, 124 }, { 40, 128 } });
         const QPointF at (100, row().bottom);
         const auto before = mark();
-        drag (at, at + QPointF (c.dx, 0), c.modifiers);
+        dragFromTo (at, at + QPointF (c.dx, 0), c.modifiers);
         const auto moves = callsNamed ({ "mixTimeline_changeTempoTargetPosition" }, before);
         ASSERT_FALSE (moves.empty()) << c.what;
         EXPECT_EQ (moves.back(), c.written) << c.what;
@@ -233,6 +241,11 @@ TEST_F (TempoRow, DraggingAPinMovesTheTargetOnTheGridUnlessPositioningIsFree)
 
 TEST_F (TempoRow, ATapPutsTheCursorOnLaneOneAndSelectsTheTargetARightClickTakesTheSelection)
 {
+    editing::MixClipboard clipboard;
+    editing::EditorActionRegistry actions (*editorState, clipboard, handleAt<ProjectHandle> (0x800), songList.get());
+    uitest::FakeMenuHost menus;
+    canvas().actions = &actions;
+    canvas().menus = &menus;
     targets ({ { 10, 120 }, { 16.4, 124 } });
     const QPointF pin (100, row().bottom);
     press (pin);
@@ -248,12 +261,20 @@ TEST_F (TempoRow, ATapPutsTheCursorOnLaneOneAndSelectsTheTargetARightClickTakesT
 
     const auto second = editing::EditItem::ofTempoTarget (handleAt<TempoTargetHandle> (firstTarget + 1));
     editorState->setSelection ({ first, second });
-    press (boxCentre (firstTarget + 1), Qt::RightButton);
+    rightClick (boxCentre (firstTarget + 1));
     EXPECT_EQ (editorState->selection(), (std::vector { first, second })) << "a selected target keeps the selection";
     editorState->setSelection ({ first });
-    press (boxCentre (firstTarget + 1), Qt::RightButton);
+    rightClick (boxCentre (firstTarget + 1));
     EXPECT_EQ (editorState->selection(), std::vector { second });
     EXPECT_EQ (editorState->primaryItem(), second);
+    ASSERT_EQ (menus.openCount(), 2);
+    std::vector<QString> labels;
+    for (const auto& row : menus.last().menu.rows())
+        if (row.kind == kit::MenuEntry::Kind::entry)
+            labels.push_back (row.label);
+    EXPECT_EQ (labels, (std::vector<QString> { "Copy", "Cut", "Remove", "Remove (shift)" })) << "a tempo target's menu is the multi-item one";
+    canvas().actions = nullptr;
+    canvas().menus = nullptr;
 }
 
 TEST_F (TempoRow, AJumpButtonAtTheCursorOffersTheWholeTempoThereUnlessABoxIsUnderIt)
@@ -291,7 +312,7 @@ TEST_F (TempoRow, AJumpButtonAtTheCursorOffersTheWholeTempoThereUnlessABoxIsUnde
     press (QPointF (410, row().top + 15));
     EXPECT_EQ (callsNamed ({ "mix_beginNewTransaction", "mixTimeline_addNewTempoTarget" }, before),
                (std::vector<std::string> { "mix_beginNewTransaction(0x700, Added Tempo target)",
-                                           "mixTimeline_addNewTempoTarget(0x700, 40, 127, 0)" }));
+                                           "mixTimeline_addNewTempoTarget(0x7e00, 40, 127, 0)" }));
 }
 
 TEST_F (TempoRow, NoJumpButtonWithoutACursor)
@@ -306,16 +327,11 @@ TEST_F (TempoRow, NoJumpButtonWithoutACursor)
 class TempoRowRetiming : public TempoRow
 {
 protected:
-    void SetUp() override
+    void arrange() override
     {
-        TempoRow::SetUp();
         auto& fake = FakeEngine::instance();
-        fake.setInt ("mix_nrOfClips", 3);
-        for (std::uintptr_t i = 0; i < 3; ++i)
-        {
-            fake.setPointerFor ("mix_clip", i, reinterpret_cast<void*> (clipA + i));
-            fake.setRecord ("mixClip_rangeOnMixInBeats", ::TimeRange { 0.0, 16.0 }, clipA + i);
-        }
+        for (const auto clip : { clipA, clipB, clipC })
+            fakeMix->add ({ clip, 0, 0.0, 16.0 });
         fake.setIntFor ("mixClip_playAtOriginalSpeedEnabled", clipA, 1);
         fake.setIntFor ("mixClip_playAtOriginalSpeedEnabled", clipC, 1);
         fake.setRealFor ("beatMap_bpm", clipA, 120);
@@ -382,7 +398,7 @@ TEST_F (TempoRowRetiming, AStepArrowIsAnEditOfItsOwnLikeADrag)
         if (c.written)
         {
             std::ostringstream tempo;
-            tempo << "mixTimeline_changeTempoTargetTempo(0x700, 0, " << *c.written << ")";
+            tempo << "mixTimeline_changeTempoTargetTempo(0x7e00, 0, " << *c.written << ")";
             expected = { "mix_beginNewTransaction(0x700, )", tempo.str() };
             expected.insert (expected.end(), clipARetimed.begin(), clipARetimed.end());
         }

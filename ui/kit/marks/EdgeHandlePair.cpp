@@ -56,7 +56,7 @@ CanvasElement EdgeHandlePair::element (std::string key, QRectF rect, Track& trac
                     {
                         track.lastX = event.position.x();
                         if (edge.update)
-                            edge.update (delta);
+                            edge.update (delta, event.modifiers);
                     }
                     return false;
                 case Type::release:

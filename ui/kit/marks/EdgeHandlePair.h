@@ -24,7 +24,8 @@ struct EdgeHandlePair
     struct Edge
     {
         std::function<void()> start;
-        std::function<void (double deltaX)> update;
+        /** Each movement's horizontal distance and the modifier keys held at it. */
+        std::function<void (double deltaX, Qt::KeyboardModifiers modifiers)> update;
         std::function<void()> end;
     };
 

@@ -304,9 +304,9 @@ TEST (EditorMarks, EdgeHandlesReportTheirDragsAcrossRebuilds)
     canvas.setBuilder ([&] (const QRectF&) {
         kit::EdgeHandlePair pair;
         pair.shown = shown;
-        pair.startEdge = { [&] { log.push_back ("start"); }, [&] (double dx) { log.push_back ("start " + std::to_string (int (dx))); },
+        pair.startEdge = { [&] { log.push_back ("start"); }, [&] (double dx, Qt::KeyboardModifiers) { log.push_back ("start " + std::to_string (int (dx))); },
                            [&] { log.push_back ("start end"); } };
-        pair.endEdge = { [&] { log.push_back ("end"); }, [&] (double dx) { log.push_back ("end " + std::to_string (int (dx))); },
+        pair.endEdge = { [&] { log.push_back ("end"); }, [&] (double dx, Qt::KeyboardModifiers) { log.push_back ("end " + std::to_string (int (dx))); },
                          [&] { log.push_back ("end end"); } };
         return std::vector { pair.element ("Edges", QRectF (0, 0, 100, 24), track) };
     });
