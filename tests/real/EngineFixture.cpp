@@ -166,6 +166,15 @@ bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm)
     return bridge::Handle<SongHandle> (handle);
 }
 
+SongInfo songInfoOf (bridge::Handle<SongHandle> song)
+{
+    const auto count = MIXWELL_ENGINE (musicLibrary_numberOfSongs)();
+    for (std::int64_t i = 0; i < count; ++i)
+        if (const auto info = MIXWELL_ENGINE (musicLibrary_songInfo) (i); info.song == song.get())
+            return info;
+    return {};
+}
+
 void removeAddedSongs()
 {
     auto& songs = addedSongs();

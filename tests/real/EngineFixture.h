@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "toolkit/PluginRegistry.h"
 #include "toolkit/ViewController.h"
 #include "ui/bridge/Handle.h"
@@ -111,6 +112,9 @@ bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name);
     Take the songs out again with `removeAddedSongs`: a new four-lane mix expects the library's
     three songs. */
 bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm = 120.0);
+/** The library's record of `song` (as `mix_cueSong` takes it); a zero record when the library
+    does not hold it. */
+SongInfo songInfoOf (bridge::Handle<SongHandle> song);
 /** Takes every song `addAnalysedSong` added out of the engine's library. */
 void removeAddedSongs();
 /** The engine's own view of a mix: the description of its last undo step, its state tree. */

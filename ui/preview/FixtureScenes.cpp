@@ -271,6 +271,8 @@ namespace
             return buildCommandMenuScene (context);
         if (name == "canvas")
             return buildCanvasScene (context);
+        if (name == "clip-menu")
+            return buildClipMenuScene (context);
         return buildSongListScene (context);
     }
 
@@ -340,7 +342,7 @@ std::vector<SongInfo> fixtureSongs()
 
 bool isFixtureScene (const QString& name)
 {
-    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas";
+    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)
