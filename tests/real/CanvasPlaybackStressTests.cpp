@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <chrono>
 #include <functional>
@@ -31,27 +30,6 @@
 namespace
 {
 using editing::EditItem;
-
-// Paints the canvas's display list as its widget would, a strip of lines at a time.
-void paintInStrips (editor::MixEditorCanvas& view, QImage& strip)
-{
-    auto& layerCanvas = view.layerCanvas();
-    const std::function<void (QPainter&, const kit::CanvasElement&)> paint = [&paint] (QPainter& painter, const kit::CanvasElement& element) {
-        if (element.paint)
-            element.paint (painter, element);
-        for (const auto& child : element.children)
-            paint (painter, child);
-    };
-    for (int top = 0; top < view.height(); top += strip.height())
-    {
-        strip.fill (Qt::black);
-        QPainter painter (&strip);
-        painter.translate (-layerCanvas.scrollX().get(), -top);
-        for (std::size_t index = 0; index < editor::canvasLayerCount; ++index)
-            if (const auto* layer = layerCanvas.elementFor (editor::canvasLayerKey (static_cast<editor::CanvasLayer> (index))))
-                paint (painter, *layer);
-    }
-}
 
 // The engine renders the loaded mix while the live canvas follows its playhead (each tick
 // scrolls the viewport and rebuilds the stack) and a scripted clip drag snaps, rebuilds with its
@@ -125,7 +103,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         const int before = builds;
         view.requestRebuild();
         ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return builds > before; }, std::chrono::seconds (2)));
-        paintInStrips (view, strip);
+        realtests::paintCanvasInStrips (view, strip);
     };
     int drags = 0;
     double furthestScroll = 0.0;

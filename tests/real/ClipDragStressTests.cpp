@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 
 #include <chrono>
@@ -28,9 +29,10 @@ namespace
 {
 // The engine renders the loaded mix on the device's thread while the canvas's clips are trimmed
 // by their edge handles and moved by their headers, every step an edit of the mix as the user
-// makes it, and every edit undone again. The canvas is not put on a screen (a shown window hands
-// work to Qt's pool threads, whose hand-overs would read as races): it counts as shown, so that
-// the drags route through the drag controller as they do on screen. The mix ends as it began.
+// makes it, and every edit undone again. The canvas counts as shown, so that the drags route
+// through the drag controller as on screen, but is put on no screen and never paints itself (a
+// painted window hands work to Qt's pool threads, whose hand-overs would read as races): after
+// every step its display list paints into strips of an image. The mix ends as it began.
 TEST (ClipDragStress, TheDeviceThreadRendersWhileClipsAreTrimmedAndMoved)
 {
     auto& fixture = realtests::EngineFixture::instance();
@@ -66,8 +68,10 @@ TEST (ClipDragStress, TheDeviceThreadRendersWhileClipsAreTrimmedAndMoved)
     editing::SongListModel songList (mix);
     editor::MixEditorCanvas view (editor, viewport, songList, editor::mixEditorCanvasLayers());
     view.setAttribute (Qt::WA_DontShowOnScreen);
+    view.setUpdatesEnabled (false);
     view.resize (600, 400);
     view.show();
+    QImage strip (600, 64, QImage::Format_ARGB32_Premultiplied);
     view.startLive ({});
     editor.freePositioning.set (true);
 
@@ -83,6 +87,7 @@ TEST (ClipDragStress, TheDeviceThreadRendersWhileClipsAreTrimmedAndMoved)
         QMouseEvent event (type, at, surface.mapToGlobal (at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
         QCoreApplication::sendEvent (&surface, &event);
         uitest::UiTestApp::waitUntil ([] { return false; }, std::chrono::milliseconds (20));
+        realtests::paintCanvasInStrips (view, strip);
     };
     const auto dragFrom = [&] (QPointF from, QPointF by) {
         send (QEvent::MouseMove, from, Qt::NoButton);

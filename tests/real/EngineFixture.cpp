@@ -10,12 +10,19 @@
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineData.h"
+#include "ui/editor/CanvasLayers.h"
+#include "ui/editor/MixEditorCanvas.h"
+#include "ui/kit/LayerCanvas.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -164,6 +171,26 @@ bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm)
     EXPECT_NE (handle, nullptr) << file.getFullPathName();
     addedSongs().push_back (handle);
     return bridge::Handle<SongHandle> (handle);
+}
+
+void paintCanvasInStrips (editor::MixEditorCanvas& view, QImage& strip)
+{
+    auto& layerCanvas = view.layerCanvas();
+    const std::function<void (QPainter&, const kit::CanvasElement&)> paint = [&paint] (QPainter& painter, const kit::CanvasElement& element) {
+        if (element.paint)
+            element.paint (painter, element);
+        for (const auto& child : element.children)
+            paint (painter, child);
+    };
+    for (int top = 0; top < view.height(); top += strip.height())
+    {
+        strip.fill (Qt::black);
+        QPainter painter (&strip);
+        painter.translate (-layerCanvas.scrollX().get(), -top);
+        for (std::size_t index = 0; index < editor::canvasLayerCount; ++index)
+            if (const auto* layer = layerCanvas.elementFor (editor::canvasLayerKey (static_cast<editor::CanvasLayer> (index))))
+                paint (painter, *layer);
+    }
 }
 
 SongInfo songInfoOf (bridge::Handle<SongHandle> song)

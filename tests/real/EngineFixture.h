@@ -15,9 +15,16 @@
 #include <string>
 #include <thread>
 
+class QImage;
+
 namespace bridge
 {
 class AudioEngineBridge;
+}
+
+namespace editor
+{
+class MixEditorCanvas;
 }
 
 namespace kelvo
@@ -117,6 +124,10 @@ bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm = 120.0);
 SongInfo songInfoOf (bridge::Handle<SongHandle> song);
 /** Takes every song `addAnalysedSong` added out of the engine's library. */
 void removeAddedSongs();
+/** Paints the canvas's display list as its widget would, into `strip` a strip of lines at a
+    time, so that no fill is large enough for Qt to hand it to its pool threads (which the thread
+    checker does not see into). */
+void paintCanvasInStrips (editor::MixEditorCanvas& view, QImage& strip);
 /** The engine's own view of a mix: the description of its last undo step, its state tree. */
 std::string lastUndoName (bridge::Handle<MixHandle> mix);
 std::string stateTreeOf (bridge::Handle<MixHandle> mix);

@@ -7,6 +7,7 @@
 #include "ui/kit/CanvasElement.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -236,9 +236,9 @@ TEST_F (ClipViews, TransitionBlocksShowContentAndHandlesByWidth)
     };
     for (const Case& c : { Case { 40, true, false }, Case { 30, false, false }, Case { 60, true, true } })
     {
-        const auto element = body.element (canvas(), "MixClipTransition_1", QRectF (0, 0, c.width, 40), 1.0);
-        EXPECT_EQ (cliptest::findIn ({ element }, "mark") != nullptr, c.content) << c.width;
-        const auto* handle = cliptest::findIn ({ element }, "MixClipTransition_1.edges.end");
+        const std::vector built { body.element (canvas(), "MixClipTransition_1", QRectF (0, 0, c.width, 40), 1.0) };
+        EXPECT_EQ (cliptest::findIn (built, "mark") != nullptr, c.content) << c.width;
+        const auto* handle = cliptest::findIn (built, "MixClipTransition_1.edges.end");
         ASSERT_NE (handle, nullptr) << "the handles keep their place";
         EXPECT_EQ (handle->hit == kit::HitKind::opaque, c.handles) << c.width;
     }
