@@ -3,8 +3,8 @@
 // tests along the lanes. Run by hand; nothing here asserts a time.
 #include "toolkit/FrameClock.h"
 #include "ui/kit/LayerCanvas.h"
+#include "QtBenchmarkMain.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -114,10 +114,5 @@ BENCHMARK (BM_HitTests)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application (argc, argv);
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchqt::runWidgetBenchmarks (argc, argv);
 }

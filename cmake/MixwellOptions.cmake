@@ -8,6 +8,11 @@ target_compile_options(mixwell_warnings INTERFACE -Wall -Wextra $<$<CXX_COMPILER
   # the list only while it iterates, as a dangling pointer.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
+# Debug sections are compressed in objects, archives and programs: a tree with debug information
+# takes half the disk. gdb and the sanitizers' symbolizers read them as they are.
+add_compile_options(-gz)
+add_link_options(-gz)
+
 set(MIXWELL_SANITIZER_TEST_ENVIRONMENT "")
 if(MIXWELL_SANITIZE STREQUAL "address")
   # The undefined-behaviour checks make GCC see uninitialised reads in code without them.

@@ -1,5 +1,5 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineText.h"
-#include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_clip_transition.h"
 
 #include "engine/mix/ClipTransition.h"
@@ -55,8 +55,8 @@ MixClipTransitionHandle makeTransition (juce::ValueTree node, mix::Mix& mix, int
     if (! node.isValid() || ! node.hasType (transitionType))
         node = juce::ValueTree { transitionType };
 
-    return reinterpret_cast<MixClipTransitionHandle> (new ClipTransition (node, &mix.undoContext, static_cast<unsigned> (lane),
-                                                                          static_cast<unsigned> (group), range, mix));
+    return reinterpret_cast<MixClipTransitionHandle> (capi::CallerOwnedObjects::adopt (
+        new ClipTransition (node, &mix.undoContext, static_cast<unsigned> (lane), static_cast<unsigned> (group), range, mix)));
 }
 
 /** Whether `effect` sits in a transition (then it is not the caller's to hand over). */
@@ -242,20 +242,7 @@ MixClipTransitionHandle mixClipTransition_fromStateXml (const char* xml, MixHand
 
 void mixClipTransition_free (MixClipTransitionHandle handle)
 {
-    auto* transition = transitionOf (handle);
-    if (transition == nullptr)
-        return;
-
-    if (capi::isOnUiThread())
-    {
-        delete transition;
-        return;
-    }
-
-    // The transition and its effects leave listener lists of their trees, which undo on the UI
-    // thread may be changing: destroy it there. A refused post drops the callable without
-    // running it, and the transition then leaks rather than being destroyed here.
-    kelvo_dispatchExecutionToUi ([transition] { delete transition; });
+    capi::CallerOwnedObjects::free (handle);
 }
 
 const char* mixClipTransition_stateXml (MixClipTransitionHandle handle)
@@ -333,9 +320,7 @@ void mixClipTransition_moveRangeOnMix (MixClipTransitionHandle handle, double ne
     const ScopedDirtyMarkingSuspension suspension (*transition);
     transition->setRangeOnMix ({ Beats { newStartBeats }, Beats { newEnd } });
 
-    if (delta == 0.0)
-        return;
-
+    // A move of 0 beats still pins the points that lie outside the range to its ends.
     const auto range = transition->getRangeOnMix();
     const auto s = range.getStart().count(), e = range.getEnd().count();
     rewriteRamps (*transition, [&] (effect::CrossoverRamp& ramp) {
@@ -459,6 +444,8 @@ void mixClipTransition_addSlotEffect (MixClipTransitionHandle handle, int64_t sl
     if (effect == nullptr || isPlaced (*effect))
         return;
 
+    // The effect is this call's from here on, whether its maker recorded it or not.
+    capi::CallerOwnedObjects::forget (effect);
     std::unique_ptr<effect::State> owned (effect);
     auto* transition = transitionOf (handle);
     if (transition == nullptr || ! isSlotIndex (slotIndex))
@@ -480,6 +467,8 @@ void mixClipTransition_addStemEffect (MixClipTransitionHandle handle, Transition
     if (effect == nullptr || isPlaced (*effect))
         return;
 
+    // The effect is this call's from here on, whether its maker recorded it or not.
+    capi::CallerOwnedObjects::forget (effect);
     std::unique_ptr<effect::State> owned (effect);
     auto* transition = transitionOf (handle);
     auto* stems = dynamic_cast<effect::StemsState*> (effect);

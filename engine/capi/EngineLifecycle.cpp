@@ -1,4 +1,5 @@
 #include "engine/capi/EngineLifecycle.h"
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineListeners.h"
 #include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_engine_lifecycle.h"
@@ -46,6 +47,9 @@ void destroyEngine()
 
     setShuttingDownUiRuntime (true);
     emptyListenerSlots();   // each detaches from an engine member
+    // The caller's clips, transitions and the like use the engine's mixes and file caches; a
+    // destruction posted to the UI thread may be delivered after the stop.
+    CallerOwnedObjects::destroyAll();
     auto dying = std::move (engine);
     dying.reset();
 

@@ -1,6 +1,6 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineText.h"
 #include "engine/capi/SongInfoRecord.h"
-#include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_mix_clip.h"
 
 #include "engine/audio/FileCachePool.h"
@@ -32,15 +32,6 @@ std::optional<double> sourceBpm (const mix::Clip& clip)
 {
     const auto tempo = clip.localTempo();
     return tempo ? std::optional<double> (tempo->beatsPerMinute()) : std::nullopt;
-}
-
-std::optional<musical::Key> effectiveKey (const musical::AnnotatedAudioFile& song)
-{
-    if (auto tagged = song.taggedKey(); tagged && tagged->isValid)
-        return tagged;
-    if (auto analysed = song.analysedKey(); analysed && analysed->isValid)
-        return analysed;
-    return std::nullopt;
 }
 
 int wrappedPitchClass (int value) { return ((value % 12) + 12) % 12; }
@@ -274,7 +265,7 @@ bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle handle)
 const char* mixClip_key (MixClipHandle handle)
 {
     const auto& clip = clipOf (handle);
-    const auto key = clip.getSource() != nullptr ? effectiveKey (*clip.getSource()) : std::nullopt;
+    const auto key = clip.getSource() != nullptr ? clip.getSource()->effectiveKey() : std::nullopt;
 
     if (! key)
         return capi::ownedTextCopy ({});
@@ -589,26 +580,12 @@ MixClipHandle mixClip_fromStateXml (const char* xml, MixHandle mixHandle)
 
     auto& mix = *reinterpret_cast<mix::Mix*> (mixHandle);
     const auto state = kelvo::capi::stateFromCaller (xml);
-    return reinterpret_cast<MixClipHandle> (new mix::Clip (state, mix));
+    return reinterpret_cast<MixClipHandle> (capi::CallerOwnedObjects::adopt (new mix::Clip (state, mix)));
 }
 
 void mixClip_free (MixClipHandle handle)
 {
-    if (handle == nullptr)
-        return;
-
-    auto* clip = &clipOf (handle);
-
-    if (capi::isOnUiThread())
-    {
-        delete clip;
-        return;
-    }
-
-    // The clip and its cached properties leave listener lists of their tree, which undo on the
-    // UI thread may be changing: destroy it there. A refused post drops the callable without
-    // running it, and the clip then leaks rather than being destroyed here.
-    kelvo_dispatchExecutionToUi ([clip] { delete clip; });
+    capi::CallerOwnedObjects::free (handle);
 }
 
 //==============================================================================

@@ -1,10 +1,13 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineText.h"
 #include "engine/capi/SongInfoRecord.h"
 #include "engine/capi/kelvo_mix.h"
 
+#include "engine/core/Log.h"
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/mix/Clip.h"
 #include "engine/mix/Mix.h"
+#include "engine/mix/MixIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,18 +150,19 @@ void mix_removeLane (MixHandle handle, int64_t laneToRemove)
 
         // Every flag moves with its lane's clips, so a muted or soloed lane stays so after the
         // shift and the freed last lane is left neutral. The solo reactions recompute the
-        // any-lane-soloed flag as they run.
+        // any-lane-soloed flag as they run. Collapsing alone is never an undo step, but the
+        // shift is part of this one: undoing the removal puts the collapsed lanes back too.
         for (auto i = removed; i < count - 1; ++i)
         {
             auto& lane = mix.lanes[static_cast<size_t> (i)];
             const auto& next = mix.lanes[static_cast<size_t> (i + 1)];
-            lane.collapsed.setValue (next.collapsed.get(), nullptr);
+            writeThroughMixUndo (mix, lane.collapsed, next.collapsed.get());
             writeThroughUndo (lane.mute, next.mute.get());
             writeThroughUndo (lane.solo, next.solo.get());
         }
 
         auto& last = mix.lanes[static_cast<size_t> (count - 1)];
-        last.collapsed.setValue (false, nullptr);
+        writeThroughMixUndo (mix, last.collapsed, false);
         writeThroughUndo (last.mute, false);
         writeThroughUndo (last.solo, false);
         recomputeAnyLaneSoloed (mix);
@@ -273,9 +277,21 @@ MixIndexRange mix_indexRangeOfClipsWithin (MixHandle mix, double start, double e
 
 void mix_addClip (MixHandle handle, MixClipHandle clipHandle)
 {
-    std::unique_ptr<Clip> clip (clipOf (clipHandle));
+    auto clip = kelvo::capi::CallerOwnedObjects::takeForMix (handle, clipOf (clipHandle), "clip");
+    if (clip == nullptr)
+        return;
+
+    // Taken in every case from here on. A clip on a node that is no clip would be counted but
+    // never saved, or saved and dropped by the next load.
+    const auto& state = clip->getState();
+    if (! state.isValid() || ! state.hasType (kelvo::mix::ids::mixClip))
+    {
+        kelvo::core::logError ("Refused to add clip: its state is not a mix clip");
+        return;
+    }
+
     auto& mix = mixOf (handle);
-    if (clip == nullptr || &clip->getMix() != &mix || ! isLaneInUse (mix, clip->lane.get()))
+    if (&clip->getMix() != &mix || ! isLaneInUse (mix, clip->lane.get()))
         return;
     mix.addClip (std::move (clip));
 }
@@ -387,9 +403,12 @@ MixClipTransitionHandle mix_effectBlock (MixHandle handle, int64_t index)
 
 void mix_addEffectBlock (MixHandle handle, MixClipTransitionHandle blockHandle)
 {
-    std::unique_ptr<ClipTransition> block (blockOf (blockHandle));
+    auto block = kelvo::capi::CallerOwnedObjects::takeForMix (handle, blockOf (blockHandle), "clip transition");
+    if (block == nullptr)
+        return;
+
     auto& mix = mixOf (handle);
-    if (block == nullptr || &block->getMixLink() != static_cast<ClipTransition::MixLink*> (&mix))
+    if (&block->getMixLink() != static_cast<ClipTransition::MixLink*> (&mix))
         return;
     // The sequence refuses a block on a lane not in use; the block is then dropped here.
     mix.effectBlocks.addBlock (std::move (block));
@@ -443,9 +462,20 @@ MixIndexRange mix_indexRangeOfIntervalsWithin (MixHandle mix, double start, doub
 
 void mix_addInterval (MixHandle handle, StructureIntervalHandle intervalHandle)
 {
-    std::unique_ptr<Interval> interval (intervalOf (intervalHandle));
+    auto interval = kelvo::capi::CallerOwnedObjects::takeForMix (handle, intervalOf (intervalHandle), "interval");
+    if (interval == nullptr)
+        return;
+
+    // Taken in every case from here on. An interval on a node of another kind would be saved
+    // among the structure's intervals and dropped by the next load.
+    if (! interval->getState().hasType (Interval::typeId()))
+    {
+        kelvo::core::logError ("Refused to add interval: its state is not an interval");
+        return;
+    }
+
     auto& mix = mixOf (handle);
-    if (interval == nullptr || interval->getStructure() != &mix.structure)
+    if (interval->getStructure() != &mix.structure)
         return;
     mix.addInterval (std::move (interval));
 }

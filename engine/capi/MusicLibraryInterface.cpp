@@ -313,10 +313,9 @@ void musicLibrary_rescanTags()
 
 void musicLibrary_saveToDisk()
 {
-    // The snapshot is taken here; serialising and writing a large library would hold the
-    // message thread for a second or more, so the library's writer thread does it.
+    // An explicit save is on disk when it returns; the library's own saves stay on its writer.
     if (auto* songs = library())
-        songs->saveInBackground();
+        songs->saveToDisk();
 }
 
 void musicLibrary_completeFileRelocation()
@@ -335,5 +334,5 @@ void musicLibrary_completeFileRelocation()
         playlists.getPlaylist (i)->saveToFile (false);
 
     engine->musicLibrary.clearRelocations();
-    engine->musicLibrary.saveInBackground();
+    engine->musicLibrary.saveToDisk();
 }

@@ -97,9 +97,8 @@ void songInfo_setIsSampleState (SongHandle handle, bool value)
     if (song == nullptr)
         return;
     song->setIsSample (value);
-    // Written by the library's writer thread: a toggle in a large library must not stall the window.
     if (auto* engine = currentEngine())
-        engine->musicLibrary.saveInBackground();
+        engine->musicLibrary.saveToDisk();
 }
 
 bool songInfo_isStem (SongHandle handle)

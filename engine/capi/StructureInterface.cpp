@@ -1,6 +1,6 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineLifecycle.h"
 #include "engine/capi/EngineText.h"
-#include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_timeline.h"
 
 #include "engine/mix/GeneratorContext.h"
@@ -117,24 +117,12 @@ StructureIntervalHandle structureInterval_fromStateXml (const char* xml, Structu
         return nullptr;
 
     const auto state = kelvo::capi::stateFromCaller (xml, Interval::typeId());
-    return handleOf (new Interval (state, structure->getUndoContext(), *structure));
+    return handleOf (kelvo::capi::CallerOwnedObjects::adopt (new Interval (state, structure->getUndoContext(), *structure)));
 }
 
 void structureInterval_free (StructureIntervalHandle handle)
 {
-    auto* object = intervalOf (handle);
-    if (object == nullptr)
-        return;
-
-    if (kelvo::capi::isOnUiThread())
-    {
-        delete object;
-        return;
-    }
-
-    // Its cached properties leave the listener list of its tree, which undo on the UI thread
-    // may be changing: destroy it there. A refused post leaks it rather than racing.
-    kelvo_dispatchExecutionToUi ([object] { delete object; });
+    kelvo::capi::CallerOwnedObjects::free (intervalOf (handle));
 }
 
 void mixGenerator_assignProject (ProjectHandle project)

@@ -1,5 +1,5 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineText.h"
-#include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_timeline.h"
 
 #include "engine/core/Log.h"
@@ -82,17 +82,20 @@ TempoTargetHandle mixTimeline_addNewTempoTarget (MixHandle handle, double positi
 
 void mixTimeline_addTempoTarget (MixHandle handle, TempoTargetHandle targetHandle)
 {
-    // The caller gives the target up in every case; the timeline keeps its values in a target
-    // of its own, so the detached one goes here.
-    const std::unique_ptr<TempoTarget> given (targetOf (targetHandle));
-    auto* timeline = timelineOf (handle);
-    if (timeline == nullptr || given == nullptr)
+    auto given = kelvo::capi::CallerOwnedObjects::takeForMix (handle, targetOf (targetHandle), "tempo target");
+    if (given == nullptr)
         return;
 
-    const auto bpm = given->tempo.get().beatsPerMinute();
-    if (! isUsableTempo (bpm) || ! std::isfinite (given->position.get().count()))
+    // Taken in every case from here on: a target that cannot go in is destroyed.
+    auto* mix = mixOf (handle);
+    if (given->getUndoContext() != &mix->undoContext || ! std::isfinite (given->position.get().count()))
         return;
-    timeline->addTempoTarget (given->position.get(), given->tempo.get(), given->ramp.get());
+    if (! given->getState().hasType (TempoTarget::typeId()))
+    {
+        kelvo::core::logError ("Refused to add tempo target: its state is not a tempo target");
+        return;
+    }
+    mix->timeline.insertTempoTarget (std::move (given));
 }
 
 void mixTimeline_addTempoRamp (MixHandle handle, double endBeat, double lengthBeats, double bpm)
@@ -300,22 +303,10 @@ TempoTargetHandle mixTempoTarget_fromStateXml (const char* xml, MixHandle handle
         return nullptr;
 
     const auto state = kelvo::capi::stateFromCaller (xml, TempoTarget::typeId());
-    return handleOf (new TempoTarget (state, &mix->undoContext));
+    return handleOf (kelvo::capi::CallerOwnedObjects::adopt (new TempoTarget (state, &mix->undoContext)));
 }
 
 void mixTempoTarget_free (TempoTargetHandle handle)
 {
-    auto* object = targetOf (handle);
-    if (object == nullptr)
-        return;
-
-    if (kelvo::capi::isOnUiThread())
-    {
-        delete object;
-        return;
-    }
-
-    // Its cached properties leave the listener list of its tree, which undo on the UI thread
-    // may be changing: destroy it there. A refused post leaks it rather than racing.
-    kelvo_dispatchExecutionToUi ([object] { delete object; });
+    kelvo::capi::CallerOwnedObjects::free (targetOf (handle));
 }

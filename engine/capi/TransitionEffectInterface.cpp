@@ -1,5 +1,5 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/EngineText.h"
-#include "engine/capi/UiCallbackBridge.h"
 #include "engine/capi/kelvo_transition_effect.h"
 
 #include "engine/mix/ClipTransition.h"
@@ -110,7 +110,7 @@ TransitionEffectHandle transitionEffect_fromUniqueId (const char* uniqueId, MixC
         // links the effect to the transition.
         juce::ValueTree node { effect::nodeTypeNameOf (kind) };
         node.setProperty (mix::ids::id, id, nullptr);
-        return handleOf (effect::Factory::buildFromState (node, *transition).release());
+        return handleOf (capi::CallerOwnedObjects::adopt (effect::Factory::buildFromState (node, *transition).release()));
     }
 
     return nullptr;
@@ -128,26 +128,12 @@ TransitionEffectHandle transitionEffect_fromStateXml (const char* xml, MixClipTr
     if (! node.isValid())
         return nullptr;
 
-    return handleOf (effect::Factory::buildFromState (node, *transition).release());
+    return handleOf (capi::CallerOwnedObjects::adopt (effect::Factory::buildFromState (node, *transition).release()));
 }
 
 void transitionEffect_free (TransitionEffectHandle handle)
 {
-    auto* effect = effectOf (handle);
-
-    if (effect == nullptr)
-        return;
-
-    if (capi::isOnUiThread())
-    {
-        delete effect;
-        return;
-    }
-
-    // The effect's properties leave listener lists of its tree, whose nodes may sit in the mix's
-    // undo history that the UI thread is changing: destroy it there. A refused post drops the
-    // callable unrun, and the effect then leaks rather than being destroyed here.
-    kelvo_dispatchExecutionToUi ([effect] { delete effect; });
+    capi::CallerOwnedObjects::free (effectOf (handle));
 }
 
 const char* transitionEffect_stateXml (TransitionEffectHandle handle)

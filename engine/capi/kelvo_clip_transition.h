@@ -5,8 +5,7 @@
    lane and group, the preset it was made from and the automation chosen for editing.
 
    Threads: every function runs on the registered UI thread between engine start and stop,
-   except mixClipTransition_free (any thread: off the UI thread the destruction is posted there,
-   as the transition's tree may sit in the mix's undo history). A NULL transition gives the
+   except mixClipTransition_free (any thread; see kelvo_handles.h). A NULL transition gives the
    zero value, an empty text or NULL and changes nothing; a slot index outside 0 to 2 does the
    same; a number that is not finite changes nothing. */
 

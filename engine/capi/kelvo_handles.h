@@ -2,7 +2,14 @@
 
 /* Opaque handles to engine objects. Each is the address of one engine object and is never
    dereferenced by the caller; NULL means none. Whether a handle is borrowed or owned is said
-   by the function that returns it. */
+   by the function that returns it.
+
+   An owned clip, clip transition, tempo target, interval or effect is the caller's from its
+   maker until a hand-over takes it or its free function destroys it. A free may come from any
+   thread: the object is destroyed on the UI thread (posted there from another thread), and
+   kelvo_stopAudioEngine destroys whatever the caller still holds or has freed but not yet
+   seen destroyed. Freeing an object the caller does not hold (one a mix or transition holds,
+   one freed before, one of a stopped engine) does nothing. */
 
 #ifdef __cplusplus
 extern "C" {

@@ -6,8 +6,10 @@
    Threads: every function runs on the registered UI thread between engine start and stop. The
    mix handle is borrowed from its project or the generator and is never NULL here. Handles
    returned by queries are borrowed from the mix; an object passed to an add function is owned
-   by the caller until then and by the mix (or destroyed, when refused) afterwards. An index or
-   lane out of range gives the zero value and changes nothing. */
+   by the caller until then and by the mix (or destroyed, when refused) afterwards. An add
+   refuses, with one error line and without taking anything, a NULL mix, a NULL object and an
+   object the caller does not hold (one a mix holds already, or one freed). An index or lane
+   out of range gives the zero value and changes nothing. */
 
 #include "engine/capi/kelvo_export.h"
 #include "engine/capi/kelvo_handles.h"
@@ -63,7 +65,9 @@ KELVO_API bool mix_containsClip (MixHandle mix, MixClipHandle clip);
 KELVO_API int64_t mix_indexOfClip (MixHandle mix, MixClipHandle clip);
 KELVO_API int64_t mix_indexOfClipAtPosition (MixHandle mix, double beat);
 KELVO_API MixIndexRange mix_indexRangeOfClipsWithin (MixHandle mix, double start, double end);
-/* Always takes the clip: one made for another mix or on a lane not in use is destroyed. */
+/* Takes the clip: one made for another mix, on a lane not in use, or whose state is not a mix
+   clip (text that did not parse, another kind of tree) is destroyed, the last with an error
+   line. */
 KELVO_API void mix_addClip (MixHandle mix, MixClipHandle clip);
 /* A clip of another mix is left alone. */
 KELVO_API void mix_removeClip (MixHandle mix, MixClipHandle clip, bool closeGap, bool notify);
@@ -81,7 +85,7 @@ KELVO_API MixClipHandle mix_splitClipRange (MixHandle mix, MixClipHandle clip, d
 /* Effect blocks, ordered by start. */
 KELVO_API int64_t mix_nrOfEffectBlocks (MixHandle mix);
 KELVO_API MixClipTransitionHandle mix_effectBlock (MixHandle mix, int64_t index);
-/* Always takes the block: one on a lane not in use is destroyed. */
+/* Takes the block: one made for another mix or on a lane not in use is destroyed. */
 KELVO_API void mix_addEffectBlock (MixHandle mix, MixClipTransitionHandle block);
 KELVO_API void mix_removeEffectBlock (MixHandle mix, MixClipTransitionHandle block);
 
@@ -93,7 +97,7 @@ KELVO_API TimeSpan mix_intervalSpanInBeats (MixHandle mix, StructureIntervalHand
 /* In seconds as the player plays them; a span that ends before it starts has length 0. */
 KELVO_API TimeSpan mix_intervalSpanInSecs (MixHandle mix, StructureIntervalHandle interval);
 KELVO_API MixIndexRange mix_indexRangeOfIntervalsWithin (MixHandle mix, double start, double end);
-/* Always takes the interval: one made for another mix's structure is destroyed. */
+/* Takes the interval: one made for another mix's structure is destroyed. */
 KELVO_API void mix_addInterval (MixHandle mix, StructureIntervalHandle interval);
 /* A new interval over the span (a negative length counts as 0); no overlap check. */
 KELVO_API void mix_addNewInterval (MixHandle mix, TimeSpan span, const char* name, int16_t intensity);

@@ -4,7 +4,7 @@
    of the song's file that play).
 
    Threads: every function runs on the registered UI thread between engine start and stop,
-   except mixClip_free (any thread: off the UI thread the destruction is posted there) and
+   except mixClip_free (any thread; see kelvo_handles.h) and
    audioClip_playheadPositionInSecs (any thread). Handles are never NULL except where said. */
 
 #include "engine/capi/kelvo_export.h"
@@ -51,7 +51,9 @@ KELVO_API double mixClip_lengthOnMixInSecsAtSourceTempo (MixClipHandle clip);
 /* A view of the clip's local grid (read with the beatMap_ functions; edits reach the player
    at once), or NULL while the clip has none. Valid as long as the clip. */
 KELVO_API BeatMapHandle mixClip_localBeatMap (MixClipHandle clip);
-/* The clip's file is a local file that exists, and the clip has a grid to play it on. */
+/* The clip has its song's file open, that file is a local file that exists, and the clip has
+   a grid to play it on. A song that is not a library song with an analysis has no file to
+   open; one whose file was missing opens it when the library finds the file again. */
 KELVO_API bool mixClip_isPlayable (MixClipHandle clip);
 /* The song is on disk with its four stems, each on disk. */
 KELVO_API bool mixClip_areStemsAvailable (MixClipHandle clip);
@@ -61,8 +63,9 @@ KELVO_API bool mixClip_isStemPlaybackEnabled (MixClipHandle clip);
 KELVO_API bool mixClip_hasMissingStems (MixClipHandle clip);
 /* Every stem thumbnail (with stem playback) or the file's thumbnail is fully loaded. */
 KELVO_API bool mixClip_isAudioThumbnailFullyLoaded (MixClipHandle clip);
-/* The song's key transposed by the rounded pitch offset, in wheel form ("8A"); an empty text
-   without a song or key. An owned text copy: release it with freeUtf8Pointer. */
+/* The song's key (the one songInfo_key shows) transposed by the rounded pitch offset, in
+   wheel form ("8A"); an empty text without a song or key. An owned text copy: release it with
+   freeUtf8Pointer. */
 KELVO_API const char* mixClip_key (MixClipHandle clip);
 KELVO_API SongInfo mixClip_sourceSongInfo (MixClipHandle clip);
 KELVO_API bool mixClip_sourceSongIsAccessible (MixClipHandle clip);
@@ -136,7 +139,8 @@ KELVO_API StemPeakAmplitudes mixClip_stemAudioThumbnailPeakAmplitudeBeats (MixCl
                                                                           bool applyGain, bool unbounded);
 
 /* Lifetime. mixClip_fromStateXml makes a clip for the mix that the mix does not hold: the
-   caller owns it until a mix function takes it or mixClip_free destroys it (NULL ignored). */
+   caller owns it until a mix function takes it or mixClip_free destroys it (see
+   kelvo_handles.h). */
 KELVO_API MixClipHandle mixClip_fromStateXml (const char* xml, MixHandle mix);
 KELVO_API void mixClip_free (MixClipHandle clip);
 

@@ -71,9 +71,8 @@ KELVO_API void musicLibrary_sort (int32_t keyCode, uint8_t direction);
 KELVO_API int64_t musicLibrary_refreshExistsOnDisk (int64_t firstIndex, int64_t count);
 /* Reads the tags of every imported song again; saves later. */
 KELVO_API void musicLibrary_rescanTags (void);
-/* Saves the library file: the songs as they are now, written by the library's writer thread
-   soon after (and before the engine goes). Message thread. */
+/* Writes the library file: the songs as they are now, on disk when the call returns. */
 KELVO_API void musicLibrary_saveToDisk (void);
 /* Applies the relocations recorded by songInfo_relocateFile to every mix project, saves every
-   playlist and the library, and forgets the relocations. */
+   playlist, forgets the relocations and writes the library file before it returns. */
 KELVO_API void musicLibrary_completeFileRelocation (void);

@@ -121,8 +121,9 @@ KELVO_API const char* songInfo_path (SongHandle song);
 KELVO_API const char* songInfo_fileName (SongHandle song);
 /* The exists-on-disk flag as last computed. */
 KELVO_API bool songInfo_existsOnDisk (SongHandle song);
-/* The shown key (tagged, else analysed) in wheel notation, kept with the song; borrowed, the
-   empty text while the song has no key. */
+/* The shown key in wheel notation, kept with the song; borrowed, the empty text while the
+   song has no key. The tagged key is shown, else the analysed key; a stored key that cannot
+   be read counts as none. */
 KELVO_API const char* songInfo_key (SongHandle song);
 /* The remembered tempo of a song without a grid, else the grid's first tempo; 0 with neither. */
 KELVO_API double songInfo_bpm (SongHandle song);

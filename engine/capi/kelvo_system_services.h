@@ -23,3 +23,8 @@ KELVO_API void setMousePosition (float x, float y);
 
 /* The default folder of exported mixes, made on first use (owned copy). */
 KELVO_API const char* userExportedMixesPath (void);
+
+/* A stable identifier of this machine: 64 lower-case hexadecimal digits, a keyed digest of the
+   system's machine id (never the id itself), the same on every call; the empty text when the
+   system has no machine id. An owned copy; any thread. */
+KELVO_API const char* uniqueDeviceId (void);

@@ -29,8 +29,12 @@ KELVO_API int64_t mixTimeline_nrOfTempoTargets (MixHandle timeline);
 KELVO_API TempoTargetHandle mixTimeline_tempoTarget (MixHandle timeline, int64_t index);
 /* Borrowed; NULL when the tempo is refused. */
 KELVO_API TempoTargetHandle mixTimeline_addNewTempoTarget (MixHandle timeline, double position, double bpm, bool ramp);
-/* Takes ownership of a detached target (from mixTempoTarget_fromStateXml) in every case; one
-   with an unusable tempo is destroyed and nothing is added. */
+/* Takes a detached target that the caller holds (from mixTempoTarget_fromStateXml) and inserts
+   it, its tree with it, after every target at or before its position; the handle stays valid
+   as the timeline's. A NULL timeline or target, or a target the caller does not hold, is
+   refused with an error line and nothing changes hands. Otherwise the target is taken in every
+   case: one with an unusable tempo, one made for another mix or one whose state is not a tempo
+   target is destroyed and nothing is added. */
 KELVO_API void mixTimeline_addTempoTarget (MixHandle timeline, TempoTargetHandle target);
 KELVO_API void mixTimeline_addTempoRamp (MixHandle timeline, double endBeat, double lengthBeats, double bpm);
 /* The position is clamped between the neighbouring targets, so the order never changes. */
@@ -60,8 +64,8 @@ KELVO_API const char* mixTempoTarget_stateXml (TempoTargetHandle target);
 /* Owned detached target bound to the mix's undo context; text that does not parse gives a
    target on an empty tree. NULL for a NULL timeline. */
 KELVO_API TempoTargetHandle mixTempoTarget_fromStateXml (const char* xml, MixHandle timeline);
-/* Destroys a detached target; NULL is ignored. Any thread: off the UI thread the destruction
-   is posted to it. */
+/* Destroys a detached target that the caller holds; anything else is ignored. Any thread
+   (see kelvo_handles.h). */
 KELVO_API void mixTempoTarget_free (TempoTargetHandle target);
 
 /* A structure's name is a borrowed view, valid until the name changes. Renaming with NULL
@@ -86,8 +90,8 @@ KELVO_API const char* structureInterval_stateXml (StructureIntervalHandle interv
 /* Owned detached interval bound to the structure and its undo context; text that does not
    parse gives an interval on an empty tree. NULL for a NULL structure. */
 KELVO_API StructureIntervalHandle structureInterval_fromStateXml (const char* xml, StructureHandle structure);
-/* Destroys a detached interval; NULL is ignored. Any thread: off the UI thread the
-   destruction is posted to it. */
+/* Destroys a detached interval that the caller holds; anything else is ignored. Any thread
+   (see kelvo_handles.h). */
 KELVO_API void structureInterval_free (StructureIntervalHandle interval);
 
 /* The engine's mix generator. Assigning a project takes its loaded mix's songs and structure

@@ -5,8 +5,7 @@
    the rhythmic effects.
 
    Threads: every function runs on the registered UI thread between engine start and stop,
-   except transitionEffect_free (any thread: off the UI thread the destruction is posted there)
-   and the two rateParameter_ functions (any thread, no engine needed).
+   except transitionEffect_free (any thread; see kelvo_handles.h) and the two rateParameter_ functions (any thread, no engine needed).
 
    Bad input changes nothing: a NULL handle or an index outside its count gives 0, false, "" or
    NULL; a number that is not finite is not written. */

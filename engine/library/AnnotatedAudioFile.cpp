@@ -493,12 +493,30 @@ void AnnotatedAudioFile::setLoudness (std::optional<LoudnessSummary> summary)
     storeLoudnessLocked (summary);
 }
 
+namespace
+{
+    std::optional<Key> effectiveKeyOf (const std::optional<Key>& tagged, const std::optional<Key>& analysed)
+    {
+        if (tagged && tagged->isValid)
+            return tagged;
+        if (analysed && analysed->isValid)
+            return analysed;
+        return std::nullopt;
+    }
+} // namespace
+
+std::optional<Key> AnnotatedAudioFile::effectiveKey() const
+{
+    const std::scoped_lock lock (mutex);
+    return effectiveKeyOf (tagged, analysed);
+}
+
 juce::String AnnotatedAudioFile::keyDisplayText()
 {
     const std::scoped_lock lock (mutex);
     if (! keyText)
     {
-        const auto& shown = tagged ? tagged : analysed;
+        const auto shown = effectiveKeyOf (tagged, analysed);
         if (! shown)
             return {};
         keyText = juce::String (shown->toAlphaNumericFormatString());

@@ -182,8 +182,13 @@ public:
     std::optional<LoudnessSummary> loudness() const noexcept;
     void setLoudness (std::optional<LoudnessSummary>);
 
-    /** The alphanumeric text of the shown key (tagged, else analysed), remembered from the
-        first call that found a key; the empty text while the song has neither. */
+    /** The key the song shows: the tagged key, else the analysed key. A stored key that
+        cannot be read (a damaged or hand-edited library file) counts as none, so a tag that
+        says nothing does not hide the analysed key. Any thread. */
+    std::optional<Key> effectiveKey() const;
+
+    /** The alphanumeric text of the effective key, remembered from the first call that found
+        a key; the empty text while the song has none. */
     juce::String keyDisplayText();
 
     bool isSample() const noexcept { return sample.load(); }

@@ -288,11 +288,6 @@ private:
 };
 
 //==============================================================================
-void AnnotationAnalysisPool::Updater::handleAsyncUpdate()
-{
-    pool.listeners.call ([this] (Listener& listener) { (listener.*callback)(); });
-}
-
 AnnotationAnalysisPool::AnnotationAnalysisPool (juce::AudioFormatManager& formats, AudioFileLibrary& owner)
     : formatManager (formats), library (owner)
 {

@@ -102,15 +102,27 @@ public:
     std::atomic<int32_t> runningStemSeparations { 0 };
 
 private:
-    struct Updater final : juce::AsyncUpdater
+    /** Tells every listener of the pool one event on the message thread; triggers from any
+        thread before a delivery give one call. */
+    template <void (Listener::*event)()>
+    class JobEventAsyncUpdater final : public juce::AsyncUpdater
     {
-        Updater (AnnotationAnalysisPool& owner, void (Listener::*event)()) : pool (owner), callback (event) {}
-        ~Updater() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override;
+    public:
+        explicit JobEventAsyncUpdater (AnnotationAnalysisPool& owner) : pool (owner) {}
+        ~JobEventAsyncUpdater() override { cancelPendingUpdate(); }
 
+        void handleAsyncUpdate() override
+        {
+            pool.listeners.call ([] (Listener& listener) { (listener.*event)(); });
+        }
+
+    private:
         AnnotationAnalysisPool& pool;
-        void (Listener::*callback)();
     };
+
+    using JobStartAsyncUpdater = JobEventAsyncUpdater<&Listener::analysisJobStarted>;
+    using JobUpdateAsyncUpdater = JobEventAsyncUpdater<&Listener::analysisJobUpdated>;
+    using JobEndAsyncUpdater = JobEventAsyncUpdater<&Listener::analysisJobEnded>;
 
     friend class Job;
 
@@ -130,8 +142,8 @@ private:
     int jobsInExistence = 0;
     std::condition_variable noJobExists;
 
-    Updater jobStartUpdater { *this, &Listener::analysisJobStarted };
-    Updater jobUpdateUpdater { *this, &Listener::analysisJobUpdated };
-    Updater jobEndUpdater { *this, &Listener::analysisJobEnded };
+    JobStartAsyncUpdater jobStartUpdater { *this };
+    JobUpdateAsyncUpdater jobUpdateUpdater { *this };
+    JobEndAsyncUpdater jobEndUpdater { *this };
 };
 } // namespace kelvo::musical

@@ -213,11 +213,12 @@ public:
         never replaces the file with an older snapshot than the last one written. Any thread. */
     void saveToDisk();
 
-    /** What a save later and the C interface's explicit saves do: takes the snapshot as
-        saveToDisk does (under `lock`, on this thread; it holds each song's identifier and
-        stored state, never a share of a song) and hands it to the library's writer thread,
-        which writes it as saveToDisk would. A newer snapshot replaces one the writer has not
-        begun; the destructor writes one still pending. Any thread but the writer's. */
+    /** What a save later does (an explicit save writes through saveToDisk): takes the
+        snapshot as saveToDisk does (under `lock`, on this thread; it holds each song's
+        identifier and stored state, never a share of a song) and hands it to the library's
+        writer thread, which writes it as saveToDisk would. A newer snapshot replaces one the
+        writer has not begun; the destructor writes one still pending. Any thread but the
+        writer's. */
     void saveInBackground();
 
     /** Blocks until the writer thread has written every snapshot handed to it. Any thread but

@@ -41,7 +41,7 @@ namespace
 
     std::optional<Key> shownKeyOf (const AnnotatedAudioFile& song)
     {
-        if (auto tagged = song.taggedKey())
+        if (auto tagged = song.taggedKey(); tagged && tagged->isValid)
             return tagged;
 
         if (isRunningMusicalAnalysis (song.annotationStage()))

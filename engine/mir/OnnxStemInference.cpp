@@ -62,8 +62,13 @@ namespace
     public:
         explicit BorrowedValues (const std::array<StemTensor*, 2>& tensors)
         {
+            // Every handle is found before one is wrapped: a refused tensor throws out of the
+            // constructor, and a value wrapped by then would release its tensor's handle.
+            std::array<OrtValue*, 2> handles {};
             for (size_t i = 0; i < tensors.size(); ++i)
-                values[i] = Ort::Value (handleOf (*tensors[i]));
+                handles[i] = handleOf (*tensors[i]);
+            for (size_t i = 0; i < handles.size(); ++i)
+                values[i] = Ort::Value (handles[i]);
         }
 
         ~BorrowedValues()

@@ -59,6 +59,12 @@ public:
         `energyClasses` and `energyThreshold`. Call after findBoundaries. */
     std::vector<Segment> computeSegments();
 
+    /** The refinement step of findBoundaries on `changePoints` (parameterCount set) for a
+        song of `frames` frames: each point moves to the best change in the 6 s around it, or
+        is dropped when that change lies before the point refined before it or after the
+        next point. */
+    void refineChangePoints (int frames);
+
     /** The clean-up step of findBoundaries on `boundaries`: drops a second boundary closer than
         `minFrames` to the start, joins a shorter segment to the shorter of its neighbours (the
         preceding one on a tie) and a too short last segment to the one before it. */
@@ -86,7 +92,6 @@ public:
 
 private:
     void searchChangePoints (int frames);
-    void refineChangePoints (int frames);
     void mergeUnchangedSegments (int frames);
 };
 } // namespace kelvo::mir

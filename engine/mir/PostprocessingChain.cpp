@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvo::mir
@@ -12,10 +13,8 @@ namespace
     constexpr double regionStepTolerance = 0.02;
     constexpr double regionDriftTolerance = 0.025;
     constexpr double gridCheckTolerance = 0.04;
-    constexpr float sampleLimitSecs = 30.0f;
     constexpr double originSnapSecs = 0.01;
     constexpr double firstBeatTolerance = 0.1;
-    constexpr int beatsPerBar = 4;
 
     float snapBpm (float bpm, double below, double above)
     {
@@ -136,15 +135,51 @@ void PostprocessingChain::pickBeats (const Matrix& activations)
     }
 }
 
+int PostprocessingChain::decodedBeatsPerBar (size_t beat) const
+{
+    // The last number before the next downbeat; a bar cut short by the song's end is taken
+    // to be as long as the longest bar decoded.
+    const auto& numbers = results.beatNumbers;
+    for (size_t k = beat + 1; k < numbers.size(); ++k)
+        if (numbers[k] == 1)
+            return std::max (1, (int) numbers[k - 1]);
+    return std::max (1, (int) *std::max_element (numbers.begin(), numbers.end()));
+}
+
 double PostprocessingChain::shiftOntoDownbeat (double origin, double period, size_t referenceBeat) const
 {
     // The grid's beat nearest the reference beat, moved back to the start of its decoded
-    // bar, then by whole bars to the first downbeat at or after 0 s.
+    // bar, then by whole decoded bars to the first downbeat at or after 0 s.
     const double gridBeat = std::round (((double) results.beatTimes[referenceBeat] - origin) / period);
     const double downbeat = origin + (gridBeat - (double) (results.beatNumbers[referenceBeat] - 1)) * period;
-    const double bar = beatsPerBar * period;
+    const double bar = decodedBeatsPerBar (referenceBeat) * period;
     const double first = downbeat - bar * std::floor (downbeat / bar);
     return first < bar ? first : 0.0;
+}
+
+double PostprocessingChain::songGridOrigin (double period, size_t referenceBeat) const
+{
+    const auto& b = results.beatTimes;
+    const double x = b[referenceBeat];
+    double phase = x - period * std::round (x / period);
+    double origin;
+
+    if (std::abs (phase) < originSnapSecs)
+    {
+        origin = 0.0;
+    }
+    else if (phase > 0.0)
+    {
+        origin = phase;
+    }
+    else
+    {
+        phase += period;
+        const double d = (double) b[1] - (double) b[0];
+        origin = approximatelyEqual (d, period) && approximatelyEqual (phase, b[1]) ? (double) b[0] : phase;
+    }
+
+    return shiftOntoDownbeat (origin, period, referenceBeat);
 }
 
 void PostprocessingChain::estimateSampleGrid (const std::vector<ConstantBeatRegion>& regions)
@@ -190,29 +225,7 @@ void PostprocessingChain::estimateSongGrid (std::vector<ConstantBeatRegion>& reg
     }
 
     bpm = snapBpm (60.0f / interval, 0.05, 0.95);
-
-    const double period = 60.0 / (double) bpm;
-    const auto r = (size_t) reference.firstBeat;
-    const double x = b[r];
-    double phase = x - period * std::round (x / period);
-    double origin;
-
-    if (std::abs (phase) < originSnapSecs)
-    {
-        origin = 0.0;
-    }
-    else if (phase > 0.0)
-    {
-        origin = phase;
-    }
-    else
-    {
-        phase += period;
-        const double d = (double) b[1] - (double) b[0];
-        origin = approximatelyEqual (d, period) && approximatelyEqual (phase, b[1]) ? (double) b[0] : phase;
-    }
-
-    gridOriginSecs = (float) shiftOntoDownbeat (origin, period, r);
+    gridOriginSecs = (float) songGridOrigin (60.0 / (double) bpm, (size_t) reference.firstBeat);
 }
 
 bool PostprocessingChain::process (const Matrix& activations)

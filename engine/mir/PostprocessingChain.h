@@ -11,11 +11,16 @@ namespace kelvo::mir
 {
 /** The beat decoder: decodes the network's activations with the hidden Markov model, picks
     one beat per stretch of beat states, and derives one tempo and one grid origin for the
-    song from its stretches of constant tempo. The origin is a downbeat of the decoded bars:
-    the first at or after 0 s. Used by one analysis worker at a time; copyable. */
+    song from its stretches of constant tempo. The origin is a downbeat of the decoded bars,
+    in whatever metre they were decoded: the first at or after 0 s. Used by one analysis
+    worker at a time; copyable. */
 class PostprocessingChain
 {
 public:
+    /** Beats that end before this many seconds are a sample's: its grid takes the mean
+        interval of all regions and the first beat. */
+    static constexpr float sampleLimitSecs = 30.0f;
+
     PostprocessingChain() = default;
     explicit PostprocessingChain (HiddenMarkovModel model);
 
@@ -32,6 +37,19 @@ public:
         their boundary beat; empty for fewer than two beats. */
     static std::vector<ConstantBeatRegion> findConstantRegions (const std::vector<float>& beatTimes);
 
+    /** The origin the song rule gives a grid of `period` seconds anchored on the decoded beat
+        `referenceBeat` (the first beat of the reference region): the grid's phase there,
+        moved onto the first decoded downbeat at or after 0 s. Needs the decoded `results`. */
+    double songGridOrigin (double period, size_t referenceBeat) const;
+
+    /** `origin` moved by whole beats of `period` onto the downbeat of the decoded bar that
+        holds `referenceBeat`, then by whole bars of that bar's length to the first downbeat
+        at or after 0 s. */
+    double shiftOntoDownbeat (double origin, double period, size_t referenceBeat) const;
+
+    /** The number of beats of the decoded bar that holds `beat`. */
+    int decodedBeatsPerBar (size_t beat) const;
+
     DownbeatDetector::Results results;
     float gridOriginSecs = -1.0f;
     float bpm = -1.0f;
@@ -41,6 +59,5 @@ private:
     void pickBeats (const Matrix& activations);
     void estimateSampleGrid (const std::vector<ConstantBeatRegion>& regions);
     void estimateSongGrid (std::vector<ConstantBeatRegion>& regions);
-    double shiftOntoDownbeat (double origin, double period, size_t referenceBeat) const;
 };
 } // namespace kelvo::mir

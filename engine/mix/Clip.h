@@ -188,6 +188,7 @@ private:
     void publishRangeForRendering() noexcept;
     void recomputeAudioClipBoundsInBeats();
     void rebuildStemCachesAndTellPlayers();
+    void openReappearedFile();
     void setSource (std::shared_ptr<musical::AnnotatedAudioFile> newSource);
     template <typename Call>
     void callPlayerListeners (Call&& call);

@@ -281,7 +281,32 @@ void Clip::existsOnDiskChanged()
         && source->stemsDirName().has_value())
         rebuildStemCachesAndTellPlayers();
 
+    if (source != nullptr && audioClip != nullptr && audioClip->getFileCache() == nullptr)
+        openReappearedFile();
+
     notifyClipChanged();
+}
+
+void Clip::openReappearedFile()
+{
+    // The audio clip was built while the song's file was missing, so it has no file to play.
+    // A new one on the same node takes the file, and the grid, loop and bounds of the old one
+    // (the grid may hold edits that are not in the node yet).
+    auto reopened = buildAudioClipFromState (audioClip->getState(), source);
+    if (reopened->getFileCache() == nullptr)
+        return;
+
+    {
+        // A grid view may be replacing the grid on another thread.
+        const std::scoped_lock lock (playbackLock);
+        if (const auto* grid = audioClip->getBeatMap())
+            reopened->setBeatMap (grid->clone());
+    }
+    reopened->setLoop (audioClip->getLoopRange(), audioClip->isLoopEnabled());
+
+    audioClip->removeListener (this);
+    reopened->addListener (this);
+    swapAudioClip (reopened);
 }
 
 //==============================================================================

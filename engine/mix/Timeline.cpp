@@ -113,7 +113,12 @@ size_t Timeline::insertionIndexFor (units::Beats position) const
 
 TempoTarget* Timeline::addTempoTarget (units::Beats position, units::Tempo tempo, bool ramp)
 {
-    const double bpm = tempo.beatsPerMinute();
+    return insertTempoTarget (std::make_unique<TempoTarget> (position, tempo, ramp, undoContext));
+}
+
+TempoTarget* Timeline::insertTempoTarget (std::unique_ptr<TempoTarget> target)
+{
+    const double bpm = target->tempo.get().beatsPerMinute();
 
     // Every beats-to-seconds conversion divides by the tempo.
     if (! std::isfinite (bpm) || bpm <= 0.0)
@@ -122,8 +127,7 @@ TempoTarget* Timeline::addTempoTarget (units::Beats position, units::Tempo tempo
         return nullptr;
     }
 
-    auto target = std::make_unique<TempoTarget> (position, tempo, ramp, undoContext);
-    const auto index = insertionIndexFor (position);
+    const auto index = insertionIndexFor (target->position.get());
 
     if (state.isValid())
     {

@@ -70,6 +70,11 @@ public:
         the target; it stays valid until it is removed from the list. */
     TempoTarget* addTempoTarget (units::Beats position, units::Tempo tempo, bool ramp);
 
+    /** The same with a target that was made elsewhere, bound to this timeline's undo context and
+        on a node of its own: the timeline takes it and inserts it, its node with it. A target
+        with a tempo that is not a finite number above 0 is refused as above and destroyed. */
+    TempoTarget* insertTempoTarget (std::unique_ptr<TempoTarget> target);
+
     /** Removes the targets with start ≤ position < end; with `translate` the later targets move
         back by the range's length. */
     void removeTempoTargetRange (juce::Range<units::Beats> range, bool translate, bool notify);

@@ -1,4 +1,5 @@
 #include "tests/real/EngineFixture.h"
+#include "ui/app/AppStart.h"
 #include "ui/app/HomePlaceholder.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
@@ -62,15 +63,24 @@ TEST (EngineStartup, TheLibrarySavedByTheEngineLoadsThroughTheStartUpToHome)
     auto& fixture = realtests::EngineFixture::instance();
     realtests::TestAppHost host;
     ASSERT_EQ (mixwell_app_main (&host), 0);
-    EXPECT_NE (bridge::AudioEngineBridge::existing(), nullptr);
-    EXPECT_TRUE (host.shown());
 
     // The load runs on the GUI thread while JUCE's queue is pumped by the same loop: if it
     // waited for the pump it would never return, and CTest's timeout ends the run.
     ASSERT_TRUE (uitest::UiTestApp::waitUntil (
         [&] { return homeIn (host.window()) != nullptr; }, std::chrono::seconds (60)));
+    ASSERT_NE (app::AppStart::current(), nullptr);
+    EXPECT_EQ (app::AppStart::current()->outcome(), app::AppStart::Outcome::started);
+    EXPECT_NE (bridge::AudioEngineBridge::existing(), nullptr);
+    EXPECT_TRUE (host.shown());
     EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
     EXPECT_TRUE (fixture.dataFolder().getChildFile ("state/music_library.json").existsAsFile());
+
+    // The window as the start set it up, and the crash reports' folder in the data folder.
+    EXPECT_EQ (host.window().windowTitle(), "Mixwell");
+    EXPECT_EQ (host.window().size(), QSize (1280, 900));
+    EXPECT_EQ (host.window().minimumSize(), QSize (1152, 700));
+    EXPECT_TRUE (fixture.dataFolder().getChildFile ("crash_reports").isDirectory());
+    EXPECT_TRUE (app::AppStart::current()->reporter().user().startsWith ("anon-"));
 }
 
 TEST (EngineStartupDeathTest, AMissingStartUpFunctionEndsTheStartNamingIt)
@@ -83,8 +93,12 @@ TEST (EngineStartupDeathTest, AMissingStartUpFunctionEndsTheStartNamingIt)
             resolver.hide ("playTestSound");
             realtests::TestAppHost host;
             const int status = mixwell_app_main (&host);
+            // The bridge is the start's last awaited step: its failure ends the start.
+            const bool ended = uitest::UiTestApp::waitUntil ([] {
+                return app::AppStart::current() != nullptr && app::AppStart::current()->outcome() == app::AppStart::Outcome::failed;
+            });
             std::fflush (stderr);
-            std::_Exit (status == 1 && bridge::AudioEngineBridge::existing() == nullptr && ! host.shown() ? 1 : 2);
+            std::_Exit (status == 0 && ended && bridge::AudioEngineBridge::existing() == nullptr ? 1 : 2);
         },
         ::testing::ExitedWithCode (1), "Mixwell: engine function not found: playTestSound");
 }

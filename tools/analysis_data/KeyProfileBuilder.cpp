@@ -3,8 +3,10 @@
 #include "engine/core/DataFolders.h"
 #include "engine/mir/Chromagram.h"
 #include "engine/mir/Npy.h"
+#include "tools/analysis_data/FactorySongPlans.h"
 #include "tools/analysis_data/KeyEvaluation.h"
 #include "tools/analysis_data/MusicGenerator.h"
+#include "tools/analysis_data/RecordingLikeMaterial.h"
 #include "tools/analysis_data/Synthesis.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -92,20 +95,35 @@ namespace
         return profiles;
     }
 
-    /** The template of one key from its pieces' profiles, summed in piece order. */
+    /** The template of one key from its pieces' profiles, summed in piece order, divided by
+        its own two-octave moving mean: what is left is the key's pattern of tones, with no
+        register of its own, so that no key wins a song by its tone colour alone. */
     std::vector<double> templateOf (const std::vector<std::vector<double>>& pieceProfiles, size_t first, size_t count)
     {
         std::vector<double> mean ((size_t) tones, 0.0);
         for (size_t p = first; p < first + count; ++p)
             for (size_t j = 0; j < mean.size(); ++j)
                 mean[j] += pieceProfiles[p][j] / (double) count;
+
+        // Each window holds 24 neighbouring tones, every pitch class twice.
+        constexpr int window = 24;
+        std::vector<double> flat (mean.size());
+        for (int j = 0; j < tones; ++j)
+        {
+            const int start = std::clamp (j - window / 2, 0, tones - window);
+            double envelope = 0.0;
+            for (int k = start; k < start + window; ++k)
+                envelope += mean[(size_t) k] / window;
+            flat[(size_t) j] = envelope > 0.0 ? mean[(size_t) j] / envelope : 0.0;
+        }
+
         double average = 0.0;
-        for (double x : mean)
+        for (double x : flat)
             average += x / (double) tones;
         // The floor keeps every weight above 0 without moving the peaks.
-        for (auto& x : mean)
+        for (auto& x : flat)
             x += 0.02 * average + 1e-9;
-        return mean;
+        return flat;
     }
 
     [[noreturn]] void fail (const juce::File& file, const std::string& reason)
@@ -124,8 +142,10 @@ std::vector<float> pieceAudio (const KeyProfileSettings& settings, int row, bool
 {
     const int tonic = (9 + row) % 12;
     const auto seed = pieceSeed (settings, row, minor, piece);
-    if (piece >= settings.songPiecesPerKey)
+    if (piece >= settings.songPiecesPerKey + settings.recordingPiecesPerKey)
         return keyMaterial (tonic, minor, seed, settings.pieceSeconds);
+    if (piece >= settings.songPiecesPerKey)
+        return recordingLikeMaterial (tonic, minor, seed, settings.recordingSeconds);
     auto plan = describeSong (musicGeneratorVersion, seed);
     plan.tonicPitchClass = tonic;
     plan.isMinor = minor;
@@ -433,21 +453,117 @@ double keyCredit (const std::string& annotated, const std::string& detected)
     return up == 0 ? 0.2 : 0.0;
 }
 
+namespace
+{
+    std::string fileDigest (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes))
+            fail (file, "cannot be read");
+        return sha256Hex (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+    }
+
+    std::string fixed (double value, int decimals)
+    {
+        std::ostringstream text;
+        text.setf (std::ios::fixed);
+        text.precision (decimals);
+        text << value;
+        return text.str();
+    }
+
+    /** Rewrites `file` with `text`, through a file beside it. */
+    void replaceFile (const juce::File& file, const std::string& text)
+    {
+        const auto staging = file.getSiblingFile (file.getFileName() + ".new");
+        if (! staging.replaceWithData (text.data(), text.size()) || ! staging.moveFileTo (file))
+        {
+            staging.deleteFile();
+            fail (file, "cannot be written");
+        }
+    }
+
+    std::string loadText (const juce::File& file)
+    {
+        juce::MemoryBlock old;
+        if (file.existsAsFile() && ! file.loadFileAsData (old))
+            fail (file, "cannot be read");
+        return { static_cast<const char*> (old.getData()), old.getSize() };
+    }
+
+    /** The "## Key profiles" section of PROVENANCE.md for templates just installed. */
+    std::string provenanceSection (const KeyProfileSettings& settings, const juce::File& folder, const std::string& notes,
+                                   double seconds, const KeyEvaluationSettings& evaluation, const std::vector<KeySetEvaluation>& sets)
+    {
+        std::ostringstream out;
+        const int harmonic = settings.piecesPerKey - settings.songPiecesPerKey - settings.recordingPiecesPerKey;
+        out << "## Key profiles: coefmaj.kvd, coefmin.kvd\n\n"
+            << "- Made by `key_profiles` (tools/analysis_data/key_profiles_main.cpp, KeyProfileBuilder.cpp, "
+               "RecordingLikeMaterial.cpp), which `scripts/train-analysis-data --key-profiles` runs: builds, measures, and "
+               "installs only when both generated held-out sets keep a weighted credit of 0.90 and no held-out set names a "
+               "key more than twice its share.\n"
+            << "- Material, per key (24 keys, row r = tonic (9 + r) mod 12, column j = MIDI note 24 + j): "
+            << settings.songPiecesPerKey << " songs of the music generator (version " << musicGeneratorVersion << ", training seeds "
+            << settings.songFirstSeed << " + " << settings.piecesPerKey << " k + p for key k = 2 r + minor and piece p < "
+            << settings.songPiecesPerKey << ", moved into the key, their first " << settings.songSeconds << " s), "
+            << settings.recordingPiecesPerKey
+            << " recording-like pieces (" << settings.recordingSeconds
+            << " s each: piano, guitar, bowed strings or electric piano with stretched, unevenly decaying partials, a plucked or "
+               "synthesised bass, a sung line with vowels, vibrato and glides in most, drums and a noise floor, a spectral tilt, "
+               "compression and a soft limiter, every register drawn apart from the key) and "
+            << harmonic << " pieces of harmonic material (" << settings.pieceSeconds
+            << " s each: chords in voicings and inversions, bass lines, scale runs, drum-like noise in most), pieces "
+            << settings.songPiecesPerKey << " … " << settings.piecesPerKey - 1 << " of each key, with seeds " << settings.firstSeed
+            << " + " << settings.piecesPerKey << " k + p. Each piece goes through the key detector's own filter, spectra, tone profiles and song mean; a key's template "
+               "is the mean of its pieces' unit-length profiles divided by its own two-octave moving mean (no key keeps a register "
+               "of its own), plus 2 % of the row's mean, so every value is above 0.\n"
+            << "- Written with mir::npy ('<f8', C order, shape (12, 72)) into a staging folder, read back through KeyDetection "
+               "and compared value by value before being moved here.\n"
+            << "- " << notes << (notes.empty() ? "" : "; ") << settings.threads << " threads, " << (int) std::lround (seconds)
+            << " s wall time; the same bytes on any thread count.\n"
+            << "- SHA-256: coefmaj.kvd " << fileDigest (folder.getChildFile (fileNames[0])) << ", coefmin.kvd "
+            << fileDigest (folder.getChildFile (fileNames[1])) << ".\n"
+            << "- Held-out, " << evaluation.songs << " per set (the songs' first " << evaluation.seconds << " s, recording-like pieces of "
+            << std::min (evaluation.seconds, recordingLikeHeldOutSeconds) << " s):";
+        for (size_t i = 0; i < sets.size(); ++i)
+        {
+            const auto spread = sets[i].largestSpread();
+            out << (i == 0 ? " " : "; ") << sets[i].title << " exact " << fixed (sets[i].exact, 3) << ", weighted "
+                << fixed (sets[i].weighted, 3) << ", most named " << wheelKeyName (spread.key) << " " << spread.detected << " times ("
+                << fixed (spread.ratio, 2) << " of its share)";
+        }
+        out << ". tools/analysis_data/REPORT.md has the confusions.\n"
+            << "- A change to the music generator, the material or the detector's items changes these bytes: rebuild, and the "
+               "test ShippedKeyProfiles.AreTheBuildersRowsAsTheDetectorReadsThem holds the files to the builder.\n\n";
+        return out.str();
+    }
+} // namespace
+
 int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     if (! arguments.empty() && arguments[0] == "report")
         return keyReportCommand ({ arguments.begin() + 1, arguments.end() }, out, err);
     KeyProfileSettings settings;
     settings.threads = (int) std::max (1u, std::thread::hardware_concurrency());
+    KeyEvaluationSettings evaluation;
     bool checkOnly = false;
     juce::File folder = mir::getBeatDetectionParametersDirectory();
+    juce::File report;
+    std::string notes;
     bool folderGiven = false;
+    const auto usage = [&err]
+    {
+        err << "usage: key_profiles [--threads N] [--songs N] [--report FILE] [--notes TEXT] [--check] [folder]\n"
+               "       key_profiles report --report FILE [--songs N] [--first K] [--threads T]\n";
+        return 2;
+    };
     for (size_t i = 0; i < arguments.size(); ++i)
     {
         const auto& a = arguments[i];
+        const bool valued = i + 1 < arguments.size();
         if (a == "--check")
             checkOnly = true;
-        else if (a == "--threads" && i + 1 < arguments.size())
+        else if (a == "--threads" && valued)
         {
             const int threads = std::atoi (arguments[++i].c_str());
             if (threads < 1 || threads > 64)
@@ -457,17 +573,26 @@ int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream&
             }
             settings.threads = threads;
         }
+        else if (a == "--songs" && valued)
+        {
+            evaluation.songs = std::atoi (arguments[++i].c_str());
+            if (evaluation.songs < 1 || evaluation.songs > 100'000)
+            {
+                err << "key_profiles: --songs takes 1 ... 100000\n";
+                return 2;
+            }
+        }
+        else if (a == "--report" && valued && ! arguments[i + 1].empty())
+            report = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[++i]);
+        else if (a == "--notes" && valued)
+            notes = arguments[++i];
         else if (! a.empty() && a[0] != '-' && ! folderGiven)
         {
             folder = juce::File::getCurrentWorkingDirectory().getChildFile (a);
             folderGiven = true;
         }
         else
-        {
-            err << "usage: key_profiles [--threads N] [--check] [folder]\n"
-                   "       key_profiles report --report FILE [--songs N] [--first K] [--threads T]\n";
-            return 2;
-        }
+            return usage();
     }
 
     try
@@ -480,14 +605,39 @@ int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream&
         }
         const auto started = std::chrono::steady_clock::now();
         const auto profiles = buildKeyProfiles (settings);
-        installKeyProfiles (profiles, folder);
         const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+        out << "per key " << settings.songPiecesPerKey << " generated songs (" << settings.songSeconds << " s, generator version "
+            << musicGeneratorVersion << ", seeds from " << settings.songFirstSeed << "), " << settings.recordingPiecesPerKey
+            << " recording-like pieces (" << settings.recordingSeconds << " s) and "
+            << settings.piecesPerKey - settings.songPiecesPerKey - settings.recordingPiecesPerKey << " pieces ("
+            << settings.pieceSeconds << " s, seeds from " << settings.firstSeed << "); threads " << settings.threads << ", "
+            << seconds << " s" << std::endl;
+
+        // Measured before they replace anything: they ship only when they hold.
+        evaluation.threads = settings.threads;
+        evaluation.makeDetector = [&profiles] { return mir::KeyDetection (profiles.major, profiles.minor); };
+        const auto sets = evaluateKeySets (evaluation, out);
+        if (! keysMayShip (sets))
+        {
+            err << "key_profiles: the templates were not installed: a generated set's weighted credit is below 0.90 or a set "
+                   "names a key more than twice its share\n";
+            return 4;
+        }
+
+        installKeyProfiles (profiles, folder);
         for (const auto* name : fileNames)
             out << folder.getChildFile (name).getFullPathName() << "\n";
-        out << "per key " << settings.songPiecesPerKey << " generated songs (" << settings.songSeconds << " s, generator version "
-            << musicGeneratorVersion << ", seeds from " << settings.songFirstSeed << ") and "
-            << settings.piecesPerKey - settings.songPiecesPerKey << " pieces (" << settings.pieceSeconds << " s, seeds from "
-            << settings.firstSeed << "); threads " << settings.threads << ", " << seconds << " s\n";
+
+        const auto provenance = folder.getChildFile ("PROVENANCE.md");
+        replaceFile (provenance, withMarkdownSection (loadText (provenance), "## Key profiles: coefmaj.kvd, coefmin.kvd",
+                                                      provenanceSection (settings, folder, notes, seconds, evaluation, sets)));
+        if (report != juce::File())
+        {
+            if (report.exists() && ! report.existsAsFile())
+                fail (report, "is not a file");
+            replaceFile (report, withKeyDetectionSection (loadText (report), keyDetectionSection (evaluation, sets)));
+            out << "wrote the key section of " << report.getFullPathName() << "\n";
+        }
     }
     catch (const std::exception& error)
     {

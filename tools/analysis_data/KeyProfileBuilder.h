@@ -10,12 +10,16 @@
 #include <vector>
 
 /** Builds the key detector's templates "coefmaj.kvd" and "coefmin.kvd" from generated
-    harmonic material: for each of the 24 keys, short pieces of chords in varied voicings and
-    inversions over bass lines, with scale runs (natural and harmonic minor in minor keys),
-    and songs of the music generator's training seeds moved into that key, go through the
-    detector's own decimation, spectra, tone profiles and song mean; a key's
-    template is the mean of its pieces' unit-length profiles, lifted by a small floor so that
-    every value is above 0 (a template of zeros could leave a song at "SILENCE").
+    material: for each of the 24 keys, songs of the music generator's training seeds moved
+    into that key, pieces made to sound like recordings (recordingLikeMaterial: instruments
+    with their own overtone series, a sung line, drums and noise, mastering) and short pieces
+    of chords in varied voicings and inversions over bass lines, with scale runs (natural and
+    harmonic minor in minor keys), go through the detector's own decimation, spectra, tone
+    profiles and song mean; a key's template is the mean of its pieces' unit-length profiles
+    divided by its own two-octave moving mean (a pattern of tones without a register of its
+    own: a song whose tone colour differs from the material's is not pulled towards one key),
+    lifted by a small floor so that every value is above 0 (a template of zeros could leave a
+    song at "SILENCE").
 
     Row r is the key whose tonic has pitch class (9 + r) mod 12, column j MIDI note 24 + j, as
     the detector reads them. The same settings give the same bytes at any thread count: each
@@ -27,12 +31,15 @@ namespace kelvo::tools::analysis_data
 {
 struct KeyProfileSettings
 {
-    int piecesPerKey = 48;
+    int piecesPerKey = 96;
     /** Pieces 0 … songPiecesPerKey − 1 of each key are generated songs (the first
-        songSeconds of each), the rest keyMaterial() of pieceSeconds. */
+        songSeconds of each), the next recordingPiecesPerKey recordingLikeMaterial() of
+        recordingSeconds, the rest keyMaterial() of pieceSeconds. */
     int songPiecesPerKey = 32;
+    int recordingPiecesPerKey = 48;
     double pieceSeconds = 10.0;
     double songSeconds = 20.0;
+    double recordingSeconds = 15.0;
     /** Seeds of the pieces: see pieceSeed(). The songs' seeds are songFirstSeed + the same
         offset, inside the generator's training range. */
     uint64_t firstSeed = 0;
@@ -83,12 +90,15 @@ void checkKeyProfileFiles (const juce::File& folder);
 double keyCredit (const std::string& annotated, const std::string& detected);
 
 /** The key_profiles program:
-        key_profiles [--threads N] [--check] [folder]
-    builds the templates and installs them into `folder` (by default the shipped assets'
-    analysis_data), or with --check only checks the files there. `key_profiles report …` measures
-    the shipped templates on the held-out songs and rewrites the report's key section (see
-    keyReportCommand in KeyEvaluation.h). Returns the exit status:
-    0, 1 when building, writing or checking fails (the file named on `err`), 2 for a usage
-    error. */
+        key_profiles [--threads N] [--songs N] [--report FILE] [--notes TEXT] [folder]
+    builds the templates, measures them on the held-out sets (evaluateKeySets, N songs each,
+    300 by default) and, only when keysMayShip, installs them into `folder` (by default the
+    shipped assets' analysis_data), rewrites the "## Key profiles" section of its
+    PROVENANCE.md (TEXT, e.g. the commit, goes into it) and, with --report, the key section of
+    FILE. `key_profiles --check [folder]` only checks the files there; `key_profiles report …`
+    measures the shipped templates and rewrites the report's key section (see
+    keyReportCommand in KeyEvaluation.h). Returns the exit status: 0, 1 when building,
+    writing or checking fails (the file named on `err`), 2 for a usage error, 4 when the
+    templates were measured and not installed. */
 int keyProfilesCommand (const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 } // namespace kelvo::tools::analysis_data

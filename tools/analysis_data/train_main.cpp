@@ -5,6 +5,7 @@
 //                               [--reference DIR] [--notes TEXT] [--gate F]
 //   train_beat_network check NETWORK_DIR
 //   train_beat_network install NETWORK_DIR [FOLDER]
+//   train_beat_network short-run OUTPUT_DIR [--parameters DIR]
 // The features and the decoder use the filterbanks and tables of --parameters (by default the
 // shipped assets' "analysis_data" folder). `train` resumes from --checkpoint when the file
 // exists and exits with status 3 when --minutes ran out first (run it again to go on); the
@@ -13,6 +14,8 @@
 // 4 when the steady in-distribution songs' mean beat F is below --gate. `check` and `install`
 // (see NetworkInstall.h) refuse a network whose files the engine would not read, naming the
 // file; `install` moves a sound one into FOLDER (by default the shipped assets' analysis_data).
+// `short-run` trains TrainingRun::shortCheck() into OUTPUT_DIR and prints the digest of its
+// files, which the shipped network's provenance records.
 #include "engine/core/DataFolders.h"
 #include "engine/mir/ActivationModel.h"
 #include "engine/mir/HiddenMarkovModel.h"
@@ -22,24 +25,18 @@
 #include "tools/analysis_data/MusicGenerator.h"
 #include "tools/analysis_data/NetworkInstall.h"
 #include "tools/analysis_data/TrainerEvaluation.h"
+#include "tools/analysis_data/TrainingRun.h"
 
-#include <atomic>
 #include <chrono>
 #include <exception>
-#include <functional>
 #include <iostream>
 #include <map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
 {
 using namespace kelvo;
 using namespace kelvo::tools::analysis_data;
-
-/** Weight of a beat frame's class in the loss, against 1 for every frame without a beat. */
-constexpr float beatWeight = 2.0f;
 
 struct Options
 {
@@ -64,44 +61,6 @@ struct Options
     }
 };
 
-/** Runs `job (index, chain)` for every index below `count` on `threads` workers, each with its
-    own feature chain; results go to slots by index, so the order of work changes nothing. */
-void forEachSong (size_t count, int threads, const juce::File& parameters,
-                  const std::function<void (size_t, mir::PreprocessingChain&)>& job)
-{
-    std::atomic<size_t> next { 0 };
-    std::exception_ptr failure;
-    std::mutex failureLock;
-
-    auto work = [&]
-    {
-        try
-        {
-            mir::PreprocessingChain chain (parameters);
-
-            for (size_t index; (index = next.fetch_add (1)) < count;)
-                job (index, chain);
-        }
-        catch (...)
-        {
-            const std::scoped_lock lock (failureLock);
-            failure = std::current_exception();
-            next = count;
-        }
-    };
-
-    std::vector<std::thread> workers;
-
-    for (int w = 0; w < threads; ++w)
-        workers.emplace_back (work);
-
-    for (auto& worker : workers)
-        worker.join();
-
-    if (failure)
-        std::rethrow_exception (failure);
-}
-
 double secondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -114,39 +73,27 @@ int train (const Options& options)
     if (output == juce::File())
         throw std::invalid_argument ("train needs --output");
 
-    TrainerSettings settings;
+    TrainingRun run;
+    auto& settings = run.settings;
     settings.threads = (int) options.number ("--threads", 6);
     settings.seed = (uint64_t) options.number ("--seed", 1);
     settings.passes = (int) options.number ("--passes", 40);
     settings.batchSize = (int) options.number ("--batch", 12);
     settings.units = options.number ("--units", 25);
-    const auto songs = (size_t) options.number ("--songs", 1200);
-    const auto clip = (double) options.number ("--clip", 30);
+    run.songs = (size_t) options.number ("--songs", 1200);
+    run.clipSeconds = (double) options.number ("--clip", 30);
+    const auto songs = run.songs;
+    const auto clip = run.clipSeconds;
     const auto minutes = (double) options.number ("--minutes", 85);
     const auto parameters = options.file ("--parameters") == juce::File() ? mir::getBeatDetectionParametersDirectory()
                                                                             : options.file ("--parameters");
     const auto start = std::chrono::steady_clock::now();
 
-    std::vector<TrainingSequence> sequences (songs);
-    std::atomic<size_t> frames { 0 };
-    forEachSong (songs, settings.threads, parameters,
-                 [&] (size_t index, mir::PreprocessingChain& chain)
-                 {
-                     auto description = describeSong (musicGeneratorVersion, seedRange (SeedSet::training).seed (index));
-                     description.durationSeconds = std::min (description.durationSeconds, clip);
-                     const auto song = render (description);
-                     auto& sequence = sequences[index];
-                     sequence.features = networkFeatures (song, chain);
-                     const auto targets = frameTargets (song.annotation, sequence.features.rows());
-                     sequence.targets = beatTargets (targets.classes, targets.counted, beatWeight);
-                     frames += (size_t) sequence.features.rows();
-                 });
-
-    settings.inputWidth = sequences.front().features.cols();
-    // Resuming with other songs would silently train a different network.
-    settings.dataFingerprint = (uint64_t) musicGeneratorVersion * 1000003u * 1000003u + (uint64_t) songs * 1000003u
-                               + (uint64_t) (clip * 1000.0) + (uint64_t) (beatWeight * 7919.0f);
-    std::cout << "generated " << songs << " songs, " << frames.load() / 100.0 / 60.0 << " minutes, in "
+    const auto sequences = run.makeSequences (parameters);
+    size_t frames = 0;
+    for (const auto& sequence : sequences)
+        frames += (size_t) sequence.features.rows();
+    std::cout << "generated " << songs << " songs, " << (double) frames / 100.0 / 60.0 << " minutes, in "
               << secondsSince (start) << " s" << std::endl;
 
     BeatNetworkTrainer trainer (settings);
@@ -240,14 +187,14 @@ std::vector<std::vector<SongEvaluation>> evaluateSet (SeedSet set, size_t songs,
 
 struct Headline
 {
-    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0;
+    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, barLines = 0.0;
 };
 
 /** Means over the steady songs, the figures a network must reach to be shipped. */
 Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
 {
     Headline headline;
-    size_t n = 0;
+    size_t n = 0, bars = 0;
 
     for (const auto& song : songs)
         if (! song.drifting)
@@ -256,6 +203,12 @@ Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
             headline.downbeatF += song.downbeats.f;
             headline.acc1 += song.acc1 ? 1.0 : 0.0;
             ++n;
+
+            if (song.beatsPerBar == 4)
+            {
+                headline.barLines += song.grid.barLines;
+                ++bars;
+            }
         }
 
     if (n > 0)
@@ -264,6 +217,9 @@ Headline steadyHeadline (const std::vector<SongEvaluation>& songs)
         headline.downbeatF /= (double) n;
         headline.acc1 /= (double) n;
     }
+
+    if (bars > 0)
+        headline.barLines /= (double) bars;
 
     return headline;
 }
@@ -286,9 +242,14 @@ int evaluate (const Options& options)
     const auto start = std::chrono::steady_clock::now();
 
     std::string text = "# Beat network evaluation\n\n" + options.text ("--notes", "") + "\n\n"
-                       + "Measures: F at ±70 ms (one-to-one, song mean, silences excluded); downbeat F likewise; "
-                         "Acc1 within 4 % of the median annotated tempo, Acc2 also at ×2, ×½, ×3, ×⅓; "
-                         "bar lines: share of annotated downbeats within 70 ms of the stored grid's bars.\n\n";
+                       + "Measures: the stored grid is the tempo and origin the library keeps; grid beats: F at ±70 ms "
+                         "of the grid's beats against the annotated beats (within the annotated beats' span, silences "
+                         "excluded); bar lines: share of annotated downbeats within 70 ms of the grid's bars (bars of "
+                         "the annotated metre). Unsnapped: the same grid with the tempo of the decoder's reference "
+                         "region, before it is rounded to whole beats per minute and snapped. Decoder: the decoder's "
+                         "own beats (beat F) and the share of annotated downbeats within 70 ms of a decoded downbeat, "
+                         "which the library does not keep. Beat and downbeat F at ±70 ms (one-to-one, song mean, "
+                         "silences excluded); Acc1 within 4 % of the median annotated tempo, Acc2 also at ×2, ×½, ×3, ×⅓.\n\n";
 
     std::vector<std::string> names { "trained network" };
     std::vector<juce::File> networks { network };
@@ -299,7 +260,7 @@ int evaluate (const Options& options)
         networks.push_back (reference);
     }
 
-    std::vector<std::string> sections (networks.size());
+    std::vector<std::string> grids (networks.size()), sections (networks.size());
     Headline headline;
 
     for (const auto& [set, name] : { std::pair { SeedSet::heldOutInDistribution, "held-out in-distribution" },
@@ -312,14 +273,23 @@ int evaluate (const Options& options)
 
         for (size_t n = 0; n < networks.size(); ++n)
         {
-            const auto table = evaluationTables (std::string (name) + ", " + std::to_string (songs) + " songs", results[n]);
-            std::cout << names[n] << "\n" << table << std::flush;
+            const auto title = std::string (name) + ", " + std::to_string (songs) + " songs";
+            const auto grid = gridTables (title, results[n]);
+            const auto table = evaluationTables (title, results[n]);
+            std::cout << names[n] << "\n" << grid << table << std::flush;
+            grids[n] += grid;
             sections[n] += table;
         }
     }
 
+    text += "## The stored grid, trained network\n\n" + grids.front();
+
     for (size_t n = 0; n < networks.size(); ++n)
-        text += "## " + names[n] + "\n\n" + sections[n];
+    {
+        text += "## " + names[n] + ": the decoder\n\n" + sections[n];
+        if (n > 0)
+            text += "### The stored grid with this network\n\n" + grids[n];
+    }
 
     text += "## What the generator lacks\n\n"
             "Generated songs hold drums, bass and chords only: no vocals, no recorded instruments, no "
@@ -332,8 +302,8 @@ int evaluate (const Options& options)
     if (! report.replaceWithText (text, false, false, "\n"))
         throw std::runtime_error ("cannot write " + report.getFullPathName().toStdString());
 
-    std::cout << "headline: steady held-out in-distribution songs: beat F " << headline.beatF << ", downbeat F "
-              << headline.downbeatF << ", Acc1 " << headline.acc1 << std::endl;
+    std::cout << "headline: steady held-out in-distribution songs: stored grid's bar lines (4/4) " << headline.barLines
+              << ", beat F " << headline.beatF << ", downbeat F " << headline.downbeatF << ", Acc1 " << headline.acc1 << std::endl;
     const auto gate = std::stod (options.text ("--gate", "0"));
 
     if (headline.beatF < gate)
@@ -344,17 +314,30 @@ int evaluate (const Options& options)
 
     return 0;
 }
+int shortRun (const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1 && ! (arguments.size() == 3 && arguments[1] == "--parameters"))
+        throw std::invalid_argument ("short-run takes OUTPUT_DIR [--parameters DIR]");
+
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto parameters = arguments.size() == 3 ? here.getChildFile (arguments[2]) : mir::getBeatDetectionParametersDirectory();
+    auto run = TrainingRun::shortCheck();
+    std::cout << "short-run digest: " << run.trainInto (parameters, here.getChildFile (arguments[0])) << std::endl;
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const std::string usage = "usage: train_beat_network train --output DIR [options] | evaluate --network DIR --report FILE [options]"
-                              " | check NETWORK_DIR | install NETWORK_DIR [FOLDER]\n";
+                              " | check NETWORK_DIR | install NETWORK_DIR [FOLDER] | short-run OUTPUT_DIR [--parameters DIR]\n";
 
     if (argc >= 2 && (std::string (argv[1]) == "check" || std::string (argv[1]) == "install"))
         return networkFilesCommand (std::vector<std::string> (argv + 1, argv + argc), std::cout, std::cerr);
 
-    if (argc < 2 || (std::string (argv[1]) != "train" && std::string (argv[1]) != "evaluate") || argc % 2 != 0)
+    const bool shortRunCommand = argc >= 2 && std::string (argv[1]) == "short-run";
+
+    if (! shortRunCommand && (argc < 2 || (std::string (argv[1]) != "train" && std::string (argv[1]) != "evaluate") || argc % 2 != 0))
     {
         std::cerr << usage;
         return 2;
@@ -362,11 +345,13 @@ int main (int argc, char** argv)
 
     Options options;
 
-    for (int i = 2; i + 1 < argc; i += 2)
+    for (int i = 2; i + 1 < argc && ! shortRunCommand; i += 2)
         options.values[argv[i]] = argv[i + 1];
 
     try
     {
+        if (shortRunCommand)
+            return shortRun (std::vector<std::string> (argv + 2, argv + argc));
         return std::string (argv[1]) == "train" ? train (options) : evaluate (options);
     }
     catch (const std::exception& error)

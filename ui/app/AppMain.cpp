@@ -2,16 +2,10 @@
 
 #include "ui/app/AppMain.h"
 
-#include "toolkit/PreferenceStore.h"
-#include "toolkit/ViewController.h"
-#include "ui/app/ApplicationRoot.h"
-#include "ui/app/HomePlaceholder.h"
-#include "ui/bridge/AudioEngineBridge.h"
-#include "ui/bridge/EngineData.h"
+#include "ui/app/AppStart.h"
 #include "ui/kit/Fonts.h"
 
 #include <QLocale>
-#include <QVBoxLayout>
 
 namespace app
 {
@@ -19,28 +13,8 @@ int startApplication (toolkit::AppHost& host, EngineDataLoadGate::PaintObserver 
 {
     QLocale::setDefault (QLocale (QLocale::English, QLocale::UnitedStates));
     kit::Fonts::registerAll();
-
-    // The store opens on its worker while the engine starts.
-    auto pendingStore = std::make_unique<toolkit::PendingPreferenceStore>();
-
-    // The accessor has already written its line when it fails.
-    auto* engineBridge = bridge::AudioEngineBridge::instance();
-    if (engineBridge == nullptr)
-        return 1;
-
-    ApplicationRoot::Screens screens;
-    screens.loadEngineData = [] { bridge::loadEngineDataFromDisk(); };
-    screens.buildHome = [engineBridge] (bridge::UiPreferences& preferences) -> std::unique_ptr<QWidget> {
-        return std::make_unique<HomePlaceholder> (engineBridge, preferences);
-    };
-    screens.painted = std::move (painted);
-
-    auto& content = host.contentArea();
-    auto* layout = content.layout() != nullptr ? content.layout() : new QVBoxLayout (&content);
-    layout->setContentsMargins (0, 0, 0, 0);
-    layout->addWidget (new ApplicationRoot (std::move (pendingStore), std::move (screens), &content));
-
-    host.showWindow();
+    auto* start = new AppStart (host, AppStart::standardServices (host, std::move (painted)));
+    start->runMain();
     return 0;
 }
 } // namespace app

@@ -9,10 +9,11 @@ class AppHost;
 
 namespace app
 {
-/** The UI's start in the given host: fonts and locale, the preference store opened on its
-    worker, the engine bridge's accessor (on failure its line is written and 1 returned, with
-    nothing shown), then the application root, and the window shown. `painted` is told each
-    screen's first paint (previews watch it). GUI thread, once per process. */
+/** The UI's start in the given host: fonts and locale, then the app start (AppStart) with the
+    program's own services, kept as a child of the host's content area. Returns 0 once the start
+    runs; a start that fails later (the engine bridge) ends the event loop with status 1.
+    `painted` is told each screen's first paint (previews watch it). GUI thread, once per
+    process. */
 int startApplication (toolkit::AppHost& host, EngineDataLoadGate::PaintObserver painted = {});
 } // namespace app
 

@@ -4,6 +4,8 @@
 #include "ui/app/InitialisingApp.h"
 #include "ui/app/LoadingScreen.h"
 #include "ui/app/MainApp.h"
+#include "ui/app/PreferenceStoreCompletion.h"
+#include "ui/bridge/ConnectivityModel.h"
 #include "ui/bridge/UiPreferences.h"
 
 #include <QCoreApplication>
@@ -12,8 +14,15 @@
 namespace app
 {
 ApplicationRoot::ApplicationRoot (std::unique_ptr<toolkit::PendingPreferenceStore> pendingStore, Screens rootScreens, QWidget* parent)
+    : ApplicationRoot (std::make_shared<PreferenceStoreCompletion>(), std::move (rootScreens), parent)
+{
+    pending = std::move (pendingStore);
+    pending->whenOpened ([completion = completion] (std::shared_ptr<toolkit::PreferenceStore> opened) { completion->complete (std::move (opened)); });
+}
+
+ApplicationRoot::ApplicationRoot (std::shared_ptr<PreferenceStoreCompletion> storeCompletion, Screens rootScreens, QWidget* parent)
     : QWidget (parent),
-      pending (std::move (pendingStore)),
+      completion (std::move (storeCompletion)),
       screens (std::move (rootScreens)),
       initialising (new InitialisingApp (this))
 {
@@ -24,7 +33,10 @@ ApplicationRoot::ApplicationRoot (std::unique_ptr<toolkit::PendingPreferenceStor
         initialising->screen().onFirstPaint ([this] { screens.painted (InitialisingApp::message); });
     window()->setWindowTitle ({});
 
-    pending->whenOpened ([this] (std::shared_ptr<toolkit::PreferenceStore> opened) { storeOpened (std::move (opened)); });
+    completion->whenCompleted ([this, alive = std::weak_ptr<int> (lifetime)] (std::shared_ptr<toolkit::PreferenceStore> opened) {
+        if (! alive.expired())
+            storeOpened (std::move (opened));
+    });
     QObject::connect (QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         if (store != nullptr)
             store->flush();
@@ -42,6 +54,7 @@ void ApplicationRoot::storeOpened (std::shared_ptr<toolkit::PreferenceStore> ope
 {
     store = std::move (opened);
     uiPreferences = std::make_unique<bridge::UiPreferences> (*store);
+    connectivityModel = screens.makeConnectivity ? screens.makeConnectivity() : std::make_unique<bridge::ConnectivityModel>();
     auto buildHome = [this]() -> std::unique_ptr<QWidget> {
         return screens.buildHome ? screens.buildHome (*uiPreferences) : std::make_unique<QWidget>();
     };

@@ -3,6 +3,7 @@
 #include "ui/bridge/Handle.h"
 #include "ui/bridge/SongRecord.h"
 #include "ui/bridge/TimeRange.h"
+#include "ui/kit/EnumText.h"
 
 #include <QString>
 
@@ -20,6 +21,18 @@ enum class StemKind
     other
 };
 
+} // namespace bridge
+
+/** Stem kinds print as the engine's stem type ("StemType.vocals"). */
+template <>
+struct kit::EnumNames<bridge::StemKind>
+{
+    static constexpr const char* type = "StemType";
+    static constexpr std::array members { "bass", "drums", "vocals", "other" };
+};
+
+namespace bridge
+{
 /** A structure interval's intensity. */
 enum class Intensity
 {

@@ -29,6 +29,11 @@ struct SongRecord
 
     /** How the song is shown: "<artist> - <title>". */
     QString displayName() const;
+
+    /** Two records are the same song when they name the same engine object, whatever their
+        copied texts say: records fetched by separate calls for one song compare equal. Every
+        comparison of song records in the UI is this one. */
+    friend bool operator== (const SongRecord& a, const SongRecord& b) noexcept { return a.song == b.song; }
 };
 
 /** The song handles of `songs`, in order: the list-of-handles form the engine's batch calls take. */

@@ -30,6 +30,8 @@ public:
 
     /** The surface of an open menu; null once it closed. */
     PopupMenu* menu (int token) const;
+    /** The token of the menu opened last (0 before the first). */
+    int lastOpened() const noexcept { return lastToken; }
 
 private:
     std::map<int, QPointer<PopupMenu>> menus;

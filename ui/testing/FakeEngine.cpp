@@ -213,6 +213,12 @@ void FakeEngine::recordResultFor (std::string_view name, std::optional<std::uint
         std::memcpy (out, it->second.data(), std::min (size, it->second.size()));
 }
 
+bool FakeEngine::hasText (std::string_view name) const
+{
+    std::scoped_lock lock (mutex);
+    return texts.find (name) != texts.end();
+}
+
 char* FakeEngine::freshText (std::string_view name)
 {
     std::scoped_lock lock (mutex);

@@ -42,6 +42,8 @@ public:
     void setPointer (std::string_view name, void* value);
     /** A text result: fresh texts are copied into a new malloc buffer for each call. */
     void setText (std::string_view name, std::string text);
+    /** Whether a text is scripted under `name`. */
+    bool hasText (std::string_view name) const;
 
     /** Scripts the result of `name` for one handle (its address) or index alone: the keyed
         value wins over the one set for every call. */

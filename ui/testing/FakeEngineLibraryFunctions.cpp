@@ -316,16 +316,24 @@ bool mixClipTransitionPreset_isFactory (ClipTransitionPresetHandle preset)
     return fake().intResultFor ("mixClipTransitionPreset_isFactory", keyOf (preset)) != 0;
 }
 
+// A preset's name and id: the text scripted under "<name>@<preset handle>" when there is one,
+// else the one scripted for every preset.
+static const char* presetText (const char* name, ClipTransitionPresetHandle preset)
+{
+    const std::string keyed = std::string (name) + "@" + joined (address (preset));
+    return fake().freshText (fake().hasText (keyed) ? std::string_view (keyed) : std::string_view (name));
+}
+
 const char* mixClipTransitionPreset_name (ClipTransitionPresetHandle preset)
 {
     fake().record ("mixClipTransitionPreset_name", joined (address (preset)));
-    return fake().freshText ("mixClipTransitionPreset_name");
+    return presetText ("mixClipTransitionPreset_name", preset);
 }
 
 const char* mixClipTransitionPreset_id (ClipTransitionPresetHandle preset)
 {
     fake().record ("mixClipTransitionPreset_id", joined (address (preset)));
-    return fake().freshText ("mixClipTransitionPreset_id");
+    return presetText ("mixClipTransitionPreset_id", preset);
 }
 
 int64_t mixClipTransitionPreset_numTags (ClipTransitionPresetHandle preset)

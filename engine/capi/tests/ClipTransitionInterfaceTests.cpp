@@ -162,23 +162,42 @@ TEST_F (ClipTransitionInterfaceTest, ChoosingACurveAfterAnUndoKeepsTheRedoList)
 
 TEST_F (ClipTransitionInterfaceTest, MoveCarriesThePointsPinnedIntoTheNewRangeWithoutMarkingDirty)
 {
-    auto* transition = withVolumePoints (16.0, 24.0, { { 16.0, 0.0f }, { 20.0, 0.5f }, { 26.0, 1.0f } });
-    undoManager().beginNewTransaction();
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<double, float>> points;
+        double newStart;
+        double expectedEnd;
+        std::vector<double> expectedPoints;
+    } rows[] = {
+        // 26 + 4 = 30 is pinned to the new end.
+        { "by 4 beats", { { 16.0, 0.0f }, { 20.0, 0.5f }, { 26.0, 1.0f } }, 20.0, 28.0, { 20.0, 24.0, 28.0 } },
+        { "by 0 beats", { { 10.0, 0.0f }, { 20.0, 0.5f }, { 30.0, 1.0f } }, 16.0, 24.0, { 16.0, 20.0, 24.0 } },
+    };
 
-    mixClipTransition_moveRangeOnMix (transition, 20.0);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto* transition = withVolumePoints (16.0, 24.0, row.points);
+        const auto before = publishedPositions (volumeRamp (transition));
+        undoManager().beginNewTransaction();
 
-    const auto range = mixClipTransition_rangeOnMix (transition);
-    EXPECT_EQ (range.start, 20.0);
-    EXPECT_EQ (range.end, 28.0);
-    EXPECT_EQ (transitionOf (transition).getRangeOnMixForRendering(), (juce::Range<Beats> { Beats { 20.0 }, Beats { 28.0 } }));
-    EXPECT_EQ (nodePositions (volumeRamp (transition)), (std::vector<double> { 20.0, 24.0, 28.0 }));   // 30 pinned to 28
-    EXPECT_EQ (publishedPositions (volumeRamp (transition)), (std::vector<double> { 20.0, 24.0, 28.0 }));
-    EXPECT_FALSE (mixClipTransition_isDirty (transition));
+        mixClipTransition_moveRangeOnMix (transition, row.newStart);
 
-    // One undo step puts range and points back.
-    undoManager().undo();
-    EXPECT_EQ (mixClipTransition_rangeOnMix (transition).start, 16.0);
-    EXPECT_EQ (publishedPositions (volumeRamp (transition)), (std::vector<double> { 16.0, 20.0, 26.0 }));
+        const auto range = mixClipTransition_rangeOnMix (transition);
+        EXPECT_EQ (range.start, row.newStart);
+        EXPECT_EQ (range.end, row.expectedEnd);
+        EXPECT_EQ (transitionOf (transition).getRangeOnMixForRendering(),
+                   (juce::Range<Beats> { Beats { row.newStart }, Beats { row.expectedEnd } }));
+        EXPECT_EQ (nodePositions (volumeRamp (transition)), row.expectedPoints);
+        EXPECT_EQ (publishedPositions (volumeRamp (transition)), row.expectedPoints);
+        EXPECT_FALSE (mixClipTransition_isDirty (transition));
+
+        // One undo step puts range and points back.
+        undoManager().undo();
+        EXPECT_EQ (mixClipTransition_rangeOnMix (transition).start, 16.0);
+        EXPECT_EQ (publishedPositions (volumeRamp (transition)), before);
+    }
 }
 
 TEST_F (ClipTransitionInterfaceTest, ScaleStretchesThePointsAboutTheStartWithoutMarkingDirty)

@@ -177,6 +177,26 @@ TEST_F (EngineLifecycle, EngineServicesAnswerWithinTheirRanges)
     playTestSound();   // harmless without an open device
 }
 
+TEST (SystemServices, TheDeviceIdentifierIsAStableDigestThatHidesTheMachineId)
+{
+    const auto take = [] {
+        const char* text = uniqueDeviceId();
+        EXPECT_NE (text, nullptr);
+        const juce::String copy = juce::String::fromUTF8 (text);
+        freeUtf8Pointer (text);
+        return copy;
+    };
+    const auto machineId = juce::File ("/etc/machine-id").loadFileAsString().trim();
+    if (machineId.isEmpty())
+        GTEST_SKIP() << "this system has no machine id";
+
+    const auto identifier = take();
+    EXPECT_EQ (identifier.length(), 64);
+    EXPECT_TRUE (identifier.containsOnly ("0123456789abcdef")) << identifier;
+    EXPECT_FALSE (identifier.containsIgnoreCase (machineId));
+    EXPECT_EQ (take(), identifier);
+}
+
 using EngineLifecycleDeathTest = EngineLifecycle;
 
 TEST_F (EngineLifecycleDeathTest, ATestCrashOffTheAudioThreadAbortsAtOnce)

@@ -1,12 +1,14 @@
-// The C interface's explicit library saves leave the writing to the library's writer thread:
-// the message thread only takes the snapshot, and a save asked for just before the engine goes
-// still reaches the file whole.
+// The C interface's explicit library saves write the file before they return, on the calling
+// thread, while the library's own saves stay on its writer thread; whichever writes last, the
+// file ends with the newest snapshot, and a save of its own just before the engine goes still
+// reaches the file whole.
 #include "FakeRuntime.h"
 
 #include "engine/audio/BookmarkStore.h"
 #include "engine/capi/kelvo_music_library.h"
 #include "engine/core/Log.h"
 #include "engine/library/MusicLibraryFile.h"
+#include "engine/testing/MessagePump.h"
 #include "engine/testing/SongTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace
@@ -64,45 +67,85 @@ protected:
     }
 };
 
-TEST_F (LibraryExplicitSave, TheWriterThreadWritesWhatTheMessageThreadSnapshotted)
+/** The thread that wrote the library file while it lives, from the save's trace line. */
+class WritingThread
+{
+public:
+    std::optional<std::thread::id> get()
+    {
+        const std::scoped_lock hold (mutex);
+        return writer;
+    }
+
+private:
+    std::mutex mutex;
+    std::optional<std::thread::id> writer;
+    core::ScopedLogCapture capture { [this] (auto kind, const juce::String& line) {
+        if (kind == core::ScopedLogCapture::Kind::trace && line.startsWith ("Saved music library at: "))
+        {
+            const std::scoped_lock hold (mutex);
+            writer = std::this_thread::get_id();
+        }
+    } };
+};
+
+TEST_F (LibraryExplicitSave, AnExplicitSaveIsOnDiskWhenItReturns)
 {
     struct Case
     {
         const char* name;
-        std::function<void (musical::AudioFileLibrary&)> save;
-        bool onTheWriterThread;
+        std::function<void (AnnotatedAudioFile&)> save;
     };
     const Case cases[] = {
-        { "musicLibrary_saveToDisk", [] (auto&) { musicLibrary_saveToDisk(); }, true },
-        { "musicLibrary_completeFileRelocation", [] (auto&) { musicLibrary_completeFileRelocation(); }, true },
-        // The contrast: the library's own direct save writes on the calling thread, and the
-        // trace shows it.
-        { "the library's direct save", [] (auto& songs) { songs.saveToDisk(); }, false },
+        { "musicLibrary_saveToDisk", [] (auto&) { musicLibrary_saveToDisk(); } },
+        { "musicLibrary_completeFileRelocation", [] (auto&) { musicLibrary_completeFileRelocation(); } },
+        { "songInfo_setIsSampleState",
+          [] (auto& song) { songInfo_setIsSampleState (reinterpret_cast<SongHandle> (&song), ! song.isSample()); } },
     };
 
+    addSongs (25);
     for (const auto& c : cases)
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", attempt " + std::to_string (attempt));
+            addSongs (1);
+            ASSERT_TRUE (! musical::userMusicLibraryJSONFile().exists() || musical::userMusicLibraryJSONFile().deleteFile());
+
+            WritingThread writing;
+            c.save (*library().userFiles.front());
+
+            EXPECT_EQ (identifiersInFile(), identifiersInLibrary());
+            EXPECT_EQ (writing.get(), std::this_thread::get_id());
+        }
+}
+
+TEST_F (LibraryExplicitSave, TheLibrarysOwnSaveStaysOnTheWriterThread)
+{
+    addSongs (25);
+    WritingThread writing;
+
+    library().saveLater();
+    ASSERT_TRUE (kt::pumpUntil ([&] { return writing.get().has_value(); }));
+    library().waitForBackgroundSave();
+
+    EXPECT_NE (writing.get(), std::this_thread::get_id());
+    EXPECT_EQ (identifiersInFile(), identifiersInLibrary());
+}
+
+TEST_F (LibraryExplicitSave, AnExplicitSaveWhileTheWriterWritesLeavesTheNewerSongs)
+{
+    for (int round = 0; round < 5; ++round)
     {
-        SCOPED_TRACE (c.name);
-        addSongs (25);
-        ASSERT_TRUE (! musical::userMusicLibraryJSONFile().exists() || musical::userMusicLibraryJSONFile().deleteFile());
+        SCOPED_TRACE (round);
+        addSongs (1500);
+        library().saveInBackground();
+        addSongs (1);
+        musicLibrary_saveToDisk();
+        const auto expected = identifiersInLibrary();
+        EXPECT_EQ (identifiersInFile(), expected);
 
-        std::mutex mutex;
-        std::optional<std::thread::id> writingThread;
-        core::ScopedLogCapture capture ([&] (auto kind, const juce::String& line) {
-            if (kind == core::ScopedLogCapture::Kind::trace && line.startsWith ("Saved music library at: "))
-            {
-                const std::scoped_lock hold (mutex);
-                writingThread = std::this_thread::get_id();
-            }
-        });
-
-        c.save (library());
         library().waitForBackgroundSave();
-
-        const std::scoped_lock hold (mutex);
-        ASSERT_TRUE (writingThread.has_value());
-        EXPECT_EQ (*writingThread != std::this_thread::get_id(), c.onTheWriterThread);
-        EXPECT_EQ (identifiersInFile(), identifiersInLibrary());
+        EXPECT_EQ (identifiersInFile(), expected) << "the writer's older snapshot never replaces it";
     }
 }
 
@@ -111,7 +154,7 @@ TEST_F (LibraryExplicitSave, ASaveJustBeforeTheEngineGoesReachesTheFileWhole)
     addSongs (3000);
     const auto expected = identifiersInLibrary();
 
-    musicLibrary_saveToDisk();
+    library().saveInBackground();
     // Whatever the writer has not written yet is written while the library goes.
     kelvo_stopAudioEngine();
 

@@ -540,10 +540,12 @@ TEST_F (LibraryPlaylistInterface, ASaveWritesTheLibraryFileAtOnceAndARemovalLate
         return std::pair { root["imported"].size(), root["removed"].size() };
     };
 
-    musicLibrary_saveToDisk();
-    // Written by the library's writer thread, without the message loop.
-    library().waitForBackgroundSave();
-    EXPECT_EQ (sizesInFile(), std::pair (2, 0));
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        ASSERT_TRUE (! file.exists() || file.deleteFile());
+        musicLibrary_saveToDisk();
+        ASSERT_EQ (sizesInFile(), std::pair (2, 0)) << "attempt " << attempt;
+    }
 
     musicLibrary_removeUserImportedSong (songInfoRecordOf (removed));
     EXPECT_EQ (sizesInFile(), std::pair (2, 0)) << "saved later, on the message thread";

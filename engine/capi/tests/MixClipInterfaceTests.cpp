@@ -103,6 +103,35 @@ TEST_F (MixClipInterfaceTest, KeyIsTheSongKeyTransposedByTheRoundedPitchOffset)
     EXPECT_EQ (takeText (mixClip_key (handleOf (addSongless (0, 120.0)))), "");
 }
 
+TEST_F (MixClipInterfaceTest, TheClipShowsTheKeyTheSongShows)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<const char*> tagged, analysed;
+        const char* expected;
+    } rows[] = {
+        { "tagged over analysed", "Am", "C", "8A" },
+        { "analysed alone", std::nullopt, "Em", "9A" },
+        // A stored tag that cannot be read says nothing: the analysed key shows.
+        { "unreadable tag", "H minor", "Em", "9A" },
+        { "unreadable tag alone", "H minor", std::nullopt, "" },
+        { "none", std::nullopt, std::nullopt, "" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto song = f->makeSong (songSpec (juce::String ("shown ") + row.name));
+        song->setTaggedKey (row.tagged ? std::optional (musical::Key (*row.tagged)) : std::nullopt);
+        song->setAnalysedKey (row.analysed ? std::optional (musical::Key (*row.analysed)) : std::nullopt);
+        auto& clip = f->addClip (*song, beatRange (0.0, 8.0));
+
+        EXPECT_STREQ (songInfo_key (reinterpret_cast<SongHandle> (song.get())), row.expected);
+        EXPECT_EQ (takeText (mixClip_key (handleOf (clip))), row.expected);
+    }
+}
+
 TEST_F (MixClipInterfaceTest, GainRulesFollowTheSongLoudnessAndTheMix)
 {
     const auto loud = f->makeSong (songSpec ("loud", 0.25f, 8.0, musical::LoudnessSummary { -12.0f, -12.0f, -3.0f }));
@@ -448,6 +477,31 @@ TEST_F (MixClipInterfaceTest, PlayabilityAndStemsFollowTheFilesOnDisk)
     EXPECT_FALSE (mixClip_hasMissingStems (handleOf (clip)));
     song->setAnnotationStage (std::nullopt);
     EXPECT_FALSE (mixClip_isAudioThumbnailFullyLoaded (handleOf (bare)));
+}
+
+TEST_F (MixClipInterfaceTest, AClipWhoseFileWasMissingPlaysOnceTheFileIsBack)
+{
+    const auto song = f->makeSong (songSpec ("returning", 0.5f, 4.0));
+    const auto file = song->getURL().getLocalFile();
+    const auto aside = file.getSiblingFile ("aside.wav");
+    ASSERT_TRUE (file.moveFileTo (aside));
+    song->refreshExistsOnDisk();
+
+    auto& clip = f->addClip (*song, beatRange (0.0, 4.0), 0, juce::Range<double> { 1.0, 3.0 });
+    clip.autoGain.setValue (0, nullptr);
+    EXPECT_FALSE (mixClip_isPlayable (handleOf (clip)));
+    beatMap_changeBpm (mixClip_localBeatMap (handleOf (clip)), 100.0);
+
+    ASSERT_TRUE (aside.moveFileTo (file));
+    song->refreshExistsOnDisk();
+    ASSERT_TRUE (pumpUntil ([&] { return mixClip_isPlayable (handleOf (clip)); }));
+
+    // The same clip, its grid edit and bounds kept, now reads the file.
+    EXPECT_EQ (beatMap_bpm (mixClip_localBeatMap (handleOf (clip))), 100.0);
+    EXPECT_EQ (mixClip_boundsInSecs (handleOf (clip)).start, 1.0);
+    mixClip_startLoadingAudioThumbnail (handleOf (clip));
+    ASSERT_TRUE (pumpUntil ([&] { return mixClip_isAudioThumbnailFullyLoaded (handleOf (clip)); }, 20000));
+    EXPECT_NEAR (mixClip_audioThumbnailPeakAmplitude (handleOf (clip), timeRange_create (1.0, 3.0), false, false), 0.5f, 0.02f);
 }
 
 TEST_F (MixClipInterfaceTest, AudioClipReadsBoundsLoopAndPlayhead)

@@ -14,12 +14,14 @@
 #include "engine/testing/MixPlayerFixtures.h"
 #include "engine/testing/TempFolder.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kelvo::testing
 {
@@ -179,6 +181,45 @@ TEST_F (MixInterfaceStress, RenderingAndCollectedPastesMeetUiEditsWithoutRaces)
     }
     EXPECT_EQ (runtime.pending(), 0u);
     EXPECT_GT (handedToCollector, 0);
+}
+
+// A collector thread frees pasted clips while the UI thread stops the engine. Whatever was
+// freed before the stop and not yet destroyed on the UI thread, and whatever was never freed, is
+// destroyed by the stop while the mix and its file caches are still there; the frees after the
+// stop, and the destructions posted before it but delivered after it, do nothing.
+TEST_F (MixInterfaceStress, ClipsFreedByACollectorWhileTheEngineStopsGoWithTheEngine)
+{
+    ASSERT_NE (mix_cueSong (handle, record(), timeSpan_create (0.0, 16.0), 0), nullptr);
+    const auto xml = takeText (mixClip_stateXml (mix_clip (handle, 0)));
+    constexpr int count = 600;
+    std::vector<juce::WeakReference<mix::Clip>> pasted;
+    auto collector = std::make_unique<Collector>();
+    std::atomic<int> freed { 0 };
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* clip = mixClip_fromStateXml (xml.c_str(), handle);
+        ASSERT_NE (reinterpret_cast<mix::Clip*> (clip)->getAudioClip()->getFileCache(), nullptr);
+        pasted.emplace_back (reinterpret_cast<mix::Clip*> (clip));
+        // The last few are never freed before the stop.
+        if (i < count - 10)
+            collector->hand ([clip, &freed] {
+                mixClip_free (clip);
+                ++freed;
+            });
+    }
+
+    while (freed.load() < count / 4)
+        std::this_thread::yield();
+    runtime.drain();
+    kelvo_stopAudioEngine();
+    for (const auto& clip : pasted)
+        EXPECT_EQ (clip.get(), nullptr);
+
+    collector.reset();
+    // Delivered after the stop, as the UI runtime delivers what was posted before it.
+    runtime.drain();
+    EXPECT_EQ (freed.load(), count - 10);
 }
 
 // Splits change the bounds of audio clips that the player's layers have loaded.

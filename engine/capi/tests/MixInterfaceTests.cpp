@@ -1,6 +1,11 @@
+#include "engine/capi/CallerOwnedObjects.h"
 #include "engine/capi/kelvo_change_forwarders.h"
+#include "engine/capi/kelvo_clip_transition.h"
 #include "engine/capi/kelvo_mix.h"
+#include "engine/capi/kelvo_mix_clip.h"
+#include "engine/capi/kelvo_timeline.h"
 #include "engine/capi/kelvo_value_records.h"
+#include "engine/core/Log.h"
 #include "engine/capi/tests/FakeRuntime.h"
 #include "engine/capi/tests/ProjectMix.h"
 #include "engine/testing/MixPlayerFixtures.h"
@@ -8,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelvo;
 using kelvo::testing::beatRange;
+using kelvo::testing::takeText;
 
 namespace
 {
@@ -27,6 +35,25 @@ struct NotificationLog final : mix::Mix::Listener
     void mixClipsAddedOrRemoved (const mix::Mix&) override { calls.push_back ("clips"); }
     void mixClipPlayRangesChanged (const mix::Mix&) override { calls.push_back ("playRanges"); }
     void mixTimelineChanged (const mix::Mix&) override { calls.push_back ("timeline"); }
+};
+
+/** A handle of any family, as the table of families below passes it around. */
+template <typename Handle>
+Handle as (void* object)
+{
+    return reinterpret_cast<Handle> (object);
+}
+
+/** The error lines written while it lives, without their prefix. */
+struct ErrorLines
+{
+    std::vector<juce::String> lines;
+    core::ScopedLogCapture capture { [this] (auto kind, const juce::String& line) {
+        if (kind == core::ScopedLogCapture::Kind::error)
+            lines.push_back (line);
+    } };
+
+    std::vector<juce::String> take() { return std::exchange (lines, {}); }
 };
 
 /** The running engine over the fake UI runtime, and a project's mix of WAV-backed songs. */
@@ -53,12 +80,19 @@ public:
         return fixture->addClip (*song, beatRange (start, end), lane);
     }
 
-    /** A clip built for `owner` on a copy of `model`'s tree, on `lane`; not added. */
+    /** A clip that the caller holds, made for `owner` from a copy of `model`'s tree on `lane`. */
     static MixClipHandle detachedCopy (const mix::Clip& model, mix::Mix& owner, int lane)
     {
         auto node = model.getState().createCopy();
         node.setProperty ("lane", lane, nullptr);
-        return reinterpret_cast<MixClipHandle> (new mix::Clip (node, owner));
+        return mixClip_fromStateXml (node.toXmlString().toRawUTF8(), reinterpret_cast<MixHandle> (&owner));
+    }
+
+    /** An interval that the caller holds, made for `structure`. */
+    static StructureIntervalHandle detachedInterval (mix::Structure& structure, double start, double end)
+    {
+        const auto node = mix::Interval::makeNewNode ("part", mix::Intensity { 2 }, beatRange (start, end));
+        return structureInterval_fromStateXml (node.toXmlString().toRawUTF8(), reinterpret_cast<StructureHandle> (&structure));
     }
 
     static juce::Range<double> rangeOf (MixClipHandle clip)
@@ -168,6 +202,40 @@ TEST_F (MixInterface, RemovingLaneOneOfThreeShiftsClipsBlocksAndFlags)
     EXPECT_TRUE (model().anyLaneSoloed.load());
 }
 
+TEST_F (MixInterface, UndoingALaneRemovalPutsEveryLaneFlagBack)
+{
+    addClip (0, 8, 0);
+    addClip (8, 16, 1);
+    addClip (16, 24, 2);
+    mix_setLaneCollapsedState (mix(), 0, false);
+    mix_setLaneCollapsedState (mix(), 1, false);
+    mix_setLaneCollapsedState (mix(), 2, true);
+    mix_setLaneMuteState (mix(), 1, true);
+    const auto flags = [this] (bool (*flag) (MixHandle, int64_t)) {
+        std::vector<bool> values;
+        for (int64_t lane = 0; lane < 3; ++lane)
+            values.push_back (flag (mix(), lane));
+        return values;
+    };
+    const auto collapsedBefore = flags (mix_laneCollapsedState);
+    const auto mutedBefore = flags (mix_laneMuteState);
+
+    mix_beginNewTransaction (mix(), "Remove lane");
+    mix_removeLane (mix(), 1);
+    EXPECT_EQ (flags (mix_laneCollapsedState), (std::vector<bool> { false, true, false }));
+
+    mix_undo (mix());
+    EXPECT_EQ (mix_numLanes (mix()), 3);
+    EXPECT_EQ (flags (mix_laneCollapsedState), collapsedBefore);
+    EXPECT_EQ (flags (mix_laneMuteState), mutedBefore);
+    ASSERT_EQ (mix_nrOfClips (mix()), 3);
+    for (int64_t i = 0; i < 3; ++i)
+        EXPECT_EQ (clipOf (mix_clip (mix(), i)).lane.get(), i);
+
+    mix_redo (mix());
+    EXPECT_EQ (flags (mix_laneCollapsedState), (std::vector<bool> { false, true, false }));
+}
+
 TEST_F (MixInterface, RemovedSoloedLastLaneSilencesNothing)
 {
     addClip (0, 8, 0);
@@ -268,6 +336,124 @@ TEST_F (MixInterface, AddClipTakesOwnershipAndDestroysARefusedOne)
     }
     EXPECT_EQ (other.mix->clipSequence.size(), 0u);
     EXPECT_EQ (mix_nrOfUsedSongs (mix()), 1);
+}
+
+TEST_F (MixInterface, AnObjectWhoseStateIsOfAnotherKindIsRefusedWithItsLine)
+{
+    addClip (0, 8);
+    mix_addNewInterval (mix(), TimeSpan { 0.0, 16.0 }, "Intro", 2);
+    const auto stateBefore = model().state.toXmlString();
+    const auto undoBefore = model().undoContext.undoManager.getNumActionsInCurrentTransaction();
+
+    struct Case
+    {
+        const char* text;
+        std::function<void*()> make;
+        std::function<void (void*)> handOver;
+        std::function<int64_t()> count;
+        const char* line;
+    };
+    const auto clipFrom = [this] (const char* text) { return [this, text]() -> void* { return mixClip_fromStateXml (text, mix()); }; };
+    const auto intervalFrom = [this] (const char* text) {
+        return [this, text]() -> void* { return structureInterval_fromStateXml (text, mix_structure (mix())); };
+    };
+    const auto addClipTo = [this] (void* o) { mix_addClip (mix(), as<MixClipHandle> (o)); };
+    const auto addIntervalTo = [this] (void* o) { mix_addInterval (mix(), as<StructureIntervalHandle> (o)); };
+    const auto clips = [this] { return mix_nrOfClips (mix()); };
+    const auto intervals = [this] { return mix_numIntervals (mix()); };
+    const Case cases[] = {
+        { "clip from not xml", clipFrom ("not xml"), addClipTo, clips, "Refused to add clip: its state is not a mix clip" },
+        { "clip from a transition", clipFrom ("<Transition lane=\"0\" rangeOnMix=\"8,16\"/>"), addClipTo, clips,
+          "Refused to add clip: its state is not a mix clip" },
+        { "interval from a transition", intervalFrom ("<Transition lane=\"0\" rangeOnMix=\"8,16\"/>"), addIntervalTo,
+          intervals, "Refused to add interval: its state is not an interval" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        ErrorLines errors;
+        NotificationLog log;
+        model().addListener (&log);
+        auto* object = c.make();
+        ASSERT_NE (object, nullptr);
+
+        c.handOver (object);
+        model().removeListener (&log);
+
+        EXPECT_EQ (errors.take(), std::vector<juce::String> { c.line });
+        EXPECT_FALSE (capi::CallerOwnedObjects::holds (object)) << "taken and destroyed";
+        EXPECT_EQ (c.count(), 1);
+        EXPECT_EQ (model().state.toXmlString(), stateBefore);
+        EXPECT_EQ (model().undoContext.undoManager.getNumActionsInCurrentTransaction(), undoBefore);
+        EXPECT_TRUE (log.calls.empty());
+    }
+}
+
+TEST_F (MixInterface, HandOversRefuseNullsAndWhatTheCallerDoesNotHold)
+{
+    auto& model1 = addClip (0, 8, 0);
+
+    struct Family
+    {
+        const char* noun;
+        std::function<void*()> make;
+        std::function<void (MixHandle, void*)> handOver;
+        std::function<int64_t()> count;
+        std::function<std::string (void*)> stateXml;
+        std::function<void (void*)> free;
+    };
+    const Family families[] = {
+        { "clip", [&]() -> void* { return detachedCopy (model1, model(), 1); },
+          [] (MixHandle m, void* o) { mix_addClip (m, as<MixClipHandle> (o)); }, [this] { return mix_nrOfClips (mix()); },
+          [] (void* o) { return takeText (mixClip_stateXml (as<MixClipHandle> (o))); },
+          [] (void* o) { mixClip_free (as<MixClipHandle> (o)); } },
+        { "clip transition", [this]() -> void* { return mixClipTransition_build (1, 0, mix(), 8.0, 12.0); },
+          [] (MixHandle m, void* o) { mix_addEffectBlock (m, as<MixClipTransitionHandle> (o)); },
+          [this] { return mix_nrOfEffectBlocks (mix()); },
+          [] (void* o) { return takeText (mixClipTransition_stateXml (as<MixClipTransitionHandle> (o))); },
+          [] (void* o) { mixClipTransition_free (as<MixClipTransitionHandle> (o)); } },
+        { "interval", [this]() -> void* { return detachedInterval (model().structure, 32.0, 40.0); },
+          [] (MixHandle m, void* o) { mix_addInterval (m, as<StructureIntervalHandle> (o)); },
+          [this] { return mix_numIntervals (mix()); },
+          [] (void* o) { return takeText (structureInterval_stateXml (as<StructureIntervalHandle> (o))); },
+          [] (void* o) { structureInterval_free (as<StructureIntervalHandle> (o)); } },
+        { "tempo target",
+          [this]() -> void* { return mixTempoTarget_fromStateXml ("<TempoTarget position=\"4\" tempo=\"100\"/>", mix()); },
+          [] (MixHandle m, void* o) { mixTimeline_addTempoTarget (m, as<TempoTargetHandle> (o)); },
+          [this] { return mixTimeline_nrOfTempoTargets (mix()); },
+          [] (void* o) { return takeText (mixTempoTarget_stateXml (as<TempoTargetHandle> (o))); },
+          [] (void* o) { mixTempoTarget_free (as<TempoTargetHandle> (o)); } },
+    };
+
+    for (const auto& family : families)
+    {
+        SCOPED_TRACE (family.noun);
+        const juce::String refused = juce::String ("Refused to add ") + family.noun + ": ";
+        ErrorLines errors;
+        auto* object = family.make();
+        ASSERT_NE (object, nullptr);
+        const auto before = family.count();
+
+        // Nothing to hand over to, or nothing handed over: the caller keeps what it had.
+        family.handOver (nullptr, object);
+        EXPECT_EQ (errors.take(), std::vector<juce::String> { refused + "no mix" });
+        EXPECT_TRUE (capi::CallerOwnedObjects::holds (object));
+        family.handOver (mix(), nullptr);
+        EXPECT_EQ (errors.take(), std::vector<juce::String> { refused + "no " + family.noun });
+        EXPECT_EQ (family.count(), before);
+
+        family.handOver (mix(), object);
+        EXPECT_TRUE (errors.take().empty());
+        ASSERT_EQ (family.count(), before + 1);
+        const auto xml = family.stateXml (object);
+
+        // A second hand-over, and a free, of what the mix holds now change nothing.
+        family.handOver (mix(), object);
+        EXPECT_EQ (errors.take(), std::vector<juce::String> { refused + "a mix holds it already, or it is not the caller's" });
+        family.free (object);
+        EXPECT_EQ (family.count(), before + 1);
+        EXPECT_EQ (family.stateXml (object), xml) << "still the mix's, alive";
+    }
 }
 
 TEST_F (MixInterface, ClipQueriesAndRemoval)
@@ -380,22 +566,16 @@ TEST_F (MixInterface, EffectBlocksAndIntervals)
     ASSERT_NE (block, nullptr);
     EXPECT_EQ (mix_effectBlock (mix(), 0), reinterpret_cast<MixClipTransitionHandle> (block));
 
-    auto* refused = new mix::ClipTransition (juce::ValueTree { "Transition" }, &model().undoContext, 3u, 0u,
-                                             beatRange (4, 8), model());
-    mix_addEffectBlock (mix(), reinterpret_cast<MixClipTransitionHandle> (refused));
+    mix_addEffectBlock (mix(), mixClipTransition_build (3, 0, mix(), 4.0, 8.0));
     EXPECT_EQ (mix_nrOfEffectBlocks (mix()), 1);
     mix_removeEffectBlock (mix(), reinterpret_cast<MixClipTransitionHandle> (block));
     EXPECT_EQ (mix_nrOfEffectBlocks (mix()), 0);
 
     EXPECT_EQ (mix_structure (mix()), reinterpret_cast<StructureHandle> (&model().structure));
-    auto makeInterval = [] (mix::Structure& structure, mix::Mix& owner, double start, double end) {
-        return reinterpret_cast<StructureIntervalHandle> (new mix::Interval (
-            mix::Interval::makeNewNode ("part", mix::Intensity { 2 }, beatRange (start, end)), &owner.undoContext, structure));
-    };
-    mix_addInterval (mix(), makeInterval (model().structure, model(), 8, 16));
-    mix_addInterval (mix(), makeInterval (model().structure, model(), 0, 8));
+    mix_addInterval (mix(), detachedInterval (model().structure, 8, 16));
+    mix_addInterval (mix(), detachedInterval (model().structure, 0, 8));
     kelvo::testing::MixPlayerFixture other;
-    mix_addInterval (mix(), makeInterval (other.mix->structure, *other.mix, 16, 24));
+    mix_addInterval (mix(), detachedInterval (other.mix->structure, 16, 24));
     ASSERT_EQ (mix_numIntervals (mix()), 2);
 
     const auto span = mix_intervalSpanInBeats (mix(), mix_interval (mix(), 1));

@@ -171,7 +171,6 @@ TEST_F (SongInterface, StatesAndStemQueries)
 
     songInfo_setIsSampleState (handleOf (song), true);
     EXPECT_TRUE (songInfo_isSample (handleOf (song)));
-    engine().musicLibrary.waitForBackgroundSave();
     EXPECT_TRUE (musical::userMusicLibraryJSONFile().existsAsFile()) << "saved at once";
 
     std::vector<std::shared_ptr<AnnotatedAudioFile>> stems;

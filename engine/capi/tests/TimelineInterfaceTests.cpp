@@ -2,6 +2,7 @@
 #include "engine/capi/tests/FakeRuntime.h"
 
 #include "engine/mix/Mix.h"
+#include "engine/mix/TempoTarget.h"
 #include "engine/mix/Project.h"
 #include "engine/mix/ProjectLibrary.h"
 #include "engine/system/AudioEngine.h"
@@ -180,6 +181,33 @@ TEST_F (TimelineInterfaceTests, UnusableTemposAreRefusedAndChangeNothing)
         EXPECT_DOUBLE_EQ (mixTempoTarget_bpm (mixTimeline_tempoTarget (handle, 0)), 120.0) << bpm;
         EXPECT_EQ (timelineChanges, before) << bpm;
     }
+}
+
+TEST_F (TimelineInterfaceTests, APastedTargetIsTheTimelinesOwnAndOneUndoRemovesIt)
+{
+    addTargets ({ { 0.0, 120.0, false }, { 16.0, 128.0, false } });
+    auto* pasted = mixTempoTarget_fromStateXml ("<TempoTarget position=\"16\" tempo=\"100\" ramp=\"1\"/>", handle);
+    const auto before = timelineChanges;
+
+    mix_beginNewTransaction (handle, "Paste tempo target");
+    mixTimeline_addTempoTarget (handle, pasted);
+
+    // After every target at or before its position, its own tree at the same index.
+    ASSERT_EQ (mixTimeline_nrOfTempoTargets (handle), 3);
+    EXPECT_EQ (mixTimeline_tempoTarget (handle, 2), pasted);
+    EXPECT_EQ (mix->timeline.getState().getChild (2), reinterpret_cast<mix::TempoTarget*> (pasted)->getState());
+    EXPECT_DOUBLE_EQ (mixTimeline_tempoAtBeat (handle, 20.0), 100.0);
+    EXPECT_EQ (timelineChanges, before + 1);
+
+    mix_undo (handle);
+    EXPECT_EQ (positions(), (std::vector<double> { 0.0, 16.0 }));
+    EXPECT_EQ (mix->timeline.getState().getNumChildren(), 2);
+    EXPECT_DOUBLE_EQ (mixTimeline_tempoAtBeat (handle, 20.0), 128.0);
+
+    mix_redo (handle);
+    ASSERT_EQ (mixTimeline_nrOfTempoTargets (handle), 3);
+    EXPECT_DOUBLE_EQ (mixTempoTarget_bpm (mixTimeline_tempoTarget (handle, 2)), 100.0);
+    EXPECT_TRUE (mixTempoTarget_isRamp (mixTimeline_tempoTarget (handle, 2)));
 }
 
 TEST_F (TimelineInterfaceTests, AStoredZeroTempoIsLeftOutOfEveryConversion)

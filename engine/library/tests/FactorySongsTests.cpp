@@ -190,37 +190,11 @@ namespace
         EXPECT_TRUE (rows[3]->title().isEmpty());
     }
 
-    /** The trained reference network, which tests may use but the tree never holds. */
-    juce::File referenceNetworkFolder()
+    TEST_F (ShippedFactorySongs, TheShippedBeatTrackerFindsEachRowsTempoAndDownbeatOrigin)
     {
-        const auto shared = juce::SystemStats::getEnvironmentVariable ("MIXWELL_SHARED_DIR", {});
-        if (shared.isEmpty())
-            return {};
-        return juce::File::getCurrentWorkingDirectory().getChildFile (shared).getChildFile ("analysis-reference/network");
-    }
-
-    TEST_F (ShippedFactorySongs, TheBeatTrackerFindsEachRowsTempoAndDownbeatOrigin)
-    {
-        // The rows are checked against the reference network (the tree's own is measured by the
-        // held-out evaluation of tools/analysis_data), beside the tree's filterbanks and decoder
-        // tables, linked into a temporary parameter folder.
-        const auto network = referenceNetworkFolder();
-        if (! network.isDirectory())
-            GTEST_SKIP() << "no beat network to track with: no reference network at " << network.getFullPathName() << " (MIXWELL_SHARED_DIR)";
-
-        testing::ScopedSongTestFolders folders;
-        const auto parameters = folders.assetsRoot().getChildFile ("analysis_data");
-        ASSERT_TRUE (parameters.createDirectory());
-        for (const auto& source : { network, analysisData })
-            for (const auto& file : source.findChildFiles (juce::File::findFiles, false, "*.kvd"))
-            {
-                // The network's files come first; the tree's fill in the rest.
-                if (! parameters.getChildFile (file.getFileName()).exists())
-                {
-                    ASSERT_TRUE (file.createSymbolicLink (parameters.getChildFile (file.getFileName()), true));
-                }
-            }
-
+        // The rows against the beat tracker the tree ships: its network, filterbanks and
+        // decoder tables in the assets' analysis_data, as the analysis stages read them.
+        ASSERT_TRUE (analysisData.getChildFile ("dld.kvd").existsAsFile()) << "no beat network in " << analysisData.getFullPathName();
         for (const auto& row : rows)
         {
             SCOPED_TRACE (row->getLocalFile().getFileName());

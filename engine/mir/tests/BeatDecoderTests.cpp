@@ -20,25 +20,26 @@ namespace
 {
 const juce::File tablesFolder { "/tables" };
 
-/** One bar of four beats: downbeat, no beat, beat 2, no beat, beat 3, no beat, beat 4, no beat;
+/** One bar of `beats` beats: downbeat, no beat, beat 2, no beat, … , last beat, no beat;
     each state stays or moves on to the next with equal probability. Whatever the activations,
     the decoded beats are then the frames whose beat or downbeat activation dominates, numbered
     by their place in the bar. */
-HiddenMarkovModel::Tables barTables()
+HiddenMarkovModel::Tables barTables (uint32_t beats = 4)
 {
     HiddenMarkovModel::Tables tables;
-    for (uint32_t s = 0; s < 8; ++s)
+    const uint32_t states = 2 * beats;
+    for (uint32_t s = 0; s < states; ++s)
     {
         tables.transitionPointers.push_back (2 * s);
-        const uint32_t previous = (s + 7) % 8;
+        const uint32_t previous = (s + states - 1) % states;
         tables.transitionStates.push_back (std::min (s, previous));
         tables.transitionStates.push_back (std::max (s, previous));
         tables.transitionProbabilities.insert (tables.transitionProbabilities.end(), { 0.5, 0.5 });
         tables.statePositions.push_back (s * 0.5);
         tables.stateTempi.push_back (120);
+        tables.observationPointers.push_back (s == 0 ? 2 : s % 2 == 0 ? 1 : 0);
     }
-    tables.transitionPointers.push_back (16);
-    tables.observationPointers = { 2, 0, 1, 0, 1, 0, 1, 0 };
+    tables.transitionPointers.push_back (2 * states);
     return tables;
 }
 
@@ -52,7 +53,7 @@ struct Beat
     whole frames: the last on the frame nearest its time, the others on the nearer of the two
     frames around their time that keeps the summed rounding error smallest, as beats of a real
     song spread between frames. */
-std::vector<Beat> beatsAt (double bpm, double firstSecs, int count, int firstNumber = 1)
+std::vector<Beat> beatsAt (double bpm, double firstSecs, int count, int firstNumber = 1, int beatsPerBar = 4)
 {
     const double firstFrame = std::round (firstSecs * 100.0);
     const double intervals = count - 1;
@@ -67,7 +68,7 @@ std::vector<Beat> beatsAt (double bpm, double firstSecs, int count, int firstNum
         const double above = std::ceil (exact);
         const double frame = std::abs (summedError + exact - below) <= std::abs (summedError + exact - above) ? below : above;
         summedError += exact - frame;
-        beats.push_back ({ frame / 100.0, (firstNumber - 1 + k) % 4 + 1 });
+        beats.push_back ({ frame / 100.0, (firstNumber - 1 + k) % beatsPerBar + 1 });
     }
     return beats;
 }
@@ -94,9 +95,9 @@ struct Decoded
     std::vector<juce::String> debugLines;
 };
 
-Decoded decode (const Matrix& activations)
+Decoded decode (const Matrix& activations, uint32_t beatsPerBar = 4)
 {
-    Decoded decoded { false, PostprocessingChain (HiddenMarkovModel::fromTables (barTables(), tablesFolder)), {} };
+    Decoded decoded { false, PostprocessingChain (HiddenMarkovModel::fromTables (barTables (beatsPerBar), tablesFolder)), {} };
     core::ScopedLogCapture capture ([&] (core::ScopedLogCapture::Kind kind, const juce::String& line)
                                     {
                                         if (kind == core::ScopedLogCapture::Kind::debug)
@@ -476,24 +477,40 @@ TEST (BeatDecoderTests, GridOriginIsTheFirstDecodedDownbeat)
         const char* what;
         double firstSecs;
         int firstNumber;
+        int beatsPerBar;
         float expected;
     };
     const Case cases[] = {
-        { "phase -0.005 snaps to 0", 1.995, 1, 0.0f },
-        { "a first beat numbered 3 moves it two beats", 1.995, 3, 1.0f },
-        { "positive phase", 2.13, 1, 0.13f },
-        { "downbeats one beat after a phase", 2.13, 4, 0.63f },
-        { "phase -0.2 of 0.5 s", 2.3, 1, 0.3f },
+        { "phase -0.005 snaps to 0", 1.995, 1, 4, 0.0f },
+        { "a first beat numbered 3 moves it two beats", 1.995, 3, 4, 1.0f },
+        { "positive phase", 2.13, 1, 4, 0.13f },
+        { "downbeats one beat after a phase", 2.13, 4, 4, 0.63f },
+        { "phase -0.2 of 0.5 s", 2.3, 1, 4, 0.3f },
+        // Bars of three beats are folded by three beats, not four.
+        { "3/4: a downbeat at 2.13 s", 2.13, 1, 3, 0.63f },
+        { "3/4: a first beat numbered 2 at 1.995 s", 1.995, 2, 3, 0.0f },
+        { "3/4: a first beat numbered 2 at 2.3 s", 2.3, 2, 3, 0.3f },
+        { "3/4: phase -0.2, the downbeat a bar on", 2.8, 1, 3, 1.3f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto beats = beatsAt (120.0, c.firstSecs, 100, c.firstNumber);
-        auto decoded = decode (activationsFor (beats, beats.back().secs + 1.0));
+        const auto beats = beatsAt (120.0, c.firstSecs, 100, c.firstNumber, c.beatsPerBar);
+        auto decoded = decode (activationsFor (beats, beats.back().secs + 1.0), (uint32_t) c.beatsPerBar);
         ASSERT_TRUE (decoded.ok);
         EXPECT_EQ (decoded.chain.bpm, 120.0f);
         EXPECT_NEAR (decoded.chain.gridOriginSecs, c.expected, 1e-5);
+
+        // Every decoded downbeat lies on a bar line of the stored grid.
+        const double bar = c.beatsPerBar * 0.5;
+        for (size_t b = 0; b < decoded.chain.results.beatTimes.size(); ++b)
+        {
+            if (decoded.chain.results.beatNumbers[b] == 1)
+            {
+                ASSERT_NEAR (std::remainder (decoded.chain.results.beatTimes[b] - decoded.chain.gridOriginSecs, bar), 0.0, 0.011) << b;
+            }
+        }
     }
 }
 

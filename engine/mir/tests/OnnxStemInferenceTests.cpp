@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/mir/StemInferenceBackend.h"
 #include "engine/mir/StemSeparation.h"
 #include "engine/mir/detail/demucs_model.h"
 #include "engine/testing/TempFolder.h"
@@ -268,5 +269,25 @@ TEST_F (OnnxStemInference, AModelFileThatCannotBeReadIsNamed)
         EXPECT_EQ (failedSeparation (model), "Failed to open model file: " + model.getFullPathName().toStdString());
     }
     EXPECT_TRUE (lines (core::ScopedLogCapture::Kind::debug).empty());
+}
+TEST_F (OnnxStemInference, ATensorTheSessionDidNotMakeIsRefusedAndTheOthersKeepTheirMemory)
+{
+    const auto model = timeIdentityModel (4);
+    auto session = StemInferenceBackend::current()->createSession (model.data(), model.size(), {});
+    const std::vector<int64_t> waveShape { 1, 2, 343980 }, spectrogramShape { 1, 4, 2048, 336 };
+    auto made = session->createTensor (waveShape);
+    // The base class's heap tensor: one the runtime cannot take.
+    auto foreign = session->StemInferenceSession::createTensor (spectrogramShape);
+    auto wave = session->createTensor ({ 1, 4, 2, 343980 });
+    auto spectrogram = session->createTensor ({ 1, 4, 4, 2048, 336 });
+
+    // The foreign tensor is the second one, found after the first was looked at.
+    EXPECT_THROW (session->run ({ "mix", "spec" }, { made.get(), foreign.get() }, { "spec_out", "wave_out" },
+                                { spectrogram.get(), wave.get() }),
+                  StemInferenceError);
+
+    // The runtime still holds the tensor it made: it is written and released once.
+    made->data()[0] = 0.5f;
+    made.reset();
 }
 } // namespace

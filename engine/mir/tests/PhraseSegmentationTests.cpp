@@ -110,6 +110,65 @@ TEST (PhraseBoundaries, SpacingJoinsShortSegmentsToTheirShorterNeighbour)
     }
 }
 
+TEST (PhraseBoundaries, MergingJoinsTheSegmentsOfAChangeTheWholeStretchDoesNotBearOut)
+{
+    // A wider spread over frames 600 ... 999 and the first spread again after it. In the
+    // first 10 s window the change at 6 s is worth its penalty; over 0 ... 1599, which the
+    // merge weighs, it is only when the spread differs enough.
+    struct Case
+    {
+        const char* what;
+        float spread;
+        size_t boundaries;
+    };
+    const Case cases[] {
+        { "a small change is merged away", 1.58f, 2 },
+        { "a large one is kept", 2.0f, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Segmenter song (noiseRows (8, 1600, { 0, 600, 1000 }, { 1.0f, c.spread, 1.0f }));
+        song.segmentation.findBoundaries();
+        // The first pass finds the change either way.
+        ASSERT_EQ (song.segmentation.changePoints.size(), 1u);
+        EXPECT_NEAR (song.segmentation.changePoints[0], 600.0f, 50.0f);
+        const auto& b = song.segmentation.boundaries;
+        ASSERT_EQ (b.size(), c.boundaries);
+        EXPECT_EQ (b.front(), 0.0f);
+        EXPECT_EQ (b.back(), 1599.0f);
+        if (b.size() == 3)
+        {
+            EXPECT_EQ (b[1], song.segmentation.changePoints[0]);
+        }
+    }
+}
+
+TEST (PhraseBoundaries, ARefinedPointOutsideItsNeighboursIsDropped)
+{
+    // Points closer than the first pass puts them, set by hand: the refinement finds one
+    // change for both, and drops the point whose change lies outside [previous, next].
+    struct Case
+    {
+        const char* what;
+        int change;
+        std::vector<float> before, after;
+    };
+    const Case cases[] {
+        { "beyond the next point", 950, { 700.0f, 800.0f }, { 949.0f } },
+        { "before the point refined before it", 530, { 730.0f, 760.0f }, { 529.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Segmenter song (noiseRows (8, 1600, { 0, c.change }, { 0.3f, 1.0f }));
+        song.segmentation.parameterCount = 16.0f;
+        song.segmentation.changePoints = c.before;
+        song.segmentation.refineChangePoints (1600);
+        EXPECT_EQ (song.segmentation.changePoints, c.after);
+    }
+}
+
 TEST (PhraseBoundaries, SearchNeedsTwoSidesAndCountsConstantRowsAsMinusFive)
 {
     const FeatureRows constant (3, std::vector<float> (100, 2.0f));

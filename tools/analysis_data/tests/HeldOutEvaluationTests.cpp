@@ -1,15 +1,19 @@
 #include "engine/mir/DownbeatDetector.h"
 #include "engine/mir/KeyDetection.h"
 #include "engine/mir/PostprocessingChain.h"
+#include "tools/analysis_data/KeyEvaluation.h"
 #include "tools/analysis_data/KeyProfileBuilder.h"
 #include "tools/analysis_data/MusicGenerator.h"
+#include "tools/analysis_data/RecordingLikeMaterial.h"
 #include "tools/analysis_data/TrainerEvaluation.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -18,39 +22,70 @@ using namespace kelvo::tools::analysis_data;
 
 TEST (HeldOutKeyEvaluation, ShippedProfilesFindTheKeysOfHeldOutSongs)
 {
-    // 48 held-out songs, every key twice, their first 30 s: what the key stage sees of a song.
-    constexpr int songs = 48;
-    std::vector<std::string> annotated (songs), detected (songs);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t)
-        workers.emplace_back ([&, t]
-        {
-            mir::KeyDetection detector;
-            for (int i = t; i < songs; i += 4)
-            {
-                auto plan = describeSong (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (4000 + (uint64_t) i));
-                plan.tonicPitchClass = i % 12;
-                plan.isMinor = (i / 12) % 2 == 1;
-                plan.durationSeconds = std::min (plan.durationSeconds, 30.0);
-                const auto song = render (plan);
-                annotated[(size_t) i] = song.annotation.keyName;
-                detected[(size_t) i] = detector.detectKey (song.monoMix());
-            }
-        });
-    for (auto& worker : workers)
-        worker.join();
-
-    double exact = 0.0, weighted = 0.0;
-    for (int i = 0; i < songs; ++i)
+    // 48 held-out songs and 48 held-out recording-like pieces, every key twice, their first
+    // 30 s or 15 s: what the key stage sees of a song.
+    struct Material
     {
-        exact += annotated[(size_t) i] == detected[(size_t) i] ? 1.0 : 0.0;
-        weighted += keyCredit (annotated[(size_t) i], detected[(size_t) i]);
-        if (annotated[(size_t) i] != detected[(size_t) i])
-            std::cout << "  " << annotated[(size_t) i] << " found as " << detected[(size_t) i] << "\n";
+        const char* name;
+        std::function<std::pair<std::string, std::vector<float>> (int)> piece;
+        double exact, weighted;
+    };
+    const Material materials[] {
+        { "generated songs", [] (int i)
+          {
+              auto plan = describeSong (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (4000 + (uint64_t) i));
+              plan.tonicPitchClass = i % 12;
+              plan.isMinor = (i / 12) % 2 == 1;
+              plan.durationSeconds = std::min (plan.durationSeconds, 30.0);
+              const auto song = render (plan);
+              return std::pair { song.annotation.keyName, song.monoMix() };
+          },
+          0.85, 0.90 },
+        { "recording-like pieces", [] (int i)
+          {
+              const bool minor = (i / 12) % 2 == 1;
+              return std::pair { keyNameOf (i % 12, minor), recordingLikeMaterial (i % 12, minor, recordingLikeHeldOutSeed + 50'000 + (uint64_t) i, 15.0) };
+          },
+          0.85, 0.91 },
+    };
+    for (const auto& material : materials)
+    {
+        SCOPED_TRACE (material.name);
+        constexpr int songs = 48;
+        std::vector<std::string> annotated (songs), detected (songs);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 4; ++t)
+            workers.emplace_back ([&, t]
+            {
+                mir::KeyDetection detector;
+                for (int i = t; i < songs; i += 4)
+                {
+                    const auto [key, mono] = material.piece (i);
+                    annotated[(size_t) i] = key;
+                    detected[(size_t) i] = detector.detectKey (mono);
+                }
+            });
+        for (auto& worker : workers)
+            worker.join();
+
+        double exact = 0.0, weighted = 0.0;
+        std::map<std::string, int> named;
+        for (int i = 0; i < songs; ++i)
+        {
+            ++named[detected[(size_t) i]];
+            exact += annotated[(size_t) i] == detected[(size_t) i] ? 1.0 : 0.0;
+            weighted += keyCredit (annotated[(size_t) i], detected[(size_t) i]);
+            if (annotated[(size_t) i] != detected[(size_t) i])
+                std::cout << "  " << annotated[(size_t) i] << " found as " << detected[(size_t) i] << "\n";
+        }
+        std::cout << "  " << material.name << ": key exact " << exact / songs << ", weighted " << weighted / songs << " over "
+                  << songs << "\n";
+        EXPECT_GE (exact / songs, material.exact);
+        EXPECT_GE (weighted / songs, material.weighted);
+        // Every key is annotated twice: none may be named more than four times.
+        for (const auto& [key, count] : named)
+            EXPECT_LE (count, 4) << key;
     }
-    std::cout << "  key exact " << exact / songs << ", weighted " << weighted / songs << " over " << songs << " songs\n";
-    EXPECT_GE (exact / songs, 0.85);
-    EXPECT_GE (weighted / songs, 0.90);
 
     // Silence is no key, and neither are the silences of a song alone.
     mir::KeyDetection detector;
@@ -75,9 +110,21 @@ TEST (HeldOutKeyEvaluation, CreditFollowsTheKeyRelations)
 
 TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDetector)
 {
-    // The first 40 held-out in-distribution songs, whole, each through the engine's detector
-    // built from the shipped files as the beat stages drive it.
-    constexpr size_t songs = 40;
+    // The first 24 steady 4/4 songs and the first 16 songs in 3/4 of the held-out
+    // in-distribution set, whole, each through the engine's detector built from the shipped
+    // files as the beat stages drive it.
+    std::vector<uint64_t> seeds;
+    int steadyFourFour = 0, threeFour = 0;
+    for (uint64_t i = 0; steadyFourFour < 24 || threeFour < 16; ++i)
+    {
+        const auto seed = seedRange (SeedSet::heldOutInDistribution).seed (i);
+        const auto plan = describeSong (musicGeneratorVersion, seed);
+        const bool steady = plan.logDriftPerMinute == 0.0;
+        if (plan.beatsPerBar == 3 ? threeFour++ < 16 : (steady && steadyFourFour++ < 24))
+            seeds.push_back (seed);
+    }
+
+    const size_t songs = seeds.size();
     std::vector<SongEvaluation> results (songs);
     std::atomic<size_t> next { 0 };
     std::vector<std::thread> workers;
@@ -86,7 +133,7 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
         {
             for (size_t i; (i = next.fetch_add (1)) < songs;)
             {
-                const auto song = render (musicGeneratorVersion, seedRange (SeedSet::heldOutInDistribution).seed (i));
+                const auto song = render (musicGeneratorVersion, seeds[i]);
                 auto detector = mir::DownbeatDetector::createDefaultDownbeatDetector();
                 detector.reset();
                 const auto mono = song.monoMix();
@@ -103,11 +150,23 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
     for (auto& worker : workers)
         worker.join();
 
-    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, acc2 = 0.0;
-    int steady = 0, undecoded = 0;
+    double beatF = 0.0, downbeatF = 0.0, acc1 = 0.0, acc2 = 0.0, fourFourBars = 0.0, threeFourBars = 0.0;
+    int steady = 0, undecoded = 0, threeFourRight = 0;
     for (const auto& result : results)
     {
         undecoded += result.decoded ? 0 : 1;
+        if (result.beatsPerBar == 3)
+        {
+            threeFourBars += result.grid.barLines / 16.0;
+            // Where the decoder found the bars, the stored grid's bars are the decoder's.
+            if (result.decodedRight())
+            {
+                ++threeFourRight;
+                EXPECT_TRUE (result.originOnDecodedDownbeat) << "seed " << result.seed;
+            }
+        }
+        else
+            fourFourBars += result.grid.barLines / 24.0;
         if (result.drifting)
             continue;
         ++steady;
@@ -118,7 +177,6 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
         if (! result.acc1)
             std::cout << "  seed " << result.seed << ": " << result.bpm << " BPM found for " << result.annotatedBpm << "\n";
     }
-    ASSERT_GE (steady, 20) << "the held-out set's first songs are mostly steady";
     beatF /= steady;
     downbeatF /= steady;
     acc1 /= steady;
@@ -132,13 +190,20 @@ TEST (HeldOutBeatEvaluation, ShippedNetworkTracksHeldOutSongsThroughTheWholeDete
     };
     std::cout << "  " << steady << " steady songs of " << songs << ": beat F " << figure (beatF) << ", downbeat F "
               << figure (downbeatF) << ", Acc1 " << figure (acc1) << ", Acc2 " << figure (acc2) << "; " << undecoded
-              << " songs without a grid\n";
+              << " songs without a grid\n"
+              << "  stored grid's bar lines: steady 4/4 " << figure (fourFourBars) << ", 3/4 " << figure (threeFourBars) << "; "
+              << threeFourRight << " of 16 songs in 3/4 decoded right\n";
     RecordProperty ("steady_songs", steady);
     RecordProperty ("steady_beat_f", figure (beatF));
     RecordProperty ("steady_downbeat_f", figure (downbeatF));
     RecordProperty ("steady_acc1", figure (acc1));
     RecordProperty ("steady_acc2", figure (acc2));
+    RecordProperty ("grid_bar_lines_steady_4_4", figure (fourFourBars));
+    RecordProperty ("grid_bar_lines_3_4", figure (threeFourBars));
     EXPECT_GE (beatF, 0.90);
     EXPECT_GE (downbeatF, 0.75);
     EXPECT_GE (acc1, 0.90);
+    EXPECT_GE (fourFourBars, 0.85);
+    EXPECT_GE (threeFourBars, 0.75);
+    EXPECT_GE (threeFourRight, 10) << "too few songs in 3/4 decoded right to tell where their origins lie";
 }

@@ -45,6 +45,51 @@ TEST (KeyEvaluation, ConfusionKindFollowsTheKeyRelationsAcrossTheWheel)
     EXPECT_THROW (keyConfusion ("SILENCE", "C"), std::invalid_argument);
 }
 
+TEST (KeyEvaluation, SpreadComparesTheMostNamedKeyWithItsShareAndGatesTheTemplates)
+{
+    // 48 songs, so a key's share is 2 songs. Keys by index 2 · tonic + minor: 0 C, 20 Bb, 5 Dm.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> named; // (key index, songs)
+        std::string key;
+        double ratio;
+        bool holds;
+    };
+    const Case cases[] {
+        { "every key its share", { { 0, 2 }, { 1, 2 }, { 20, 2 } }, "C", 1.0, true },
+        { "twice its share still holds", { { 0, 1 }, { 20, 4 } }, "Bb", 2.0, true },
+        { "more than twice fails", { { 0, 4 }, { 20, 5 }, { 5, 1 } }, "Bb", 2.5, false },
+        { "the first of equal counts", { { 5, 3 }, { 20, 3 } }, "Dm", 1.5, true },
+        { "nothing named", {}, "", 0.0, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeySetEvaluation set;
+        set.songs = 48;
+        for (const auto& [key, songs] : c.named)
+            set.detectedCounts[(size_t) key] = songs;
+        const auto spread = set.largestSpread();
+        EXPECT_EQ (spread.key, c.key);
+        EXPECT_DOUBLE_EQ (spread.ratio, c.ratio);
+        EXPECT_EQ (set.spreadHolds(), c.holds);
+
+        // The gate: both generated sets at 0.90 weighted, and the spread on every set.
+        KeySetEvaluation sound;
+        sound.songs = 48;
+        sound.weighted = 0.95;
+        set.weighted = 0.95;
+        EXPECT_EQ (keysMayShip ({ sound, sound, set }), c.holds);
+        EXPECT_EQ (keysMayShip ({ set, sound, sound }), c.holds);
+    }
+    KeySetEvaluation weak, sound;
+    weak.weighted = 0.899;
+    sound.weighted = 0.95;
+    EXPECT_FALSE (keysMayShip ({ sound, weak, sound }));
+    EXPECT_TRUE (keysMayShip ({ sound, sound, weak })) << "the recording-like set is held to its spread only";
+}
+
 TEST (KeyEvaluation, SectionReplacementKeepsEveryOtherSection)
 {
     const std::string before = "# Report\n\nIntro.\n\n## Beats\n\n| a |\n|---|\n### sub\n\n";

@@ -3,8 +3,10 @@
 #include "engine/mir/KeyDetection.h"
 #include "engine/mir/Npy.h"
 #include "engine/testing/TempFolder.h"
+#include "tools/analysis_data/FactorySongPlans.h"
 #include "tools/analysis_data/KeyProfileBuilder.h"
 #include "tools/analysis_data/NetworkInstall.h"
+#include "tools/analysis_data/TrainingRun.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,38 @@ KeyProfiles distinctProfiles()
     return p;
 }
 
+/** The lines of the "## Beat network" section of the shipped PROVENANCE.md. */
+juce::StringArray beatNetworkProvenance()
+{
+    juce::StringArray lines, section;
+    lines.addLines (shippedFolder().getChildFile ("PROVENANCE.md").loadFileAsString());
+    bool inside = false;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("## "))
+            inside = line == "## Beat network";
+        else if (inside)
+            section.add (line);
+    }
+    return section;
+}
+
+/** The line of the section that begins with `start`, or empty. */
+juce::String provenanceLine (const juce::String& start)
+{
+    for (const auto& line : beatNetworkProvenance())
+        if (line.startsWith (start))
+            return line;
+    return {};
+}
+
+std::string fileDigest (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+    return sha256Hex (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+}
+
 /** Every file in `folder` with its bytes, to show that a failed run left it alone. */
 std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
 {
@@ -46,6 +80,35 @@ std::map<juce::String, juce::MemoryBlock> snapshot (const juce::File& folder)
     return files;
 }
 } // namespace
+
+TEST (ShippedBeatNetwork, TheFilterbanksAreTheOnesItWasTrainedWith)
+{
+    // The network means something only on the features it was trained on: its provenance
+    // names the filterbanks by digest.
+    const auto line = provenanceLine ("- filterbanks' SHA-256: ");
+    ASSERT_TRUE (line.isNotEmpty()) << "PROVENANCE.md names no filterbanks";
+    for (const auto* name : { "fbl1.kvd", "fbl2.kvd", "fbl3.kvd" })
+    {
+        SCOPED_TRACE (name);
+        const auto recorded = line.fromFirstOccurrenceOf (juce::String (name) + " ", false, false).upToFirstOccurrenceOf (";", false, false);
+        EXPECT_EQ (recorded.length(), 64);
+        EXPECT_EQ (fileDigest (shippedFolder().getChildFile (name)), recorded.toStdString());
+    }
+}
+
+TEST (ShippedBeatNetwork, AShortRunOfTheTreesTrainerGivesTheBytesItsProvenanceRecords)
+{
+    // The shipped network is rebuilt by the tree's code only while a short run of the same
+    // pipeline (generator, features, targets, trainer, export) still gives the bytes that
+    // were recorded when it was trained.
+    const auto line = provenanceLine ("- short run: ");
+    ASSERT_TRUE (line.isNotEmpty()) << "PROVENANCE.md records no short run";
+    const auto recorded = line.getLastCharacters (64).toStdString();
+    kelvo::testing::TempFolder temp;
+    auto run = TrainingRun::shortCheck();
+    EXPECT_EQ (run.trainInto (shippedFolder(), temp.file ("network")), recorded)
+        << "the tree no longer trains the shipped network: run scripts/train-analysis-data";
+}
 
 TEST (ShippedKeyProfiles, LoadThroughTheDetectorWithEveryValueAboveZero)
 {

@@ -54,4 +54,41 @@ TEST (TrainerEvaluation, TempoAccuracyAllowsFourPercentAndForAcc2TheMetricalMult
         EXPECT_EQ (tempoMatches (c.detected, c.annotated, true), c.acc2) << c.detected;
     }
 }
+TEST (TrainerEvaluation, GridScoreCountsTheGridsBeatsAndBarLinesAgainstTheAnnotation)
+{
+    // 120 BPM from 1.0 s, 64 beats, bars of `beatsPerBar`; a silence over 10 ... 14 s.
+    const auto annotation = [] (int beatsPerBar)
+    {
+        Annotation a;
+        a.beatsPerBar = beatsPerBar;
+        for (int k = 0; k < 64; ++k)
+            a.beats.push_back ({ 1.0 + 0.5 * k, k % beatsPerBar + 1, 120.0, true });
+        a.silences.push_back ({ 10.0, 14.0 });
+        return a;
+    };
+    struct Case
+    {
+        const char* what;
+        int beatsPerBar;
+        double bpm, origin;
+        double beats, barLines;
+    };
+    const Case cases[] {
+        { "the annotated grid", 4, 120.0, 1.0, 1.0, 1.0 },
+        { "its first downbeat at or after 0 s from another bar", 4, 120.0, 3.0, 1.0, 1.0 },
+        { "60 ms late", 4, 120.0, 1.06, 1.0, 1.0 },
+        { "a beat late: every beat, no bar line", 4, 120.0, 1.5, 1.0, 0.0 },
+        { "in 3/4, its origin a bar on", 3, 120.0, 2.5, 1.0, 1.0 },
+        { "in 3/4, two beats late", 3, 120.0, 2.0, 1.0, 0.0 },
+        { "twice the tempo: half its beats fall between", 4, 240.0, 1.0, 2.0 / 3.0, 1.0 },
+        { "half a beat late", 4, 120.0, 1.25, 0.0, 0.0 },
+        { "no tempo", 4, -1.0, 1.0, 0.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto score = gridScore (annotation (c.beatsPerBar), c.bpm, c.origin);
+        EXPECT_NEAR (score.beats, c.beats, 0.01) << c.what;
+        EXPECT_NEAR (score.barLines, c.barLines, 1e-9) << c.what;
+    }
+}
 } // namespace kelvo::tools::analysis_data

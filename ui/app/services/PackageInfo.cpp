@@ -1,0 +1,9 @@
+#include "ui/app/services/PackageInfo.h"
+
+namespace app
+{
+QString PackageInfo::version()
+{
+    return QStringLiteral (MIXWELL_VERSION);
+}
+} // namespace app
