@@ -11,12 +11,10 @@
 #include "ui/editor/MixEditorCanvasLayers.h"
 
 #include "EditorBenchMix.h"
-
-#include <QApplication>
+#include "QtBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -87,11 +85,6 @@ BENCHMARK (BM_ItemLayersTwentyInView)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    // The views measure their texts with the UI's fonts: a GUI application, off screen.
-    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application (argc, argv);
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The views measure their texts with the UI's fonts.
+    return benchqt::runWidgetBenchmarks (argc, argv);
 }

@@ -3,7 +3,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
-#include "ui/bridge/EngineData.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/editing/LaneCommands.h"
@@ -36,22 +35,11 @@ using editing::EditItem;
 // guides, drops and is undone, over and over. The mix ends as it began.
 TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineRenders)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    auto* bridge = fixture.startedBridge();
-    ASSERT_NE (bridge, nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    auto* engine = realtests::engineWithoutDevice();
+    if (engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Canvas stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto [project, mix] = realtests::newFourLaneProject ("Canvas stress", false);
     ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
     for (int i = 0; i < 4; ++i)
     {
         const auto song = MIXWELL_ENGINE (musicLibrary_songInfo) (1 + i % 2);
@@ -59,11 +47,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     }
     const auto treeBefore = realtests::stateTreeOf (mix);
 
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
-    mixPlayer_loadProject (project.get());
-    mixPlayer_setAutoStop (false);
+    realtests::loadProjectToRender (*engine, project.get());
 
     // 200 px a beat on a 400 px canvas: the playhead passes the middle within a beat. The canvas
     // is not shown: after every build its display list paints into strips of an image. A shown
@@ -88,7 +72,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     view.resize (400, 300);
     QImage strip (400, 64, QImage::Format_ARGB32_Premultiplied);
     editing::MixEditorState::LiveSources sources;
-    sources.player = &bridge->mixPlayerModel();
+    sources.player = &realtests::EngineFixture::instance().startedBridge()->mixPlayerModel();
     view.startLive (std::move (sources));
     editor.followMode.set (editing::FollowMode::following);
 
@@ -148,11 +132,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         ++drags;
     }
 
-    device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::stopRendering (*engine, device);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (drags, 1);

@@ -102,34 +102,43 @@ void TestAppHost::showWindow()
     mainWindow.show();
 }
 
-namespace
+kelvo::AudioEngine* engineWithoutDevice()
 {
-    bridge::Handle<MixHandle> makeFourLaneMix (const char* name, bool onlyTheThreeSongs)
-    {
-        EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
-        if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-            bridge::loadEngineDataFromDisk();
-        if (onlyTheThreeSongs)
-            EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
-        else
-            EXPECT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
-        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name));
-        EXPECT_FALSE (mix.isNull());
-        if (! mix.isNull())
-            while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-                MIXWELL_ENGINE (mix_addNewLane) (mix);
-        return mix;
-    }
-} // namespace
+    EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
+    auto* engine = kelvo::capi::currentEngine();
+    EXPECT_NE (engine, nullptr);
+    if (engine == nullptr || engine->deviceManager.getCurrentAudioDevice() != nullptr)
+        return nullptr;
+    return engine;
+}
+
+FourLaneProject newFourLaneProject (const char* name, bool onlyTheThreeSongs)
+{
+    EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
+    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+        bridge::loadEngineDataFromDisk();
+    if (onlyTheThreeSongs)
+        EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+    else
+        EXPECT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+    FourLaneProject made;
+    made.project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name);
+    made.mix = MIXWELL_ENGINE (mixProject_loadMix) (made.project);
+    EXPECT_FALSE (made.mix.isNull());
+    if (! made.mix.isNull())
+        while (MIXWELL_ENGINE (mix_numLanes) (made.mix) < 4)
+            MIXWELL_ENGINE (mix_addNewLane) (made.mix);
+    return made;
+}
 
 bridge::Handle<MixHandle> newFourLaneMix (const char* name)
 {
-    return makeFourLaneMix (name, true);
+    return newFourLaneProject (name, true).mix;
 }
 
 bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name)
 {
-    return makeFourLaneMix (name, false);
+    return newFourLaneProject (name, false).mix;
 }
 
 namespace
@@ -243,6 +252,24 @@ void DeviceThread::stop()
     stopped = true;
     if (thread.joinable())
         thread.join();
+}
+
+void loadProjectToRender (kelvo::AudioEngine& engine, ProjectHandle project)
+{
+    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    engine.mixPlayer.prepare (spec);
+    engine.songPlayer.prepare (spec);
+    mixPlayer_loadProject (project);
+    mixPlayer_setAutoStop (false);
+}
+
+void stopRendering (kelvo::AudioEngine& engine, DeviceThread& device)
+{
+    device.stop();
+    mixPlayer_stop();
+    engine.releaseResources();
+    mixPlayer_loadProject (nullptr);
+    uitest::UiTestApp::processEvents();
 }
 
 bool writeBeatPatternWav (const juce::File& file, double seconds)

@@ -82,6 +82,14 @@ private:
     std::thread thread;
 };
 
+/** Prepares the engine's players for stereo blocks of 512 frames at 44.1 kHz and loads
+    `project` into the mix player, which then plays on past the mix's end: what a device's start
+    does before a `DeviceThread` renders. */
+void loadProjectToRender (kelvo::AudioEngine& engine, ProjectHandle project);
+/** Stops `device` and the mix player, releases the engine's resources and unloads the project,
+    handling the events that leaves. */
+void stopRendering (kelvo::AudioEngine& engine, DeviceThread& device);
+
 /** Writes `seconds` of a mono 16-bit WAV at 22,050 Hz: a kick on every beat at 120 BPM over a
     low tone, something the analysis finds a grid in. Returns whether the file was written. */
 bool writeBeatPatternWav (const juce::File& file, double seconds);
@@ -107,8 +115,21 @@ private:
     bool wasShown = false;
 };
 
-/** A new project's mix with four lanes and no clips, the engine's data loaded first when its
-    library is empty; null (with a failed expectation) when the engine made none. */
+/** The running engine, its bridge started, for a test that renders on a `DeviceThread` of its
+    own; null where this machine has an audio device, which renders already (the test skips),
+    and, with a failed expectation, where no engine runs. */
+kelvo::AudioEngine* engineWithoutDevice();
+
+/** A new project and its mix with four lanes and no clips, the engine's data loaded first when
+    its library is empty; expected over the library's three songs only, or over any songs beyond
+    them too. The mix is null (with a failed expectation) when the engine made none. */
+struct FourLaneProject
+{
+    bridge::Handle<ProjectHandle> project;
+    bridge::Handle<MixHandle> mix;
+};
+FourLaneProject newFourLaneProject (const char* name, bool onlyTheThreeSongs);
+/** The mix of `newFourLaneProject` over the library's three songs. */
 bridge::Handle<MixHandle> newFourLaneMix (const char* name);
 /** As `newFourLaneMix`, with whatever songs the library holds beyond the three (tests that
     add songs of their own, or that other tests imported, in one process). */

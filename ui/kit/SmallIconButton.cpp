@@ -9,7 +9,7 @@
 namespace kit
 {
 SmallIconButton::SmallIconButton (QString iconPath, QString toolTip, bool isActive, std::function<void()> tap, QWidget* parent)
-    : QWidget (parent), icon (std::move (iconPath)), active (isActive), onTap (std::move (tap))
+    : HoverWidget (parent), icon (std::move (iconPath)), active (isActive), onTap (std::move (tap))
 {
     setToolTip (toolTip);
     setCursor (Qt::ArrowCursor);
@@ -29,27 +29,15 @@ void SmallIconButton::paintEvent (QPaintEvent*)
     QPainter painter (this);
     painter.setRenderHint (QPainter::Antialiasing);
     const QRectF box = rect();
-    if (hovered)
+    if (hovered())
     {
         QPainterPath shape;
         shape.addRoundedRect (box, 2.0, 2.0);
         painter.fillPath (shape, QColor (255, 255, 255, 26));
     }
-    const QColor tint = hovered || active ? QColor (0xE3, 0xE8, 0xEA) : QColor (0x7C, 0x89, 0x8E);
+    const QColor tint = hovered() || active ? QColor (0xE3, 0xE8, 0xEA) : QColor (0x7C, 0x89, 0x8E);
     const QRectF iconArea (box.center().x() - iconSide / 2.0, box.center().y() - iconSide / 2.0, iconSide, iconSide);
     Icons::paint (painter, iconArea, icon, tint);
-}
-
-void SmallIconButton::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void SmallIconButton::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
 }
 
 void SmallIconButton::mouseReleaseEvent (QMouseEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/kit/HoverWidget.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -10,7 +11,7 @@ namespace kit
 /** A small icon button: a 12 px icon in a 20 × 20 box with corner radius 2, filled white at
     10 % while hovered; the icon light while hovered or active, grey otherwise; the tooltip
     carries its text; a click calls `onTap`. The cursor stays the plain arrow. GUI thread. */
-class SmallIconButton : public QWidget
+class SmallIconButton : public HoverWidget
 {
 public:
     static constexpr int side = 20;
@@ -20,20 +21,17 @@ public:
 
     void setActive (bool isActive);
     bool isActive() const noexcept { return active; }
-    bool isHovered() const noexcept { return hovered; }
+    bool isHovered() const noexcept { return hovered(); }
 
     QSize sizeHint() const override { return { side, side }; }
 
 protected:
     void paintEvent (QPaintEvent* event) override;
-    void enterEvent (QEnterEvent* event) override;
-    void leaveEvent (QEvent* event) override;
     void mouseReleaseEvent (QMouseEvent* event) override;
 
 private:
     QString icon;
     bool active;
     std::function<void()> onTap;
-    bool hovered = false;
 };
 } // namespace kit

@@ -70,7 +70,7 @@ void SyncFreeSwitch::paint (QPainter& painter, const QRectF& rect, bool syncOn, 
 }
 
 SyncFreeSwitch::SyncFreeSwitch (bool syncOn, std::function<void()> tap, QWidget* parent)
-    : QWidget (parent), sync (syncOn), onTap (std::move (tap))
+    : HoverWidget (parent), sync (syncOn), onTap (std::move (tap))
 {
     setFixedSize (boxSize);
     setCursor (Qt::PointingHandCursor);
@@ -88,19 +88,7 @@ void SyncFreeSwitch::setSyncOn (bool on)
 void SyncFreeSwitch::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
-    paint (painter, rect(), sync, hovered);
-}
-
-void SyncFreeSwitch::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void SyncFreeSwitch::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
+    paint (painter, rect(), sync, hovered());
 }
 
 void SyncFreeSwitch::mouseReleaseEvent (QMouseEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/kit/HoverWidget.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -15,7 +16,7 @@ namespace kit
     lights the upper one (#C3DADE glowing #1FB1FF), FREE the lower (#FDE18A glowing #FF6A00); the
     unlit dot is #3C4549. The click pointer; its tooltip after half a second; a click calls the
     tap callback. GUI thread. */
-class SyncFreeSwitch : public QWidget
+class SyncFreeSwitch : public HoverWidget
 {
 public:
     static constexpr QSize boxSize { 50, 20 };
@@ -30,19 +31,16 @@ public:
 
     void setSyncOn (bool on);
     bool isSyncOn() const noexcept { return sync; }
-    bool isHovered() const noexcept { return hovered; }
+    bool isHovered() const noexcept { return hovered(); }
 
     QSize sizeHint() const override { return boxSize; }
 
 protected:
     void paintEvent (QPaintEvent* event) override;
-    void enterEvent (QEnterEvent* event) override;
-    void leaveEvent (QEvent* event) override;
     void mouseReleaseEvent (QMouseEvent* event) override;
 
 private:
     bool sync;
     std::function<void()> onTap;
-    bool hovered = false;
 };
 } // namespace kit
