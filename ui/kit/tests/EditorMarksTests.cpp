@@ -3,6 +3,7 @@
 #include "ui/kit/LayerCanvas.h"
 #include "ui/kit/ListenablePaintView.h"
 #include "ui/kit/RectHoverBuilder.h"
+#include "ui/kit/SmallIconButton.h"
 #include "ui/kit/StrokeIcon.h"
 #include "ui/kit/TabContentView.h"
 #include "ui/kit/ValueBuilderView.h"
@@ -97,6 +98,55 @@ TEST (EditorMarks, SyncFreeSwitchLightsTheDotOfItsMode)
     expectPixel (free, upperCentre.x(), upperCentre.y(), unlit, 24);
     // Off the label and the dots, the box is its dark fill.
     expectPixel (sync, 30, 10, QColor (0x13, 0x15, 0x17));
+}
+
+// As widgets, the small icon button and the switch light while the pointer is over them (and no
+// longer once hidden), and a release inside them taps, one outside does not.
+TEST (EditorMarks, SmallControlsLightWhileHoveredAndTapOnARelease)
+{
+    int taps = 0;
+    kit::SmallIconButton button ("assets/icons/split.png", "Split", false, [&] { ++taps; });
+    kit::SyncFreeSwitch toggle (false, [&] { ++taps; });
+    struct Probe
+    {
+        QWidget& widget;
+        std::function<bool()> hovered;
+        QPoint at;
+        QColor still;
+        QColor lit;
+    };
+    const Probe probes[] = {
+        { button, [&] { return button.isHovered(); }, { 1, 10 }, QColor (0, 0, 0, 0), QColor (255, 255, 255, 26) },
+        { toggle, [&] { return toggle.isHovered(); }, { 1, 10 }, QColor (0x13, 0x15, 0x17), QColor (0x13, 0x15, 0x17) },
+    };
+    for (const auto& probe : probes)
+    {
+        const QSize size = probe.widget.size();
+        const auto shown = [&] {
+            QImage image (size, QImage::Format_ARGB32);
+            image.fill (Qt::transparent);
+            probe.widget.render (&image, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        probe.widget.show();
+        const QImage still = shown();
+        expectPixel (still, probe.at.x(), probe.at.y(), probe.still);
+        enter (probe.widget, { 5, 5 });
+        EXPECT_TRUE (probe.hovered());
+        const QImage lit = shown();
+        expectPixel (lit, probe.at.x(), probe.at.y(), probe.lit);
+        EXPECT_NE (lit, still) << "the hover shows";
+        probe.widget.hide();
+        EXPECT_FALSE (probe.hovered()) << "hiding ends the hover";
+        EXPECT_EQ (shown(), still);
+
+        taps = 0;
+        send (probe.widget, QEvent::MouseButtonPress, { 5, 5 }, Qt::LeftButton, Qt::LeftButton);
+        send (probe.widget, QEvent::MouseButtonRelease, { 5, 5 }, Qt::LeftButton);
+        send (probe.widget, QEvent::MouseButtonPress, { 5, 5 }, Qt::LeftButton, Qt::LeftButton);
+        send (probe.widget, QEvent::MouseButtonRelease, { 5.0 + size.width(), 5 }, Qt::LeftButton);
+        EXPECT_EQ (taps, 1) << "only the release inside taps";
+    }
 }
 
 // The frames draw inside their rectangles: the group frame's 2 px ring at 33 % with its two
