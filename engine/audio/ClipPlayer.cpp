@@ -199,8 +199,17 @@ namespace
             generation.notify_one();
         }
 
+        /** The loader if it has started: nothing to wait for otherwise. */
+        static PrimingLoader* ifStarted() noexcept { return started.load (std::memory_order_acquire); }
+
+        /** Waits for the pass that is running, if any: jobs removed before it are then gone. */
+        void waitForPass()
+        {
+            const std::scoped_lock lock (passMutex);
+        }
+
     private:
-        PrimingLoader() : thread ([this] { run(); }) {}
+        PrimingLoader() : thread ([this] { run(); }) { started.store (this, std::memory_order_release); }
 
         void run()
         {
@@ -209,25 +218,32 @@ namespace
             {
                 const auto seen = generation.load (std::memory_order_acquire);
                 {
-                    const std::scoped_lock lock (mutex);
-                    snapshot = jobs;
-                }
-                for (const auto& job : snapshot)
-                {
-                    int expected = PrimingJob::requested;
-                    if (job->state.compare_exchange_strong (expected, PrimingJob::working, std::memory_order_acq_rel))
+                    const std::scoped_lock pass (passMutex);
                     {
-                        job->run();
-                        job->state.store (PrimingJob::ready, std::memory_order_release);
+                        const std::scoped_lock lock (mutex);
+                        snapshot = jobs;
                     }
+                    for (const auto& job : snapshot)
+                    {
+                        int expected = PrimingJob::requested;
+                        if (job->state.compare_exchange_strong (expected, PrimingJob::working, std::memory_order_acq_rel))
+                        {
+                            job->run();
+                            job->state.store (PrimingJob::ready, std::memory_order_release);
+                        }
+                    }
+                    // A job whose player has gone is destroyed here, off the render thread.
+                    snapshot.clear();
                 }
-                // A job whose player has gone is destroyed here, off the render thread.
-                snapshot.clear();
                 generation.wait (seen, std::memory_order_acquire);
             }
         }
 
+        static inline std::atomic<PrimingLoader*> started { nullptr };
+
         std::mutex mutex;
+        // Held by the loader while it holds a snapshot of the jobs (no render thread takes it).
+        std::mutex passMutex;
         std::vector<std::shared_ptr<PrimingJob>> jobs;
         std::atomic<uint32_t> generation { 0 };
         std::thread thread;
@@ -444,6 +460,12 @@ std::unique_ptr<Stretcher> ClipPlayer::makeStretcher() const
         fresh->configure (fileChannels, rate, (int) (0.12 * rate), (int) (0.03 * rate));
     }
     return fresh;
+}
+
+void ClipPlayer::waitForRetiredPrimings()
+{
+    if (auto* loader = PrimingLoader::ifStarted())
+        loader->waitForPass();
 }
 
 void ClipPlayer::retirePriming()

@@ -120,6 +120,11 @@ public:
     /** Clears all processing state so that the player starts from silence. */
     void reset();
 
+    /** Returns once the loader thread holds no priming that a player retired before the call:
+        a retired priming is let go by the loader's pass that may still be running it, and its
+        view of the file must go before the file's pool does. Any thread but the loader's. */
+    static void waitForRetiredPrimings();
+
     /** Free-running seek: the next block plays from this source position (in samples). */
     void seekTo (double sourceSamplePosition);
 

@@ -1,5 +1,7 @@
 #include "engine/audio/FileCachePool.h"
 
+#include "engine/audio/ClipPlayer.h"
+
 #include <algorithm>
 
 namespace kelvo::audio
@@ -10,6 +12,9 @@ FileCachePool::FileCachePool (juce::AudioFormatManager& manager) : formatManager
 
 FileCachePool::~FileCachePool()
 {
+    // A priming its player retired may still hold a view on the clip players' loader thread;
+    // it lets go before the caches do.
+    ClipPlayer::waitForRetiredPrimings();
     // The caches first: their readers unregister from the caching thread, which then stops.
     files.clear();
 }

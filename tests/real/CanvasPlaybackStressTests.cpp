@@ -3,7 +3,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
-#include "ui/bridge/EngineData.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/editing/LaneCommands.h"
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <chrono>
 #include <functional>
@@ -32,48 +30,16 @@ namespace
 {
 using editing::EditItem;
 
-// Paints the canvas's display list as its widget would, a strip of lines at a time.
-void paintInStrips (editor::MixEditorCanvas& view, QImage& strip)
-{
-    auto& layerCanvas = view.layerCanvas();
-    const std::function<void (QPainter&, const kit::CanvasElement&)> paint = [&paint] (QPainter& painter, const kit::CanvasElement& element) {
-        if (element.paint)
-            element.paint (painter, element);
-        for (const auto& child : element.children)
-            paint (painter, child);
-    };
-    for (int top = 0; top < view.height(); top += strip.height())
-    {
-        strip.fill (Qt::black);
-        QPainter painter (&strip);
-        painter.translate (-layerCanvas.scrollX().get(), -top);
-        for (std::size_t index = 0; index < editor::canvasLayerCount; ++index)
-            if (const auto* layer = layerCanvas.elementFor (editor::canvasLayerKey (static_cast<editor::CanvasLayer> (index))))
-                paint (painter, *layer);
-    }
-}
-
 // The engine renders the loaded mix while the live canvas follows its playhead (each tick
 // scrolls the viewport and rebuilds the stack) and a scripted clip drag snaps, rebuilds with its
 // guides, drops and is undone, over and over. The mix ends as it began.
 TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineRenders)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    auto* bridge = fixture.startedBridge();
-    ASSERT_NE (bridge, nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    auto* engine = realtests::engineWithoutDevice();
+    if (engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Canvas stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto [project, mix] = realtests::newFourLaneProject ("Canvas stress", false);
     ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
     for (int i = 0; i < 4; ++i)
     {
         const auto song = MIXWELL_ENGINE (musicLibrary_songInfo) (1 + i % 2);
@@ -81,11 +47,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     }
     const auto treeBefore = realtests::stateTreeOf (mix);
 
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
-    mixPlayer_loadProject (project.get());
-    mixPlayer_setAutoStop (false);
+    realtests::loadProjectToRender (*engine, project.get());
 
     // 200 px a beat on a 400 px canvas: the playhead passes the middle within a beat. The canvas
     // is not shown: after every build its display list paints into strips of an image. A shown
@@ -110,7 +72,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     view.resize (400, 300);
     QImage strip (400, 64, QImage::Format_ARGB32_Premultiplied);
     editing::MixEditorState::LiveSources sources;
-    sources.player = &bridge->mixPlayerModel();
+    sources.player = &realtests::EngineFixture::instance().startedBridge()->mixPlayerModel();
     view.startLive (std::move (sources));
     editor.followMode.set (editing::FollowMode::following);
 
@@ -125,7 +87,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         const int before = builds;
         view.requestRebuild();
         ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return builds > before; }, std::chrono::seconds (2)));
-        paintInStrips (view, strip);
+        realtests::paintCanvasInStrips (view, strip);
     };
     int drags = 0;
     double furthestScroll = 0.0;
@@ -147,7 +109,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         {
             editor::ClipSnapContext context;
             context.visibleBeats = frame.visibleBeats();
-            context.bypass = canvas.gridReleased.get();
+            context.bypass = canvas.editor.freePositioning.get();
             context.snapPoints = canvas.move->snapPoints();
             context.moveStart = 12.0;
             const auto snap = editor::snapDraggedClip (context, clip, proposed, range.length());
@@ -170,11 +132,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
         ++drags;
     }
 
-    device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::stopRendering (*engine, device);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (drags, 1);

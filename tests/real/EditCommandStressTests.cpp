@@ -2,7 +2,6 @@
 #include "engine/mix/Mix.h"
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/Bound.h"
-#include "ui/bridge/EngineData.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/bridge/WaveformPeakReader.h"
@@ -34,21 +33,11 @@ bridge::Handle<MixClipHandle> clipAt (bridge::Handle<MixHandle> mix, std::int64_
 // where it began, so the mix's tree after the run is the one before it.
 TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndoesAndReadsPeaks)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    ASSERT_NE (fixture.startedBridge(), nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    auto* engine = realtests::engineWithoutDevice();
+    if (engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    ASSERT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Edit stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto [project, mix] = realtests::newFourLaneProject ("Edit stress", true);
     ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
     // Songs 1 and 2 only: the library's first song keeps its thumbnail unbuilt for the tests
     // that read a clip whose thumbnail is not built (one process runs them all).
     const std::int64_t lanes[] = { 0, 1, 0, 2, 3, 1 };
@@ -63,11 +52,7 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
     const auto treeBefore = realtests::stateTreeOf (mix);
 
     // The engine's start on a two-channel device, then the device's thread.
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
-    mixPlayer_loadProject (project.get());
-    mixPlayer_setAutoStop (false);
+    realtests::loadProjectToRender (*engine, project.get());
     mixPlayer_play();
 
     realtests::DeviceThread device (*engine);
@@ -125,11 +110,7 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
     const auto frames = reader.clipPlainFrames (clip, 0.0, 0.25, 8);
     EXPECT_GT (*std::max_element (frames.begin(), frames.end()), 0.0f);
 
-    device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::stopRendering (*engine, device);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (cycles, 1);

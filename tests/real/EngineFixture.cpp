@@ -10,12 +10,19 @@
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineData.h"
+#include "ui/editor/CanvasLayers.h"
+#include "ui/editor/MixEditorCanvas.h"
+#include "ui/kit/LayerCanvas.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -95,34 +102,43 @@ void TestAppHost::showWindow()
     mainWindow.show();
 }
 
-namespace
+kelvo::AudioEngine* engineWithoutDevice()
 {
-    bridge::Handle<MixHandle> makeFourLaneMix (const char* name, bool onlyTheThreeSongs)
-    {
-        EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
-        if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-            bridge::loadEngineDataFromDisk();
-        if (onlyTheThreeSongs)
-            EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
-        else
-            EXPECT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
-        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name));
-        EXPECT_FALSE (mix.isNull());
-        if (! mix.isNull())
-            while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-                MIXWELL_ENGINE (mix_addNewLane) (mix);
-        return mix;
-    }
-} // namespace
+    EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
+    auto* engine = kelvo::capi::currentEngine();
+    EXPECT_NE (engine, nullptr);
+    if (engine == nullptr || engine->deviceManager.getCurrentAudioDevice() != nullptr)
+        return nullptr;
+    return engine;
+}
+
+FourLaneProject newFourLaneProject (const char* name, bool onlyTheThreeSongs)
+{
+    EXPECT_NE (EngineFixture::instance().startedBridge(), nullptr);
+    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+        bridge::loadEngineDataFromDisk();
+    if (onlyTheThreeSongs)
+        EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+    else
+        EXPECT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+    FourLaneProject made;
+    made.project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name);
+    made.mix = MIXWELL_ENGINE (mixProject_loadMix) (made.project);
+    EXPECT_FALSE (made.mix.isNull());
+    if (! made.mix.isNull())
+        while (MIXWELL_ENGINE (mix_numLanes) (made.mix) < 4)
+            MIXWELL_ENGINE (mix_addNewLane) (made.mix);
+    return made;
+}
 
 bridge::Handle<MixHandle> newFourLaneMix (const char* name)
 {
-    return makeFourLaneMix (name, true);
+    return newFourLaneProject (name, true).mix;
 }
 
 bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name)
 {
-    return makeFourLaneMix (name, false);
+    return newFourLaneProject (name, false).mix;
 }
 
 namespace
@@ -166,6 +182,35 @@ bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm)
     return bridge::Handle<SongHandle> (handle);
 }
 
+void paintCanvasInStrips (editor::MixEditorCanvas& view, QImage& strip)
+{
+    auto& layerCanvas = view.layerCanvas();
+    const std::function<void (QPainter&, const kit::CanvasElement&)> paint = [&paint] (QPainter& painter, const kit::CanvasElement& element) {
+        if (element.paint)
+            element.paint (painter, element);
+        for (const auto& child : element.children)
+            paint (painter, child);
+    };
+    for (int top = 0; top < view.height(); top += strip.height())
+    {
+        strip.fill (Qt::black);
+        QPainter painter (&strip);
+        painter.translate (-layerCanvas.scrollX().get(), -top);
+        for (std::size_t index = 0; index < editor::canvasLayerCount; ++index)
+            if (const auto* layer = layerCanvas.elementFor (editor::canvasLayerKey (static_cast<editor::CanvasLayer> (index))))
+                paint (painter, *layer);
+    }
+}
+
+SongInfo songInfoOf (bridge::Handle<SongHandle> song)
+{
+    const auto count = MIXWELL_ENGINE (musicLibrary_numberOfSongs)();
+    for (std::int64_t i = 0; i < count; ++i)
+        if (const auto info = MIXWELL_ENGINE (musicLibrary_songInfo) (i); info.song == song.get())
+            return info;
+    return {};
+}
+
 void removeAddedSongs()
 {
     auto& songs = addedSongs();
@@ -207,6 +252,24 @@ void DeviceThread::stop()
     stopped = true;
     if (thread.joinable())
         thread.join();
+}
+
+void loadProjectToRender (kelvo::AudioEngine& engine, ProjectHandle project)
+{
+    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    engine.mixPlayer.prepare (spec);
+    engine.songPlayer.prepare (spec);
+    mixPlayer_loadProject (project);
+    mixPlayer_setAutoStop (false);
+}
+
+void stopRendering (kelvo::AudioEngine& engine, DeviceThread& device)
+{
+    device.stop();
+    mixPlayer_stop();
+    engine.releaseResources();
+    mixPlayer_loadProject (nullptr);
+    uitest::UiTestApp::processEvents();
 }
 
 bool writeBeatPatternWav (const juce::File& file, double seconds)

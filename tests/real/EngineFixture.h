@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "toolkit/PluginRegistry.h"
 #include "toolkit/ViewController.h"
 #include "ui/bridge/Handle.h"
@@ -14,9 +15,16 @@
 #include <string>
 #include <thread>
 
+class QImage;
+
 namespace bridge
 {
 class AudioEngineBridge;
+}
+
+namespace editor
+{
+class MixEditorCanvas;
 }
 
 namespace kelvo
@@ -74,6 +82,14 @@ private:
     std::thread thread;
 };
 
+/** Prepares the engine's players for stereo blocks of 512 frames at 44.1 kHz and loads
+    `project` into the mix player, which then plays on past the mix's end: what a device's start
+    does before a `DeviceThread` renders. */
+void loadProjectToRender (kelvo::AudioEngine& engine, ProjectHandle project);
+/** Stops `device` and the mix player, releases the engine's resources and unloads the project,
+    handling the events that leaves. */
+void stopRendering (kelvo::AudioEngine& engine, DeviceThread& device);
+
 /** Writes `seconds` of a mono 16-bit WAV at 22,050 Hz: a kick on every beat at 120 BPM over a
     low tone, something the analysis finds a grid in. Returns whether the file was written. */
 bool writeBeatPatternWav (const juce::File& file, double seconds);
@@ -99,8 +115,21 @@ private:
     bool wasShown = false;
 };
 
-/** A new project's mix with four lanes and no clips, the engine's data loaded first when its
-    library is empty; null (with a failed expectation) when the engine made none. */
+/** The running engine, its bridge started, for a test that renders on a `DeviceThread` of its
+    own; null where this machine has an audio device, which renders already (the test skips),
+    and, with a failed expectation, where no engine runs. */
+kelvo::AudioEngine* engineWithoutDevice();
+
+/** A new project and its mix with four lanes and no clips, the engine's data loaded first when
+    its library is empty; expected over the library's three songs only, or over any songs beyond
+    them too. The mix is null (with a failed expectation) when the engine made none. */
+struct FourLaneProject
+{
+    bridge::Handle<ProjectHandle> project;
+    bridge::Handle<MixHandle> mix;
+};
+FourLaneProject newFourLaneProject (const char* name, bool onlyTheThreeSongs);
+/** The mix of `newFourLaneProject` over the library's three songs. */
 bridge::Handle<MixHandle> newFourLaneMix (const char* name);
 /** As `newFourLaneMix`, with whatever songs the library holds beyond the three (tests that
     add songs of their own, or that other tests imported, in one process). */
@@ -111,8 +140,15 @@ bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name);
     Take the songs out again with `removeAddedSongs`: a new four-lane mix expects the library's
     three songs. */
 bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm = 120.0);
+/** The library's record of `song` (as `mix_cueSong` takes it); a zero record when the library
+    does not hold it. */
+SongInfo songInfoOf (bridge::Handle<SongHandle> song);
 /** Takes every song `addAnalysedSong` added out of the engine's library. */
 void removeAddedSongs();
+/** Paints the canvas's display list as its widget would, into `strip` a strip of lines at a
+    time, so that no fill is large enough for Qt to hand it to its pool threads (which the thread
+    checker does not see into). */
+void paintCanvasInStrips (editor::MixEditorCanvas& view, QImage& strip);
 /** The engine's own view of a mix: the description of its last undo step, its state tree. */
 std::string lastUndoName (bridge::Handle<MixHandle> mix);
 std::string stateTreeOf (bridge::Handle<MixHandle> mix);

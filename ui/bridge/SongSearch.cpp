@@ -2,20 +2,12 @@
 
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineText.h"
+#include "ui/bridge/SongLabel.h"
 
 #include <cmath>
 
 namespace bridge
 {
-namespace
-{
-    QString displayNameOf (const QString& fileName)
-    {
-        const auto dot = fileName.indexOf ('.');
-        return dot > 0 ? fileName.left (dot) : fileName;
-    }
-} // namespace
-
 QStringList searchWords (const QString& searchText)
 {
     if (searchText.isEmpty())
@@ -26,7 +18,7 @@ QStringList searchWords (const QString& searchText)
 QStringList searchTextsOf (const SongRecord& song)
 {
     QStringList texts;
-    texts << displayNameOf (EngineText (MIXWELL_ENGINE (songInfo_fileName) (song.song)).text()).toLower()
+    texts << songFileStem (song.song).toLower()
           << song.artist.toLower() << song.title.toLower();
     if (MIXWELL_ENGINE (songMusicalAnatomy_isAnalysing) (song.song))
         return texts;

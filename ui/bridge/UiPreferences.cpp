@@ -43,6 +43,12 @@ double UiPreferences::mixClipLaneMaxHeight() const
     return defaultClipLaneMaxHeight;
 }
 
+void UiPreferences::setMixClipLaneMaxHeight (double height)
+{
+    if (std::isfinite (height) && height > 0.0)
+        preferenceStore.setDouble (keys::mixClipLaneMaxHeight, height);
+}
+
 namespace
 {
     double clampPanelHeight (double height, double availableHeight)

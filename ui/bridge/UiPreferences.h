@@ -39,6 +39,9 @@ public:
 
     /** The largest clip lane height: the stored one when finite and positive, else 150. */
     double mixClipLaneMaxHeight() const;
+    /** Stores the largest clip lane height (Double); a height that is not finite and positive
+        is not stored. */
+    void setMixClipLaneMaxHeight (double height);
 
     /** The stored bottom panel height, or one third of `availableHeight` (which is then stored,
         clamped, as when the editor is first laid out). While the panel is collapsed it is 49. */

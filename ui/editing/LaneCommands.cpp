@@ -4,6 +4,8 @@
 #include "ui/editing/TransactionScope.h"
 #include "ui/editing/ItemRemoval.h"
 
+#include <algorithm>
+
 namespace editing
 {
 namespace
@@ -76,5 +78,38 @@ void toggleSolo (bridge::Handle<MixHandle> mix, std::span<const EditItem> select
     toggleLane (mix, selection, &laneSoloStates, [mix, additive] (std::int64_t lane, bool soloed) {
         MIXWELL_ENGINE (mix_setLaneSoloState) (mix, lane, soloed, ! additive);
     });
+}
+
+void setLaneCollapsed (bridge::Handle<MixHandle> mix, std::int64_t lane, bool collapsed)
+{
+    const auto states = laneCollapsedStates (mix);
+    if (lane < 0 || lane >= static_cast<std::int64_t> (states.size()) || states[static_cast<std::size_t> (lane)] == collapsed)
+        return;
+    beginEditTransaction (mix, QString());
+    MIXWELL_ENGINE (mix_setLaneCollapsedState) (mix, lane, collapsed);
+}
+
+bool collapseLanesToFit (bridge::Handle<MixHandle> mix, std::int64_t expandableLanes, std::optional<std::int64_t> keep)
+{
+    const auto states = laneCollapsedStates (mix);
+    auto expanded = static_cast<std::int64_t> (std::count (states.begin(), states.end(), false));
+    bool collapsedAny = false;
+    for (auto lane = static_cast<std::int64_t> (states.size()) - 1; lane >= 0 && expanded > expandableLanes; --lane)
+    {
+        if (states[static_cast<std::size_t> (lane)] || lane == keep)
+            continue;
+        MIXWELL_ENGINE (mix_setLaneCollapsedState) (mix, lane, true);
+        --expanded;
+        collapsedAny = true;
+    }
+    return collapsedAny;
+}
+
+void removeLane (bridge::Handle<MixHandle> mix, std::int64_t lane)
+{
+    if (lane < 0 || lane >= MIXWELL_ENGINE (mix_numLanes) (mix))
+        return;
+    beginEditTransaction (mix, undoName::removeLane);
+    MIXWELL_ENGINE (mix_removeLane) (mix, lane);
 }
 } // namespace editing

@@ -3,6 +3,8 @@
 #include "ui/bridge/Handle.h"
 #include "ui/editing/EditItem.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,4 +27,18 @@ std::vector<bool> laneSoloStates (bridge::Handle<MixHandle> mix);
 void toggleMute (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection);
 /** The same for solo; without `additive` soloing a lane clears the other lanes' solo. */
 void toggleSolo (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection, bool additive);
+
+/** The user collapses or expands a lane: in an unnamed transaction of its own, like the mute
+    and solo toggles, so that undoing the previous command leaves the lane as it is now. Nothing
+    for a lane the mix lacks or a state it has already. */
+void setLaneCollapsed (bridge::Handle<MixHandle> mix, std::int64_t lane, bool collapsed);
+
+/** Collapses expanded lanes, the highest lane first and never `keep`, until at most
+    `expandableLanes` stay expanded; the collapses join the open transaction. The lanes' states
+    are read afresh, so a lane expanded a moment ago counts. Whether any lane was collapsed. */
+bool collapseLanesToFit (bridge::Handle<MixHandle> mix, std::int64_t expandableLanes, std::optional<std::int64_t> keep = {});
+
+/** Removes the lane in the transaction "Remove Lane"; nothing (and no transaction) for a lane
+    the mix lacks. */
+void removeLane (bridge::Handle<MixHandle> mix, std::int64_t lane);
 } // namespace editing

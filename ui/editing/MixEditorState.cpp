@@ -63,8 +63,18 @@ void MixEditorState::refreshSongs()
 void MixEditorState::setSelection (std::vector<EditItem> selected, Primary primaryItem)
 {
     items = std::move (selected);
-    primary = items.empty() || primaryItem == Primary::none ? std::nullopt : std::optional<EditItem> (items.front());
+    if (primaryItem != Primary::keep)
+        primary = items.empty() || primaryItem == Primary::none ? std::nullopt : std::optional<EditItem> (items.front());
     selectionChanged.notify();
+}
+
+void MixEditorState::setPrimaryItem (std::optional<EditItem> item, bool notify)
+{
+    if (item == primary)
+        return;
+    primary = std::move (item);
+    if (notify)
+        selectionChanged.notify();
 }
 
 void MixEditorState::addToSelection (EditItem item)
@@ -157,10 +167,11 @@ bool MixEditorState::pruneSelection()
     for (const auto& item : items)
         if (exists (item))
             kept.push_back (item);
-    if (kept.size() == items.size())
+    const bool primaryGone = primary && ! exists (*primary);
+    if (kept.size() == items.size() && ! primaryGone)
         return false;
     items = std::move (kept);
-    if (primary && std::find (items.begin(), items.end(), *primary) == items.end())
+    if (primaryGone)
         primary.reset();
     selectionChanged.notify();
     return true;
@@ -336,6 +347,9 @@ void MixEditorState::timelineChanged()
     const auto isTempoItem = [] (const EditItem& item) { return item.kind() == EditItem::Kind::tempoTarget; };
     if (std::any_of (items.begin(), items.end(), isTempoItem) || (primary && isTempoItem (*primary)))
         pruneSelection();
+    // The tempo row shows the targets as the engine has them now.
+    if (live->sources.rebuild)
+        live->sources.rebuild();
 }
 
 void MixEditorState::dropStaleClipViewStates()

@@ -116,11 +116,17 @@ public:
     enum class Primary
     {
         first,
-        none
+        none,
+        /** The primary (focused) item stays what it was. */
+        keep
     };
-    /** Replaces the item selection, its primary item the first (none when empty) or none, and
-        tells `selectionChanged`. */
+    /** Replaces the item selection, its primary item the first (none when empty), none, or the
+        one it was, and tells `selectionChanged`. */
     void setSelection (std::vector<EditItem> selected, Primary primaryItem = Primary::first);
+    /** Makes `item` the primary (focused) item, selected or not, and leaves the selection as it
+        is; tells `selectionChanged` when the item changes, unless `notify` is false (a change
+        of the selection that follows tells it). */
+    void setPrimaryItem (std::optional<EditItem> item, bool notify = true);
     /** Adds the item unless selected and makes it the primary item; tells `selectionChanged`. */
     void addToSelection (EditItem item);
     void clearSelection();
@@ -139,11 +145,16 @@ public:
     /** Rebuilds the songs, then drops from the selection what the mix no longer holds (clips,
         songs, transitions, intervals, tempo targets, effects and automations whose transition
         is gone or that are no longer assigned) and a range selection on a lane the mix lacks.
-        Tells the listeners only of what changed; returns whether the selection changed. */
+        The primary item goes only when its own object is gone: a focused item that is not
+        selected stays. Tells the listeners only of what changed; returns whether the selection
+        or its primary item changed. */
     bool pruneSelection();
 
     kit::Notifier selectionChanged;
     kit::Notifier rangeChanged;
+
+    /** Grid lock off: drags, trims and clicks follow the pointer exactly (`isFreePositioning`). */
+    kit::Value<bool> freePositioning { false };
 
     // The canvas's live state.
 
@@ -171,6 +182,10 @@ public:
 
     /** The canvas has been laid out `pixels` wide: tells the viewport its width and content. */
     void canvasLaidOut (double pixels);
+    /** Whether the mix has been fitted to the canvas's width: once for each editor state, so
+        each time the mix is opened. */
+    bool isFirstFitDone() const noexcept { return firstFitDone; }
+    void markFirstFitDone() noexcept { firstFitDone = true; }
     /** The user placed the playhead at `beat`: the player starts there next, and following
         pauses while playing. */
     void playheadPlaced (double beat);
@@ -208,6 +223,7 @@ private:
     std::optional<RangeSelection> range;
 
     double content = minimumContentLength;
+    bool firstFitDone = false;
     std::vector<ClipPlacement> layout;
     std::map<std::int32_t, std::shared_ptr<void>> perClip;
     std::unique_ptr<Live> live;

@@ -200,6 +200,21 @@ std::int64_t MoveOperation::mappedLane (std::int64_t lane) const noexcept
     return swap && (lane == 0 || lane == 1) ? 1 - lane : lane;
 }
 
+std::optional<TimeRange> MoveOperation::dragOverlapRange (std::int64_t lane, TimeRange range) const
+{
+    const double delta = beatDelta();
+    for (std::size_t from = 0; from < moved.clipRangeByLane.size(); ++from)
+    {
+        const auto& span = moved.clipRangeByLane[from];
+        if (! span || mappedLane (static_cast<std::int64_t> (from)) != lane)
+            continue;
+        const TimeRange overlap { std::max (range.start, span->start + delta), std::min (range.end, span->end + delta) };
+        if (overlap.end > overlap.start)
+            return overlap;
+    }
+    return std::nullopt;
+}
+
 void MoveOperation::apply (bool nested)
 {
     const auto mix = editor.mix();

@@ -70,6 +70,12 @@ public:
     /** The lane an item on `lane` lands on (it may not exist). */
     std::int64_t mappedLane (std::int64_t lane) const noexcept;
 
+    /** The part of `range` on `lane` that the moved clips would cover where they are now: the
+        overlap with the span of the moved clips that land on that lane (through `mappedLane`,
+        so the deck pair's swap shades the lane the drop trims), shifted by the beat delta. None
+        where nothing lands or the overlap is empty. */
+    std::optional<bridge::TimeRange> dragOverlapRange (std::int64_t lane, bridge::TimeRange range) const;
+
     const MoveSnapshot& snapshot() const noexcept { return moved; }
     const std::vector<SnapPoint>& snapPoints() const noexcept { return snaps; }
     const EditItem& primaryItem() const noexcept { return primary; }

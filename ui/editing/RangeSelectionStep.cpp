@@ -1,6 +1,7 @@
 #include "ui/editing/RangeSelectionStep.h"
 
 #include "ui/editing/EditorTransients.h"
+#include "ui/editing/FreePositioning.h"
 #include "ui/editing/GridStep.h"
 #include "ui/editing/MixEditorState.h"
 
@@ -9,12 +10,6 @@
 
 namespace editing
 {
-namespace
-{
-    // From this zoom on a grid step is wider than the finest move the keys should make.
-    constexpr double finestZoom = 600.0;
-} // namespace
-
 double stepRangeSelection (MixEditorState& editor, std::span<const SongGridSection> sections, const TimelineWindow& view,
                            bool left, const EditorTransients& transients)
 {
@@ -26,12 +21,12 @@ double stepRangeSelection (MixEditorState& editor, std::span<const SongGridSecti
 
     const auto grid = gridStepForZoom (view.viewportWidth / zoom);
     // The extra ten-thousandth makes half a step round up to the next grid line.
-    const double move = (zoom >= finestZoom ? 0.01 : grid.minorStep / 2.0) + 0.0001;
+    const double move = (zoom >= freePositioningZoom ? 0.01 : grid.minorStep / 2.0) + 0.0001;
 
     const auto selection = *editor.rangeSelection();
     const double from = selection.range.start;
     double to = left ? from - move : from + move;
-    if (zoom < finestZoom)
+    if (! isFreePositioning (editor, zoom))
         to = snapToSongGrid (sections, to, grid.minorStep);
     editor.setRangeSelection (selection.lane, to);
 

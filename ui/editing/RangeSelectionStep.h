@@ -22,9 +22,10 @@ struct TimelineWindow
     it in view (the caller jumps there without animation and updates the visible-range overview).
 
     The transients are reset first. Below 600 pixels per beat the selection moves by half a minor
-    grid step plus 0.0001 beats and then snaps to the grid of the song under it (`sections`, by
-    start), so a step from a grid line lands on the next one; at 600 or more it moves by 0.0101
-    beats and does not snap. It becomes an empty range there on its own lane (`rangeChanged` is
+    grid step plus 0.0001 beats and then, unless snapping is off (`isFreePositioning`: the editor's
+    free positioning, or a zoom of 600 and more), snaps to the grid of the song under it
+    (`sections`, by start), so a step from a grid line lands on the next one; at 600 or more it
+    moves by 0.0101 beats. It becomes an empty range there on its own lane (`rangeChanged` is
     told). The offset stays while the new position is inside the visible range narrowed by half
     the move at both ends; otherwise it follows by the step's width in pixels, or, when the old
     position was already out of view, puts the new one that far inside the edge it passed.

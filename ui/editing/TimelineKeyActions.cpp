@@ -4,6 +4,7 @@
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/editing/EditorTransients.h"
+#include "ui/editing/FreePositioning.h"
 #include "ui/editing/GridStep.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/RangeSelectionStep.h"
@@ -17,8 +18,6 @@ namespace editing
 {
 namespace
 {
-    // From this zoom on the keys move by a fixed hundredth instead of snapping to the grid.
-    constexpr double finestZoom = 600.0;
     constexpr double zoomKeyPixels = 60.0;
 
     double snapInSection (const SongGridSection& section, double position, double step)
@@ -60,7 +59,7 @@ void nudgeRangeEdge (MixEditorState& editor, TimelineViewport& viewport, bool le
 
     const double zoom = viewport.zoom();
     const auto grid = gridStepForZoom (viewport.visibleLength());
-    const double move = (zoom >= finestZoom ? 0.01 : grid.minorStep / 2.0) + 0.0001;
+    const double move = (zoom >= freePositioningZoom ? 0.01 : grid.minorStep / 2.0) + 0.0001;
 
     const auto before = *editor.rangeSelection();
     auto range = before.range;
@@ -72,7 +71,7 @@ void nudgeRangeEdge (MixEditorState& editor, TimelineViewport& viewport, bool le
         viewport.changed.notify();
         return;
     }
-    if (zoom < finestZoom)
+    if (! isFreePositioning (editor, zoom))
     {
         const auto section = SongGridSection::ofFirstClip (*clip);
         range.start = snapInSection (section, range.start, grid.minorStep);

@@ -24,8 +24,9 @@ void stepLane (MixEditorState& editor, TimelineViewport& viewport, bool up);
 void zoomKey (const MixEditorState& editor, TimelineViewport& viewport, bool out);
 
 /** Shift with arrow left / right: moves the range selection's active edge (its flag: false the
-    start, true the end) by half a minor grid step plus 0.0001 beats, snapped to the grid of the
-    song under it below 600 pixels per beat, or by 0.0101 beats from 600 on; the range stays inside
+    start, true the end) by half a minor grid step plus 0.0001 beats below 600 pixels per beat, or
+    by 0.0101 beats from 600 on, snapped to the grid of the song under it unless snapping is off
+    (`isFreePositioning`); the range stays inside
     the clip under it, and when the moved edge passes the other the edges swap with the flag, so
     the moved edge stays active. Outside every clip nothing moves. `rangeChanged` is not told and
     the window does not scroll. */

@@ -74,6 +74,19 @@ void TimelineViewport::fitToLayout()
 
 void TimelineViewport::scrollTo (double pixels) { jumpTo (pixels); }
 
+void TimelineViewport::setZoom (double zoom)
+{
+    if (! (finiteOrZero (zoom) > 0.0))
+        return;
+    const double oldZoom = pixelsPerBeat;
+    const double oldPosition = position;
+    const double smallest = minZoom();
+    pixelsPerBeat = smallest > 0.0 ? std::clamp (zoom, smallest, largestZoom) : std::min (zoom, largestZoom);
+    position = clampedPosition (position);
+    if (pixelsPerBeat != oldZoom || position != oldPosition)
+        changed.notify();
+}
+
 void TimelineViewport::revealBeat (double beat)
 {
     if (! std::isfinite (beat) || ! (viewWidth > 0.0))

@@ -68,6 +68,10 @@ public:
     void setContentLength (double beats);
     /** Jumps to `pixels` (clamped) without animation. */
     void scrollTo (double pixels);
+    /** Sets the zoom, clamped between the smallest zoom (once known) and `maxZoom`; a zoom that
+        is not a finite number above 0 changes nothing. The position is clamped again and
+        `changed` told when either moves. */
+    void setZoom (double pixelsPerBeat);
     /** Brings `beat` into view: nothing while the visible range holds it, else a jump (clamped,
         without animation) that puts it at the view's horizontal centre. Nothing before the view
         is laid out. */

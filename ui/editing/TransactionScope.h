@@ -28,6 +28,8 @@ namespace undoName
     inline constexpr const char* removeClipRange = "Remove clip range";
     inline constexpr const char* moveItems = "Move items";
     inline constexpr const char* removedAutomationPrefix = "Removed automation ";
+    inline constexpr const char* removeLane = "Remove Lane";
+    inline constexpr const char* addedTempoTarget = "Added Tempo target";
 } // namespace undoName
 
 /** The notification batch of one edit: started when made, ended when the scope ends, on every

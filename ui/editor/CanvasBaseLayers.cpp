@@ -10,10 +10,7 @@
 #include "ui/kit/MenuEntry.h"
 
 #include <QColor>
-#include <QObject>
 #include <QPainter>
-#include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -31,72 +28,6 @@ namespace
         paste.action = [&actions] { actions.invoke (editing::EditorIntent::paste); };
         return { paste };
     }
-
-    /** Scrolls the canvas while a ruler drag holds the pointer near an edge of the view: the
-        100 × 100 px square around the pointer, in the list scroller's 50 px edge bands, steps
-        of at most 20 px at its speed. One per canvas widget, so it outlives the rebuilds that
-        a drag causes; it touches only the viewport, which outlives the canvas. */
-    class RulerAutoScroll : public QObject
-    {
-    public:
-        static RulerAutoScroll* of (CanvasState& canvas)
-        {
-            if (canvas.widget == nullptr)
-                return nullptr;
-            const auto name = QStringLiteral ("ruler.autoScroll");
-            if (auto* existing = canvas.widget->findChild<RulerAutoScroll*> (name, Qt::FindDirectChildrenOnly))
-                return existing;
-            auto* created = new RulerAutoScroll (canvas.viewport, canvas.widget);
-            created->setObjectName (name);
-            return created;
-        }
-
-        /** The drag moved to `viewX` (pixels from the view's left edge). */
-        void feed (double viewX)
-        {
-            pointerX = viewX;
-            if (! timer.isActive())
-            {
-                timer.start();
-                step();
-            }
-        }
-
-        void stop() { timer.stop(); }
-        bool isScrolling() const { return timer.isActive(); }
-
-    private:
-        static constexpr double squareHalf = 50.0;
-
-        RulerAutoScroll (editing::TimelineViewport& viewport, QObject* parent) : QObject (parent), viewport (viewport)
-        {
-            timer.setInterval (static_cast<int> (std::lround (1000.0 / kit::EdgeAutoScroller::defaultSpeed)));
-            QObject::connect (&timer, &QTimer::timeout, this, [this] { step(); });
-        }
-
-        void step()
-        {
-            const double scroll = viewport.scrollPosition();
-            const double x = scroll + pointerX;
-            kit::EdgeAutoScroller::Geometry geometry;
-            geometry.viewportStart = scroll;
-            geometry.viewportEnd = scroll + viewport.width();
-            geometry.targetStart = x - squareHalf;
-            geometry.targetEnd = x + squareHalf;
-            geometry.position = scroll;
-            geometry.maxExtent = std::max (0.0, viewport.largestScrollPosition());
-            const auto next = std::isfinite (x) ? kit::EdgeAutoScroller::nextPosition (kit::EdgeAutoScroller::Direction::right, geometry)
-                                                : std::nullopt;
-            if (next)
-                viewport.scrollTo (*next);
-            else
-                timer.stop();
-        }
-
-        editing::TimelineViewport& viewport;
-        QTimer timer;
-        double pointerX = 0.0;
-    };
 
     void openBackgroundMenu (CanvasState& canvas, const CanvasFrame& frame, const kit::CanvasPointerEvent& event)
     {
@@ -146,14 +77,12 @@ std::vector<kit::CanvasElement> buildRulerLayer (CanvasState& canvas, const Canv
             return event.button == Qt::LeftButton;
         if (event.type == Type::release || event.type == Type::cancel)
         {
-            if (auto* autoScroll = RulerAutoScroll::of (canvas))
-                autoScroll->stop();
+            canvas.edgeScroller.stop();
             return false;
         }
         if (event.type != Type::move || ! event.buttons.testFlag (Qt::LeftButton))
             return false;
-        if (auto* autoScroll = RulerAutoScroll::of (canvas))
-            autoScroll->feed (event.position.x() - canvas.viewport.scrollPosition());
+        canvas.edgeScroller.feed (event.position.x() - canvas.viewport.scrollPosition(), kit::EdgeAutoScroller::defaultSpeed);
         const double beat = event.position.x() / pixelsPerBeat;
         if (! std::isfinite (beat))
             return false;

@@ -1,6 +1,7 @@
 #include "ui/editor/CanvasClick.h"
 
 #include "ui/bridge/SongListSelection.h"
+#include "ui/editing/FreePositioning.h"
 #include "ui/editing/GridStep.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongGridSection.h"
@@ -15,12 +16,12 @@ namespace editor
 {
 namespace
 {
-    std::optional<double> clickedBeat (const CanvasState& canvas, const CanvasFrame& frame, double x)
+    std::optional<double> clickedBeat (const CanvasState& canvas, const CanvasFrame& frame, double x, Qt::KeyboardModifiers modifiers)
     {
         const double beat = x / frame.pixelsPerBeat;
         if (! std::isfinite (beat))
             return std::nullopt;
-        if (canvas.gridReleased.get())
+        if (editing::isFreePositioning (canvas.editor, frame.pixelsPerBeat, modifiers.testFlag (Qt::ControlModifier)))
             return beat;
         std::vector<editing::Song> songs;
         for (const auto& row : canvas.songList.rows())
@@ -39,7 +40,7 @@ bool isCanvasFocused (const CanvasState& canvas)
 
 void canvasClick (CanvasState& canvas, const CanvasFrame& frame, QPointF contentPoint, Qt::KeyboardModifiers modifiers)
 {
-    const auto beat = clickedBeat (canvas, frame, contentPoint.x());
+    const auto beat = clickedBeat (canvas, frame, contentPoint.x(), modifiers);
     const auto& cursor = canvas.editor.rangeSelection();
     if (modifiers.testFlag (Qt::ShiftModifier) && cursor)
     {

@@ -13,7 +13,8 @@ bool isCanvasFocused (const CanvasState& canvas);
 
 /** A click on the canvas at `contentPoint` (content coordinates: x includes the scroll). The
     clicked beat is snapped to the editor's grid (the minor step for the frame's visible beats,
-    on the grid of the song under it) unless the grid is released.
+    on the grid of the song under it) unless snapping is off (`isFreePositioning`: Ctrl held, grid
+    lock off, or 600 px per beat and more).
 
     Without Shift (or with Shift but no cursor to extend from) it empties the library's song
     selection and the song list's row selection, puts the cursor at the clicked beat on the lane

@@ -135,6 +135,7 @@ std::vector<kit::CanvasElement> buildCanvasLayers (CanvasState& canvas, const Ca
 
     std::vector<kit::CanvasElement> layers;
     layers.reserve (canvasLayerCount);
+    canvas.transitionWatchers.beginBuild();
     const auto add = [&] (CanvasLayer layer, QRectF area, bool buildContent = true) {
         kit::CanvasElement element;
         element.key = canvasLayerKey (layer);
@@ -182,6 +183,8 @@ std::vector<kit::CanvasElement> buildCanvasLayers (CanvasState& canvas, const Ca
     add (CanvasLayer::fileDropRegion, visible);
     if (! canvas.isWaitingForAnalysis() && ! dragging)
         add (CanvasLayer::pendingImportTarget, visible);
+
+    canvas.transitionWatchers.endBuild();
 
     if (const auto* bad = firstNotFinite (layers))
         std::fprintf (stderr, "Mixwell: the canvas element %s has a rectangle that is not finite and is left out\n", bad->key.c_str());

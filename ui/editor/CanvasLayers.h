@@ -78,7 +78,8 @@ CanvasFrame makeCanvasFrame (CanvasLayout layout, const editing::TimelineViewpor
     asked afresh at every build (`mix_intervalsEnabled` for the intervals band and again for the
     interval boxes, `mix_deckPairEnabled` for each lane band and for the deck pair's transition
     combinations). During an item drag the songs are rebuilt from the mix, and neither the
-    transition combinations nor the song group frames are built.
+    transition combinations nor the song group frames are built. The transitions the builders
+    watch follow each build: one that no builder watched loses its subscription at its end.
 
     An element anywhere in the stack whose rect is not finite is left out by the canvas; the
     first one's key is written to the error output, one line per build. GUI thread. */

@@ -5,8 +5,15 @@
 #include "ui/editing/EditItem.h"
 #include "ui/editing/MoveOperation.h"
 #include "ui/editing/PendingImport.h"
+#include "ui/editor/CanvasEdgeScroller.h"
 #include "ui/editor/CanvasLayout.h"
+#include "ui/editor/DoublePressTimer.h"
+#include "ui/editor/TempoTargetGesture.h"
+#include "ui/editor/TransitionWatchers.h"
+#include "ui/kit/CanvasPointerEvent.h"
+#include "ui/kit/HoverFlags.h"
 #include "ui/kit/Value.h"
+#include "ui/kit/marks/EdgeHandlePair.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -25,6 +32,7 @@ namespace bridge
 class MixPlayerModel;
 class SongListSelection;
 class TutorialVideoQueue;
+class WaveformSources;
 } // namespace bridge
 
 namespace editing
@@ -44,6 +52,27 @@ class PointerService;
 
 namespace editor
 {
+class ClipResizeSession;
+
+/** A press on a clip's handle until its release: where it began and whether it became a move
+    (a drag of items). */
+struct ClipHandlePress
+{
+    bridge::Handle<MixClipHandle> clip;
+    QPointF pressedAt;
+    QPointF lastGlobal;
+    bool moving = false;
+};
+
+/** A press on a clip's content until its release: the press's x, from which a drag marks a
+    range once it has come 2 px away. */
+struct ClipContentPress
+{
+    bridge::Handle<MixClipHandle> clip;
+    double pressX = 0.0;
+    double pointerX = 0.0;
+};
+
 /** Where a library song dragged over the canvas would be placed: its span in beats (start,
     start + length) and its lane. */
 struct SongDropPreview
@@ -107,10 +136,8 @@ struct CanvasFrame
     must run "inside a rebuild" changes what it changes and then requests one. GUI thread. */
 struct CanvasState
 {
-    CanvasState (editing::MixEditorState& editor, editing::TimelineViewport& viewport, editing::SongListModel& songList)
-        : editor (editor), viewport (viewport), songList (songList)
-    {
-    }
+    CanvasState (editing::MixEditorState& editor, editing::TimelineViewport& viewport, editing::SongListModel& songList);
+    ~CanvasState();
 
     CanvasState (const CanvasState&) = delete;
     CanvasState& operator= (const CanvasState&) = delete;
@@ -142,19 +169,46 @@ struct CanvasState
     std::vector<editing::SnapPoint> snapGuides;
     /** The item drag in progress, or null. */
     std::unique_ptr<editing::MoveOperation> move;
+    /** The press or drag on a tempo target's box or pin, or none. */
+    std::optional<TempoTargetGesture> tempoGesture;
     /** Songs handed to the pending import that wait for their analysis, or null. */
     std::unique_ptr<editing::PendingImport> pendingImport;
     /** The library songs hovering over the pending-import target, for the canvas to draw. */
     kit::Value<std::optional<std::vector<bridge::Handle<SongHandle>>>> hoveredSongs;
-    /** The grid release flag: while on, drags and clicks follow the pointer exactly. */
-    kit::Value<bool> gridReleased { false };
     /** While set, the timeline marker (a white line at the viewport's anchor beat) is drawn. */
     kit::Value<bool> markerShown { false };
+
+    /** The clip edge being dragged, or null. */
+    std::unique_ptr<ClipResizeSession> resize;
+    /** The press on a clip's handle or content that has not been released yet. */
+    std::optional<ClipHandlePress> handlePress;
+    std::optional<ClipContentPress> contentPress;
+    /** Where an edge handle's drag last was. */
+    kit::EdgeHandlePair::Track edgeTrack;
+    /** Tells a double press on a clip's content (300 ms). */
+    DoublePressTimer doublePress;
+    /** The hover of the canvas's hover-aware elements (clip headers, group borders); a change
+        rebuilds. */
+    kit::HoverFlags hover;
+    /** Scrolls the canvas while a drag holds the pointer near its left or right edge. */
+    CanvasEdgeScroller edgeScroller { viewport };
+    /** The peak reads of the clips' waveforms, shared by their paints (one paints at a time). */
+    std::unique_ptr<bridge::WaveformSources> waveforms;
+
+    /** The change subscriptions of the transitions the last build showed. */
+    TransitionWatchers transitionWatchers { [this] { rebuild(); } };
+
+    /** Opens the transition's own context menu at the pointer (the transition editors fill it);
+        empty: a transition opens none. */
+    std::function<void (bridge::Handle<MixClipTransitionHandle> transition, QPointF globalPosition)> openTransitionMenu;
 
     /** Told the cursor's beat after a click places it; may be empty. */
     std::function<void (double beat)> cursorMoved;
     /** Asks the canvas for a rebuild at the next frame. */
     std::function<void()> requestRebuild;
+    /** The modifier keys held now (a menu entry reads them as it is chosen); the application's
+        keyboard state when unset. */
+    std::function<Qt::KeyboardModifiers()> keyboardModifiers;
     /** Maps a content point of the canvas to the screen; identity when unset. */
     std::function<QPointF (QPointF contentPoint)> toGlobal;
 

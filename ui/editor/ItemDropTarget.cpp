@@ -2,6 +2,7 @@
 
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
+#include "ui/editing/FreePositioning.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongGridSection.h"
 #include "ui/editor/LaneLookup.h"
@@ -16,11 +17,6 @@ namespace editor
 {
 namespace
 {
-    // A song entry or a clip is dragged by a point above its lane's feedback: the lane is looked
-    // up this far below the pointer.
-    constexpr double laneLookupOffset = 20.0;
-    // From this zoom on, the grid is too coarse to snap to: drags follow the pointer.
-    constexpr double largestSnappingZoom = 600.0;
 
     void setGuides (CanvasState& canvas, std::vector<editing::SnapPoint> guides)
     {
@@ -38,7 +34,7 @@ namespace
 
 MoveTarget snappedMoveTarget (CanvasState& canvas, const CanvasFrame& frame, QPointF point, Qt::KeyboardModifiers modifiers)
 {
-    MoveTarget target { laneAtY (frame.layout.laneRows, point.y() + laneLookupOffset), point.x() / frame.pixelsPerBeat };
+    MoveTarget target { laneAtY (frame.layout.laneRows, point.y() + itemDragLaneOffset), point.x() / frame.pixelsPerBeat };
     if (canvas.move == nullptr)
         return target;
     const auto& move = *canvas.move;
@@ -89,7 +85,7 @@ MoveTarget snappedMoveTarget (CanvasState& canvas, const CanvasFrame& frame, QPo
     context.sections = sections;
     context.songEnds = songEnds;
     context.visibleBeats = frame.visibleBeats();
-    context.bypass = modifiers.testFlag (Qt::ControlModifier) || canvas.gridReleased.get() || ! (frame.pixelsPerBeat < largestSnappingZoom);
+    context.bypass = editing::isFreePositioning (canvas.editor, frame.pixelsPerBeat, modifiers.testFlag (Qt::ControlModifier));
     context.snapPoints = move.snapPoints();
     // The selection's edges move with the item's start, which began at its own start.
     context.moveStart = itemRange->start;

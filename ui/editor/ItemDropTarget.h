@@ -16,6 +16,10 @@ namespace editor
 /** The kind of a drag of the mix's own items; the move it performs is the canvas's `move`. */
 inline const QString itemsDragKind = QStringLiteral ("items");
 
+/** A song entry or a clip is dragged by a point above its lane's feedback: the lane of a drag is
+    looked up this far below the pointer. */
+inline constexpr double itemDragLaneOffset = 20.0;
+
 /** The colour of the line between the deck pair's lanes while a drag swaps them. */
 inline const QColor pairBoundaryColour { 0xCA, 0xD4, 0xD7 };
 
@@ -31,8 +35,8 @@ struct MoveTarget
     position in beats when it began, so the primary item is proposed to start at its own start
     plus the pointer's travel: a clip snaps to the song grid, the bars of the song under it and
     the other items' edges; a song entry does the same by its first clip over its whole length; a
-    clip transition snaps to the grid and the edges; other items follow the pointer. Ctrl, the
-    grid release and a zoom of 600 px a beat or more leave the pointer's position as it is. Sets
+    clip transition snaps to the grid and the edges; other items follow the pointer. Where
+    snapping is off (`isFreePositioning`) the pointer's position stays as it is. Sets
     the canvas's snap guides (none where only the grid was met or nothing snapped) and rebuilds
     when they change. GUI thread. */
 MoveTarget snappedMoveTarget (CanvasState& canvas, const CanvasFrame& frame, QPointF point, Qt::KeyboardModifiers modifiers);

@@ -32,6 +32,8 @@ MixEditorCanvas::MixEditorCanvas (editing::MixEditorState& editorState, editing:
 
     auto& state = *canvasState;
     state.widget = canvas;
+    // The drags of the canvas's items go through the controller its surface is registered with.
+    state.drags = &kit::DragController::shared();
     state.requestRebuild = [this] { requestRebuild(); };
     state.toGlobal = [this] (QPointF contentPoint) {
         const QPointF widgetPoint = contentPoint - QPointF (canvas->scrollX().get(), canvas->scrollY().get());
@@ -61,7 +63,7 @@ MixEditorCanvas::MixEditorCanvas (editing::MixEditorState& editorState, editing:
     listenings.push_back (songList.changed.listen (rebuild));
     listenings.push_back (songList.selectionChanged.listen (rebuild));
     listenings.push_back (state.markerShown.listen (rebuild));
-    listenings.push_back (state.gridReleased.listen (rebuild));
+    listenings.push_back (editor.freePositioning.listen (rebuild));
     listenings.push_back (state.hoveredSongs.listen (rebuild));
 
     canvas->setBuilder ([this] (const QRectF&) { return build(); });
@@ -90,6 +92,12 @@ void MixEditorCanvas::setPreferences (const bridge::UiPreferences* uiPreferences
     requestRebuild();
 }
 
+void MixEditorCanvas::setLayoutPass (LayoutPass pass)
+{
+    layoutPass = std::move (pass);
+    requestRebuild();
+}
+
 void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
 {
     if (! sources.rebuild)
@@ -111,7 +119,7 @@ void MixEditorCanvas::startLive (editing::MixEditorState::LiveSources sources)
     const bool wasLive = editor.isLive();
     editor.startLive (std::move (sources));
     startedLive = startedLive || (! wasLive && editor.isLive());
-    reportWidth();
+    publishScrollExtent();
     requestRebuild();
 }
 
@@ -137,13 +145,15 @@ void MixEditorCanvas::requestRebuild()
 std::vector<kit::CanvasElement> MixEditorCanvas::build()
 {
     const double maximumLaneHeight = preferences != nullptr ? preferences->mixClipLaneMaxHeight() : CanvasLayout::defaultMaximumLaneHeight;
-    frame = makeCanvasFrame (canvasLayout (editor.mix(), canvas->width(), canvas->height(), maximumLaneHeight), viewport,
-                             editor.contentLength());
+    // The pass may change the zoom: the frame reads the viewport after it.
+    auto layout = layoutPass ? layoutPass (canvas->width(), canvas->height())
+                             : canvasLayout (editor.mix(), canvas->width(), canvas->height(), maximumLaneHeight);
+    frame = makeCanvasFrame (std::move (layout), viewport, editor.contentLength());
     canvas->setContentWidth (frame.stackWidth);
     return buildCanvasLayers (*canvasState, frame, layerTable);
 }
 
-void MixEditorCanvas::reportWidth()
+void MixEditorCanvas::publishScrollExtent()
 {
     const double pixels = width();
     if (editor.isLive())
@@ -159,7 +169,7 @@ void MixEditorCanvas::reportWidth()
 void MixEditorCanvas::resizeEvent (QResizeEvent* event)
 {
     QWidget::resizeEvent (event);
-    reportWidth();
+    publishScrollExtent();
     requestRebuild();
 }
 } // namespace editor

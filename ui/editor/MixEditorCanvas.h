@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,7 @@ namespace editor
     canvas's content width (its scroll bar). The canvas's horizontal scroll and the viewport's
     follow each other both ways. It rebuilds (at the next frame) when the
     editor's selection or range, the viewport, the song list, the canvas playhead, the follow
-    mode, the marker flag or the grid release flag change; a resize reports the width to the
+    mode, the marker flag or the editor's free positioning change; a resize reports the width to the
     viewport.
 
     It answers the song list's steps and row clicks while it lives (the list's `revealRange`
@@ -62,6 +63,12 @@ public:
         preferences it is 150. They must outlive the canvas. */
     void setPreferences (const bridge::UiPreferences* preferences);
 
+    /** Computes the layout of a build for the canvas's width and height, in place of the
+        canvas's own reading of the mix (the lanes view's layout pass); none gives back the
+        canvas's own. */
+    using LayoutPass = std::function<CanvasLayout (double width, double height)>;
+    void setLayoutPass (LayoutPass pass);
+
     /** Starts the editor's live state with this canvas as what it redraws: the rebuild, the
         viewport, whether a clip is being dragged, the end of an item drag, the library and decks
         selections (the state's), the device pixel ratio and the frame clock are this canvas's
@@ -76,12 +83,15 @@ public:
     /** Builds at the next frame; several requests before it build once. */
     void requestRebuild();
 
+    /** Tells the editor (live) or the viewport the canvas's width and the content it scrolls
+        over at the viewport's zoom. A resize does it by itself. */
+    void publishScrollExtent();
+
 protected:
     void resizeEvent (QResizeEvent* event) override;
 
 private:
     std::vector<kit::CanvasElement> build();
-    void reportWidth();
     // Ends the item drag in progress; whether there was one.
     bool endItemDrag();
 
@@ -92,6 +102,7 @@ private:
     std::unique_ptr<CanvasState> canvasState;
     CanvasLayerSlots layerTable;
     const bridge::UiPreferences* preferences = nullptr;
+    LayoutPass layoutPass;
     CanvasFrame frame;
     bool startedLive = false;
     std::vector<kit::Listening> listenings;

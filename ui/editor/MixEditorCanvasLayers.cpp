@@ -4,8 +4,11 @@
 #include "ui/editor/CanvasImportTargets.h"
 #include "ui/editor/CanvasNavigation.h"
 #include "ui/editor/CanvasOverlay.h"
+#include "ui/editor/ClipLayer.h"
 #include "ui/editor/ItemDropTarget.h"
 #include "ui/editor/SongDropTarget.h"
+#include "ui/editor/SongGroupLayers.h"
+#include "ui/editor/TempoRow.h"
 #include "ui/editor/TimelineGridLayer.h"
 
 namespace editor
@@ -16,6 +19,10 @@ CanvasLayerSlots mixEditorCanvasLayers()
     layers[CanvasLayer::background] = buildBackgroundLayer;
     layers[CanvasLayer::ruler] = buildRulerLayer;
     layers[CanvasLayer::grid] = buildTimelineGridLayer;
+    layers[CanvasLayer::tempoTargets] = buildTempoTargetsLayer;
+    layers[CanvasLayer::songGroupFrames] = buildSongGroupFramesLayer;
+    layers[CanvasLayer::clipViews] = placeClipsOnCanvas;
+    layers[CanvasLayer::songElements] = buildSongElementsLayer;
     layers[CanvasLayer::songDropTarget] = buildSongDropTargetLayer;
     layers[CanvasLayer::songDropGhost] = buildSongDropGhostLayer;
     layers[CanvasLayer::playhead] = buildPlayheadLine;

@@ -5,7 +5,6 @@
 namespace editor
 {
 /** The mix editor canvas's layer builders: every layer this editor draws itself, in its place.
-    The slots of the clips, transitions, tempo targets, interval boxes and song groups stay
-    empty until their views exist. */
+    The slots of the transitions and interval boxes stay empty until their views exist. */
 CanvasLayerSlots mixEditorCanvasLayers();
 } // namespace editor

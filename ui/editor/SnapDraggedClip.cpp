@@ -16,12 +16,6 @@ namespace
     // computed from: within this they count as on the line.
     constexpr double tolerance = 0.000001;
 
-    struct Pairing
-    {
-        double offset;
-        SnapPoint point;
-    };
-
     double firstBarAtOrAfter (double origin, double innerStart, double majorStep)
     {
         const double q = (innerStart - origin) / majorStep;
@@ -44,9 +38,9 @@ namespace
         return std::nullopt;
     }
 
-    double roundedScore (const Pairing& pairing)
+    double roundedScore (double offset, SnapPoint::Kind kind)
     {
-        return std::round ((std::abs (pairing.offset) + snapPenalty (pairing.point.kind)) * 100.0) / 100.0;
+        return std::round ((std::abs (offset) + snapPenalty (kind)) * 100.0) / 100.0;
     }
 } // namespace
 
@@ -65,6 +59,24 @@ double snapPenalty (SnapPoint::Kind kind)
     return 0.1;
 }
 
+std::vector<SnapWinner> snapToCandidates (std::span<const double> values, std::span<const SnapCandidate> candidates,
+                                          std::span<const SnapPoint> itemEdges)
+{
+    std::vector<SnapWinner> pairings;
+    pairings.reserve (values.size() * itemEdges.size() + candidates.size());
+    for (const double value : values)
+        for (const auto& point : itemEdges)
+            pairings.push_back ({ point.position - value, point });
+    for (const auto& candidate : candidates)
+        pairings.push_back ({ candidate.point.position - candidate.value, candidate.point });
+
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& pairing : pairings)
+        best = std::min (best, roundedScore (pairing.offset, pairing.point.kind));
+    std::erase_if (pairings, [best] (const SnapWinner& pairing) { return roundedScore (pairing.offset, pairing.point.kind) != best; });
+    return pairings;
+}
+
 ClipSnap snapDraggedClip (const ClipSnapContext& context, const editing::SongGridSection& clipGrid, double proposedStart,
                           double length)
 {
@@ -73,7 +85,7 @@ ClipSnap snapDraggedClip (const ClipSnapContext& context, const editing::SongGri
         return { a, {} };
 
     const auto grid = editing::gridStepForZoom (context.visibleBeats);
-    std::vector<Pairing> candidates { { a, { editing::snapToSongGrid (context.sections, a, grid.minorStep), SnapPoint::Kind::grid } } };
+    std::vector<SnapCandidate> candidates { { a, { editing::snapToSongGrid (context.sections, a, grid.minorStep), SnapPoint::Kind::grid } } };
 
     const double s = clipGrid.innerStart;
     const double p = firstBarAtOrAfter (clipGrid.gridOrigin, s, grid.majorStep) + a - s;
@@ -96,30 +108,13 @@ ClipSnap snapDraggedClip (const ClipSnapContext& context, const editing::SongGri
         addEdge (context.selectionEdges->end + shift);
     }
 
-    std::vector<Pairing> pairings;
-    pairings.reserve (edges.size() * context.snapPoints.size() + candidates.size());
-    for (const double edge : edges)
-        for (const auto& point : context.snapPoints)
-            pairings.push_back ({ edge - point.position, point });
-    for (const auto& candidate : candidates)
-        pairings.push_back ({ candidate.offset - candidate.point.position, candidate.point });
-
-    double best = std::numeric_limits<double>::infinity();
-    for (const auto& pairing : pairings)
-        best = std::min (best, roundedScore (pairing));
-
     ClipSnap snapped { a, {} };
-    bool first = true;
-    for (const auto& pairing : pairings)
-    {
-        if (roundedScore (pairing) != best)
-            continue;
-        if (first)
-            snapped.start = a - pairing.offset;
-        first = false;
-        if (pairing.point.kind != SnapPoint::Kind::grid)
-            snapped.guides.push_back (pairing.point);
-    }
+    const auto winners = snapToCandidates (edges, candidates, context.snapPoints);
+    if (! winners.empty())
+        snapped.start = a + winners.front().offset;
+    for (const auto& winner : winners)
+        if (winner.point.kind != SnapPoint::Kind::grid)
+            snapped.guides.push_back (winner.point);
     return snapped;
 }
 

@@ -18,6 +18,28 @@ std::array<editing::SnapPoint::Kind, 3> canvasSnapTargetKinds();
 /** The score penalty of a kind, from its place in `canvasSnapTargetKinds`. */
 double snapPenalty (editing::SnapPoint::Kind kind);
 
+/** A candidate a value may snap to: the position and kind of `point`, offered to `value` alone. */
+struct SnapCandidate
+{
+    double value = 0.0;
+    editing::SnapPoint point;
+};
+
+/** A winning pairing of the ranking: how far its value moves (candidate − value) and where to. */
+struct SnapWinner
+{
+    double offset = 0.0;
+    editing::SnapPoint point;
+};
+
+/** The candidate ranking of every drag that snaps: each item edge against each value, then each
+    candidate against its own value, get an offset (candidate − value) and a score (the offset's
+    size plus the kind's penalty, `snapPenalty`, rounded to hundredths). The lowest score wins;
+    all pairings of that score are returned, in that order (the first decides where the value
+    goes). Empty when nothing is offered. Any thread. */
+std::vector<SnapWinner> snapToCandidates (std::span<const double> values, std::span<const SnapCandidate> candidates,
+                                          std::span<const editing::SnapPoint> itemEdges);
+
 /** What snapping a dragged clip reads of the canvas and of the move in progress. The spans must
     outlive the call. */
 struct ClipSnapContext
@@ -48,8 +70,8 @@ struct ClipSnap
 
 /** Snaps a clip proposed to start at `proposedStart` (beats) with `length` to the song grid, to
     the first bar of the clip's own grid landing on a bar of the song under it, and to the move's
-    snap points, by the lowest score (distance plus the kind's penalty, to 0.01); of tied
-    pairings the first decides. `clipGrid` is the clip's own grid (its inner start and grid
+    snap points (each against the clip's start, its end and the selection's edges), ranked by
+    `snapToCandidates`. `clipGrid` is the clip's own grid (its inner start and grid
     origin). Any thread. */
 ClipSnap snapDraggedClip (const ClipSnapContext& context, const editing::SongGridSection& clipGrid, double proposedStart,
                           double length);

@@ -1,6 +1,7 @@
 #include "ui/editor/TimelineGridLayer.h"
 
 #include "ui/editing/EditItem.h"
+#include "ui/editing/FreePositioning.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/TimelineViewport.h"
 #include "ui/kit/HiddenPointerDragArea.h"
@@ -19,8 +20,6 @@ namespace
 constexpr double buildMargin = 100.0;
 // The grid strips leave the scrub strip and a gap of 4 px above it uncovered.
 constexpr double gridBottomMargin = 28.0;
-// From this zoom on the grid no longer catches anything.
-constexpr double freeZoom = 600.0;
 // Positions closer than this count as equal (beats come back rounded from seconds).
 constexpr double tolerance = 0.000001;
 
@@ -172,7 +171,7 @@ std::vector<PlacedGridStrip> timelineGridStrips (const GridStripInputs& inputs)
     kit::GridStrip common;
     common.pixelsPerBeat = p;
     common.height = inputs.height;
-    common.free = inputs.gridReleased || p >= freeZoom;
+    common.free = editing::isFreePositioning (inputs.freePositioning, p, false);
 
     std::vector<PlacedGridStrip> strips;
     const auto add = [&] (std::string key, kit::GridStrip strip) {
@@ -230,7 +229,7 @@ std::vector<PlacedGridStrip> timelineGridStrips (CanvasState& canvas, const Canv
     inputs.scrollX = frame.scrollX;
     inputs.visibleWidth = frame.visibleWidth();
     inputs.height = std::max (0.0, frame.layout.gridArea.height() - gridBottomMargin);
-    inputs.gridReleased = canvas.gridReleased.get();
+    inputs.freePositioning = canvas.editor.freePositioning.get();
     return timelineGridStrips (inputs);
 }
 

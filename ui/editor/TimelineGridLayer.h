@@ -37,8 +37,8 @@ struct GridStripInputs
     double visibleWidth = 0.0;
     /** The strips' height (the grid area less the scrub strip and its margin). */
     double height = 0.0;
-    /** The editor's grid release flag. */
-    bool gridReleased = false;
+    /** The editor's free positioning (grid lock off). */
+    bool freePositioning = false;
 };
 
 /** A strip to draw and the key of its element ("grid.plain", "grid.strip.<section index>"). */
@@ -54,7 +54,7 @@ struct PlacedGridStrip
     s + W). A strip is drawn only while it comes within 100 px of the window and has a width.
     Each section's first bar line is its first major grid line at or after its inner start,
     counted from its grid origin (within a millionth of a beat counts as on it). Every strip is
-    free while the grid is released or at 600 px per beat and more. Any thread. */
+    free while snapping is off (`isFreePositioning`: grid lock off, or 600 px per beat and more). Any thread. */
 std::vector<PlacedGridStrip> timelineGridStrips (const GridStripInputs& inputs);
 
 /** The same for the canvas: the frame's songs that have clips as sections, selected by the

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kit
@@ -27,6 +28,7 @@ struct MenuEntry
     QString leadingIcon;        // an asset path drawn through kit::Icons, or empty
     QString trailingIcon;
     QSize iconSize { 14, 14 };  // the box each icon is fitted into
+    std::optional<QColor> iconTint;   // the leading icon's colour while enabled; the text's when none
     QColor textColour { 255, 255, 255 };
     QColor disabledTextColour { 255, 255, 255, 97 };
     QString hint;               // the shortcut drawn at the trailing edge ("Ctrl+C"), or empty

@@ -154,7 +154,8 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
     const double iconTop = area.top() + (area.height() - icon.height()) / 2.0;
     if (! entry.leadingIcon.isEmpty())
     {
-        Icons::paint (painter, QRectF (QPointF (left, iconTop), icon), entry.leadingIcon, text);
+        const QColor tint = entry.enabled && entry.iconTint ? *entry.iconTint : text;
+        Icons::paint (painter, QRectF (QPointF (left, iconTop), icon), entry.leadingIcon, tint);
         left += entry.iconSize.width() + 8;
     }
 

@@ -271,6 +271,8 @@ namespace
             return buildCommandMenuScene (context);
         if (name == "canvas")
             return buildCanvasScene (context);
+        if (name == "clip-menu")
+            return buildClipMenuScene (context);
         if (name == "controls")
             return buildControlsScene (context);
         return buildSongListScene (context);
@@ -342,7 +344,8 @@ std::vector<SongInfo> fixtureSongs()
 
 bool isFixtureScene (const QString& name)
 {
-    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "controls";
+    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
+        || name == "controls";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

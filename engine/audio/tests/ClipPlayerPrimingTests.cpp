@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -121,6 +124,51 @@ namespace
         reader->read (&samples, 0, (int) reader->lengthInSamples, 0, true, true);
         return samples;
     }
+
+    /** Holds every priming that runs off the thread that made it until opened. */
+    struct PrimingGate
+    {
+        const std::thread::id owner = std::this_thread::get_id();
+        std::atomic<bool> entered { false };
+        std::atomic<bool> opened { false };
+
+        void pass()
+        {
+            if (std::this_thread::get_id() == owner)
+                return;
+            entered = true;
+            while (! opened)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        bool waitUntilEntered() const
+        {
+            for (int i = 0; i < 10000 && ! entered; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            return entered;
+        }
+    };
+
+    /** A silent stretcher whose priming waits at the gate. */
+    class GatedStretcher final : public Stretcher
+    {
+    public:
+        explicit GatedStretcher (PrimingGate& g) : gate (g) {}
+
+        void configure (int, double, int, int) override {}
+        void reset() override { gate.pass(); }
+        int inputLatency() const override { return 256; }
+        int outputLatency() const override { return 0; }
+        void setTransposeFactor (double) override {}
+        void seek (const float* const*, int, double) override { gate.pass(); }
+        void process (const float* const*, int, float* const* output, int numOutputFrames) override
+        {
+            for (int c = 0; c < 2; ++c)
+                std::fill (output[c], output[c] + numOutputFrames, 0.0f);
+        }
+
+    private:
+        PrimingGate& gate;
+    };
 
     /** Waits, without rendering, until the loader has primed the player's stretcher. */
     bool waitForPriming (const ClipPlayer& player)
@@ -315,5 +363,37 @@ TEST_F (ClipPlayerPriming, ASeekPlaysSilentThenFadesInWhereTheClipHasGotTo)
     // and it faded in, rising from near silence.
     EXPECT_LT (std::abs (played[1]), 0.01f * std::abs (reference.getSample (0, (int) (seekTarget + firstSound + 1))) + 1e-6f);
     EXPECT_EQ (seam.total (seam.primings) > 0, true);
+}
+// A priming the loader is still running when its player goes keeps its view of the file until
+// the loader lets the priming go; the file's pool, going next, waits for that instead of
+// leaving the view to caches that are gone.
+TEST (ClipPlayerPrimingTeardown, ThePoolWaitsForAPrimingItsPlayerLeftToTheLoader)
+{
+    PrimingGate gate;
+    auto fixture = std::make_unique<testing::ClipPlayerFixture>();
+    auto clip = testing::ClipPlayerFixture::makeClip (fixture->writeWav ("ramp.wav", fixtures::ramp (1 << 21), rate, 2, 4 * (int) rate),
+                                                      { 0.0, 4.0 });
+    auto player = std::make_unique<ClipPlayer> ([&gate] { return std::make_unique<GatedStretcher> (gate); });
+    player->primeStretcherOffThread = true;
+    player->timeStretch = true;
+    player->assignClip (clip.get());
+    player->playing = true;
+    player->seekTo (50000.0);
+    juce::AudioBuffer<float> out (2, blockSize);
+    juce::dsp::AudioBlock<float> block (out);
+    player->process (block);
+    ASSERT_TRUE (gate.waitUntilEntered()) << "the loader runs the priming";
+
+    player.reset();
+    clip.reset();
+    std::thread opener ([&gate] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        gate.opened = true;
+    });
+    const auto before = std::chrono::steady_clock::now();
+    fixture.reset();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    opener.join();
+    EXPECT_GE (waited, std::chrono::milliseconds (50)) << "the pool went while the loader still held a view of its file";
 }
 } // namespace kelvo::audio

@@ -382,3 +382,41 @@ TEST (TimelineViewport, AWheelEventWithAPhaseIsATrackpadsAndOneWithoutAMouseWhee
     viewport.applyWheel (notch);
     EXPECT_DOUBLE_EQ (viewport.zoom(), 100.0 * std::pow (7.0, 60.0 / 350.0));
 }
+
+// A zoom set from outside (the lanes view's first fit) stays within the zooms a gesture reaches.
+TEST (TimelineViewport, ASetZoomIsKeptWithinTheSmallestAndTheLargestZoom)
+{
+    struct Case
+    {
+        const char* what;
+        bool laidOut;
+        double zoom;
+        double expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { "before layout any zoom up to the largest", false, 2.5, 2.5 },
+        { "above the largest", false, 1000.0, 800.0 },
+        { "0 changes nothing", false, 0.0, 100.0 },
+        { "not a number changes nothing", false, nan, 100.0 },
+        { "laid out, below the smallest (the whole content)", true, 5.0, 10.0 },
+        { "laid out, within the range", true, 25.0, 25.0 },
+    };
+    for (const auto& c : cases)
+    {
+        TimelineViewport viewport (800.0, 100.0);
+        if (c.laidOut)
+            layOut (viewport);
+        int told = 0;
+        const auto listening = viewport.changed.listen ([&told] { ++told; });
+        viewport.setZoom (c.zoom);
+        EXPECT_DOUBLE_EQ (viewport.zoom(), c.expected) << c.what;
+        EXPECT_EQ (told, viewport.zoom() != 100.0 ? 1 : 0) << c.what;
+    }
+
+    TimelineViewport scrolled (800.0, 100.0);
+    layOut (scrolled);
+    scrolled.scrollTo (5000.0);
+    scrolled.setZoom (20.0);
+    EXPECT_DOUBLE_EQ (scrolled.scrollPosition(), 1000.0) << "the position stays within the content at the new zoom";
+}

@@ -413,7 +413,7 @@ TEST_F (CanvasLayerStack, TheCanvasViewRedrawsForTheLiveStateItStartsAndEndsItWh
         const Change changes[] = {
             { "the canvas playhead", [&] { editorState->canvasPlayhead.set (editorState->canvasPlayhead.get() + 1); } },
             { "the range selection", [&] { editorState->setRangeSelection (1, 8.0); } },
-            { "the grid release", [&] { view.state().gridReleased.set (! view.state().gridReleased.get()); } },
+            { "the free positioning", [&] { editorState->freePositioning.set (! editorState->freePositioning.get()); } },
             { "the viewport", [&] { viewport.scrollTo (viewport.scrollPosition() + 10); } },
         };
         for (const auto& c : changes)

@@ -403,7 +403,7 @@ TEST_F (CanvasOverlayTest, AClickSnapsToTheSongsGridUnlessReleasedAndShiftSelect
             editor.clearRangeSelection();
         librarySelection.selectAllShown();
         songList->selectAllRows();
-        canvas->gridReleased.set (c.released);
+        editor.freePositioning.set (c.released);
         movedTo.clear();
 
         editor::canvasClick (*canvas, frame (c.pixelsPerBeat), c.at, c.modifiers);

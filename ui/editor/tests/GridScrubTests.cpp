@@ -265,7 +265,7 @@ TEST (GridStrips, EveryStripIsFreeFromSixHundredPixelsPerBeatOrWhileTheGridIsRel
         const std::vector<GridStripSection> sections { sectionAt (0), sectionAt (1400 / c.pixelsPerBeat) };
         auto inputs = windowOver (sections);
         inputs.pixelsPerBeat = c.pixelsPerBeat;
-        inputs.gridReleased = c.released;
+        inputs.freePositioning = c.released;
         const auto strips = editor::timelineGridStrips (inputs);
         ASSERT_EQ (strips.size(), 2u) << c.pixelsPerBeat;
         for (const auto& placed : strips)
@@ -355,7 +355,7 @@ TEST_F (GridCanvas, StripsFollowTheSelectionAndTheScrubStripLiesAlongTheBottom)
     for (const auto& c : cases)
     {
         view.editor.setSelection (c.selection);
-        view.canvas.gridReleased.set (c.released);
+        view.editor.freePositioning.set (c.released);
         const auto strips = editor::timelineGridStrips (view.canvas, view.frame());
         ASSERT_EQ (strips.size(), c.selected.size()) << c.what;
         for (std::size_t i = 0; i < strips.size(); ++i)

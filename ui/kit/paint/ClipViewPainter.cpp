@@ -42,6 +42,15 @@ void paintClipView (QPainter& painter, const QRectF& rect, const ClipViewPaint& 
 {
     if (rect.isEmpty())
         return;
+    if (clip.bodyColour.alpha() > 0)
+    {
+        painter.save();
+        painter.setRenderHint (QPainter::Antialiasing, clip.bodyRadius > 0.0);
+        painter.setPen (Qt::NoPen);
+        painter.setBrush (clip.bodyColour);
+        painter.drawRoundedRect (rect, clip.bodyRadius, clip.bodyRadius);
+        painter.restore();
+    }
     if (! clip.drawable)
     {
         if (clip.placeholder)

@@ -36,6 +36,10 @@ struct ClipViewPaint
     /** The clip plays and its source song is analysed; otherwise only the placeholder shows. */
     bool drawable = false;
     std::function<void (QPainter& painter, const QRectF& rect)> placeholder;
+    /** Fills the whole view first (rounded by `bodyRadius`), under the placeholder too;
+        transparent for none. */
+    QColor bodyColour = Qt::transparent;
+    double bodyRadius = 0.0;
 
     WaveformRequest request;
     WaveformStyle style;
@@ -51,7 +55,7 @@ struct ClipViewPaint
     double pixelsPerBeat = 0.0;
 };
 
-/** Paints a clip view: the header is the top 30 px (a 24 px bar in the header colour and the
+/** Paints a clip view: the body colour over the whole view, then the header: the top 30 px (a 24 px bar in the header colour and the
     phrase strip in its last 6 px), the body the rest (filled #0ADCF8 when highlighted); the
     waveform over the clip's area, then the grid and its origin unless the clip plays at its
     original speed. A view taller than 30 px draws its waveform's top 4 px lower and a line

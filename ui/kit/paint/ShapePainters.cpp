@@ -154,6 +154,29 @@ void paintInsetShadows (QPainter& painter, const QPainterPath& shape, std::span<
     }
 }
 
+void paintOuterShadows (QPainter& painter, const QPainterPath& shape, std::span<const InsetShadow> shadows)
+{
+    const QRectF bounds = shape.boundingRect();
+    if (bounds.isEmpty())
+        return;
+    for (const auto& shadow : shadows)
+    {
+        const double sigma = std::max (0.0, shadow.blurRadius) * 0.57735 + 0.5;
+        const int margin = static_cast<int> (std::ceil (3.0 * sigma));
+        const QRectF area = bounds.translated (shadow.offset).adjusted (-margin, -margin, margin, margin);
+        QImage layer (area.size().toSize() + QSize (1, 1), QImage::Format_ARGB32_Premultiplied);
+        layer.fill (Qt::transparent);
+        {
+            QPainter layerPainter (&layer);
+            layerPainter.setRenderHint (QPainter::Antialiasing);
+            layerPainter.translate (-area.topLeft() + shadow.offset);
+            layerPainter.fillPath (shape, shadow.colour);
+        }
+        paint::gaussianBlur (layer, sigma);
+        painter.drawImage (area.topLeft(), layer);
+    }
+}
+
 QRectF fittedIconRect (const QRectF& rect, const QSizeF& design, IconFit fit, double factor)
 {
     if (design.isEmpty() || rect.isEmpty())

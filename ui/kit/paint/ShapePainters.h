@@ -55,6 +55,10 @@ struct InsetShadow
     sigma = blur radius × 0.57735 + 0.5, clipped to `shape`, so that it falls inside the box. */
 void paintInsetShadows (QPainter& painter, const QPainterPath& shape, std::span<const InsetShadow> shadows);
 
+/** For each shadow: `shape` moved by its offset, filled in its colour and blurred with the same
+    sigma, drawn around and under where the shape itself is drawn (a glow or a drop shadow). */
+void paintOuterShadows (QPainter& painter, const QPainterPath& shape, std::span<const InsetShadow> shadows);
+
 /** How a vector icon fits its rectangle. */
 enum class IconFit
 {
