@@ -35,6 +35,17 @@ struct MenuEntry
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
+    /** How a checkable entry shows its state: a switch (a setting that stays), or a check mark
+        beside the chosen one of a set. */
+    enum class Mark
+    {
+        toggleSwitch,
+        checkMark
+    };
+    Mark mark = Mark::toggleSwitch;
+    /** Choosing it leaves the menu open, and the menu then shows its entries afresh (a switch
+        that changes a setting the menu itself shows). */
+    bool keepsMenuOpen = false;
     std::function<void()> action;
     std::vector<MenuEntry> submenu;
     bool initiallyHighlighted = false;
