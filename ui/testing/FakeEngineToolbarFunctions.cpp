@@ -1,5 +1,6 @@
 // The C functions of the editor's top bar as the fake defines them: the master gain and
-// output settings, the lanes menu's switches, the export check and the playback strip's times.
+// output settings, the lanes menu's switches, the export check and the playback strip's times;
+// and the clip flag that the editor's 0 key flips.
 // A setter also stores the value under its getter's name, so a view rebuilt after a change
 // reads what it set, as it would from the engine.
 
@@ -91,4 +92,10 @@ double mixTimeline_elapsedSecsByBeat (MixHandle timeline, double beat)
 {
     fake().record ("mixTimeline_elapsedSecsByBeat", joined (address (timeline), beat));
     return fake().realResult ("mixTimeline_elapsedSecsByBeat");
+}
+
+void mixClip_changeDeactivated (MixClipHandle clip, bool deactivated)
+{
+    fake().record ("mixClip_changeDeactivated", joined (address (clip), deactivated ? "true" : "false"));
+    fake().setIntFor ("mixClip_deactivated", keyOf (clip), deactivated ? 1 : 0);
 }
