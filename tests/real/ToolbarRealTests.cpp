@@ -16,6 +16,7 @@
 #include "ui/kit/AppButton.h"
 #include "ui/kit/ShortcutMap.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -33,15 +34,7 @@ using editing::EditItem;
 
 void mouse (QWidget& widget, QEvent::Type type, double x, Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    const QPointF at (x, widget.height() / 2.0);
-    QMouseEvent event (type, at, widget.mapToGlobal (at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent (&widget, &event);
-}
-
-void click (QWidget& widget)
-{
-    mouse (widget, QEvent::MouseButtonPress, widget.width() / 2.0);
-    mouse (widget, QEvent::MouseButtonRelease, widget.width() / 2.0, Qt::NoButton);
+    uitest::sendMouse (widget, type, QPointF (x, widget.height() / 2.0), buttons);
 }
 
 QColor iconColourOf (const kit::AppButton& button)
@@ -109,10 +102,10 @@ TEST_F (ToolbarReal, UndoAndRedoFollowAClipMove)
         << "the mix's notice lights undo";
     EXPECT_EQ (iconColourOf (toolbar->redoButton()), editor::MixEditorToolbar::noHistoryColour);
 
-    click (toolbar->undoButton());
+    uitest::clickCentre (toolbar->undoButton());
     EXPECT_EQ (realtests::stateTreeOf (mix), before);
     EXPECT_EQ (iconColourOf (toolbar->redoButton()), editor::MixEditorToolbar::historyColour);
-    click (toolbar->redoButton());
+    uitest::clickCentre (toolbar->redoButton());
     EXPECT_EQ (realtests::stateTreeOf (mix), after);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -21,17 +22,6 @@ using uitest::FakeEngine;
 using uitest::handleAt;
 
 constexpr std::uintptr_t mixAddress = 0x700;
-
-void click (QWidget& widget)
-{
-    const QPointF at (widget.width() / 2.0, widget.height() / 2.0);
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
-    {
-        QMouseEvent event (type, at, widget.mapToGlobal (at), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent (&widget, &event);
-    }
-}
 
 class MasterOutput : public ::testing::Test
 {
@@ -60,7 +50,7 @@ protected:
     /** Opens the menu with a click on the anchor; its token. */
     int open()
     {
-        click (*menu);
+        uitest::clickCentre (*menu);
         return static_cast<int> (host.shown().size()) - 1;
     }
 
@@ -90,7 +80,7 @@ TEST_F (MasterOutput, TheMenuListsTargetsDisableAndTheLimiter)
     EXPECT_EQ (rows, expected);
     EXPECT_EQ (checked (token), std::vector<std::string> { "Moderate (-14 LUFS)" });
 
-    click (*menu);
+    uitest::clickCentre (*menu);
     EXPECT_FALSE (host.isOpen (token)) << "a second click closes it";
 }
 

@@ -3,6 +3,7 @@
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/ManualFrameClock.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -22,9 +23,7 @@ constexpr std::uintptr_t mixAddress = 0x700;
 
 void mouse (QWidget& widget, QEvent::Type type, double x, Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    const QPointF at (x, widget.height() / 2.0);
-    QMouseEvent event (type, at, widget.mapToGlobal (at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent (&widget, &event);
+    uitest::sendMouse (widget, type, QPointF (x, widget.height() / 2.0), buttons);
 }
 
 class GainField : public ::testing::Test

@@ -5,6 +5,7 @@
 #include "ui/kit/TransportButton.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -26,17 +27,6 @@ constexpr std::uintptr_t mixAddress = 0x700;
 constexpr std::uintptr_t projectAddress = 0x900;
 constexpr std::uintptr_t otherProject = 0x910;
 constexpr std::uintptr_t otherMix = 0x710;
-
-void click (QWidget& widget)
-{
-    const QPointF at (widget.width() / 2.0, widget.height() / 2.0);
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
-    {
-        QMouseEvent event (type, at, widget.mapToGlobal (at), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent (&widget, &event);
-    }
-}
 
 // The strip over the editor of a mix whose project the fake engine can load, 420 × 32.
 class PlaybackStrip : public ::testing::Test
@@ -104,7 +94,7 @@ TEST_F (PlaybackStrip, StopStopsAPlayingPlayerThenRewinds)
         playerHolds (projectAddress, playing);
         fake.reset();
         fake.setInt ("mixPlayer_isPlaying", playing ? 1 : 0);
-        click (strip->stopButton());
+        uitest::clickCentre (strip->stopButton());
         std::vector<std::string> transport;
         for (const auto& name : fake.callNames())
             if (name == "mixPlayer_stop" || name == "mixPlayer_rewind")
@@ -118,7 +108,7 @@ TEST_F (PlaybackStrip, StopStopsAPlayingPlayerThenRewinds)
 TEST_F (PlaybackStrip, ThePlayButtonRunsTheEditorsPlayCommandWhileItIsAvailable)
 {
     playerHolds (projectAddress, false);
-    click (strip->playButton());
+    uitest::clickCentre (strip->playButton());
     EXPECT_EQ (FakeEngine::instance().callCount ("mixPlayer_play"), 1);
 
     FakeEngine::instance().setPointerFor ("mixProject_loadedMix", projectAddress, nullptr);

@@ -9,6 +9,7 @@
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -27,17 +28,6 @@ using uitest::handleAt;
 
 constexpr std::uintptr_t mixAddress = 0x700;
 constexpr std::uintptr_t projectAddress = 0x900;
-
-void click (QWidget& widget)
-{
-    const QPointF at (widget.width() / 2.0, widget.height() / 2.0);
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
-    {
-        QMouseEvent event (type, at, widget.mapToGlobal (at), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent (&widget, &event);
-    }
-}
 
 /** Whether any pixel of the image is `colour`. */
 bool shows (const QImage& image, const QColor& colour, int tolerance = 4)
@@ -86,14 +76,14 @@ TEST_F (Toolbar, GridLockShowsAndWritesFreePositioning)
 {
     auto& toggle = toolbar->gridLockToggle();
     EXPECT_EQ (toggle.options().iconPath, QString::fromLatin1 (editor::MixEditorToolbar::gridLockOnIcon));
-    click (toggle);
+    uitest::clickCentre (toggle);
     EXPECT_TRUE (editorState->freePositioning.get());
     EXPECT_TRUE (toggle.isActive());
     EXPECT_EQ (toggle.options().iconPath, QStringLiteral ("assets/icons/grid_lock_off.svg"));
     EXPECT_EQ (toggle.options().toolTip,
                QStringLiteral ("Grid lock mode: OFF\n\nWhen enabled, all interactions on the timeline will snap to grid.\n\n"
                                "Keyboard Shortcut: Hold Ctrl key to temporarily disable snapping"));
-    click (toggle);
+    uitest::clickCentre (toggle);
     EXPECT_FALSE (editorState->freePositioning.get());
     EXPECT_TRUE (toggle.options().toolTip.startsWith (QStringLiteral ("Grid lock mode: ON\n")));
 }
@@ -110,7 +100,7 @@ TEST_F (Toolbar, FollowResumesWhenPausedAndTurnsOffWhenFollowing)
                            Case { FollowMode::paused, FollowMode::following } })
     {
         editorState->followMode.set (c.before);
-        click (toggle);
+        uitest::clickCentre (toggle);
         EXPECT_EQ (editorState->followMode.get(), c.after) << static_cast<int> (c.before);
     }
 
@@ -156,26 +146,26 @@ TEST_F (Toolbar, UndoAndRedoAreLightOnlyWithSomethingToDo)
     FakeEngine::instance().setInt ("mix_canUndo", 1);
     FakeEngine::instance().onCall ("mix_undo", [] { FakeEngine::instance().setInt ("mix_canUndo", 0); });
     toolbar->refresh();
-    click (toolbar->undoButton());
+    uitest::clickCentre (toolbar->undoButton());
     EXPECT_EQ (FakeEngine::instance().callCount ("mix_undo"), 1);
     EXPECT_EQ (toolbar->undoButton().options().colours->icon, editor::MixEditorToolbar::noHistoryColour);
-    click (toolbar->undoButton());
+    uitest::clickCentre (toolbar->undoButton());
     EXPECT_EQ (FakeEngine::instance().callCount ("mix_undo"), 2) << "an empty history is the engine's to ignore";
 }
 
 TEST_F (Toolbar, ExportOpensTheDialogUnlessAnExportRuns)
 {
-    click (toolbar->exportButton());
+    uitest::clickCentre (toolbar->exportButton());
     ASSERT_EQ (exported.size(), 1u);
     EXPECT_EQ (exported[0], handleAt<MixHandle> (mixAddress));
 
     FakeEngine::instance().setInt ("kelvo_isMixExportingThreadRunning", 1);
-    click (toolbar->exportButton());
+    uitest::clickCentre (toolbar->exportButton());
     EXPECT_EQ (exported.size(), 1u) << "no second dialog while an export runs";
 
     FakeEngine::instance().setInt ("kelvo_isMixExportingThreadRunning", 0);
     FakeEngine::instance().setPointerFor ("mixProject_loadedMix", projectAddress, nullptr);
-    click (toolbar->exportButton());
+    uitest::clickCentre (toolbar->exportButton());
     EXPECT_EQ (exported.size(), 1u) << "a project without a mix exports nothing";
 }
 
@@ -204,7 +194,7 @@ protected:
 
     int open()
     {
-        click (*menu);
+        uitest::clickCentre (*menu);
         return static_cast<int> (host.shown().size()) - 1;
     }
 

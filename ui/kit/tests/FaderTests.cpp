@@ -1,4 +1,5 @@
 #include "ui/kit/Fader.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,7 @@ namespace
 {
 void send (QWidget& widget, QEvent::Type type, double x, Qt::MouseButtons buttons = Qt::LeftButton)
 {
-    const QPointF local (x, widget.height() / 2.0);
-    QMouseEvent event (type, local, widget.mapToGlobal (local), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent (&widget, &event);
+    uitest::sendMouse (widget, type, QPointF (x, widget.height() / 2.0), buttons);
 }
 
 // A fader over a value it keeps itself, as the effects panel does, logging what it hears.
