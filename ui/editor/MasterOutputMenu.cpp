@@ -3,6 +3,7 @@
 #include "ui/bridge/Bound.h"
 #include "ui/editing/TransactionScope.h"
 #include "ui/kit/DelayedToolTip.h"
+#include "ui/kit/Fonts.h"
 #include "ui/kit/Icons.h"
 
 #include <QPainter>
@@ -64,6 +65,7 @@ std::vector<kit::MenuEntry> MasterOutputMenu::entries()
     kit::MenuEntry limiterSwitch;
     limiterSwitch.label = QString::fromUtf8 (limiterLabel);
     limiterSwitch.textColour = enabledTint;
+    limiterSwitch.font = kit::Fonts::flex (14, 250, 90);
     limiterSwitch.checkable = true;
     limiterSwitch.checked = limiter;
     limiterSwitch.keepsMenuOpen = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QSize>
 #include <QString>
 
@@ -31,6 +32,7 @@ struct MenuEntry
     std::optional<QColor> iconTint;   // the leading icon's colour while enabled; the text's when none
     QColor textColour { 255, 255, 255 };
     QColor disabledTextColour { 255, 255, 255, 97 };
+    std::optional<QFont> font;  // the label's font; Roboto 13 px when none
     QString hint;               // the shortcut drawn at the trailing edge ("Ctrl+C"), or empty
     bool enabled = true;
     bool checkable = false;

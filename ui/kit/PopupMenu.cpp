@@ -74,7 +74,8 @@ int PopupMenu::fittingWidth() const
     {
         if (entry.kind != MenuEntry::Kind::entry)
             continue;
-        int row = 2 * padding + 12 + labelMetrics.horizontalAdvance (entry.label) + 10 + 8;
+        const int label = entry.font ? QFontMetrics (*entry.font).horizontalAdvance (entry.label) : labelMetrics.horizontalAdvance (entry.label);
+        int row = 2 * padding + 12 + label + 10 + 8;
         if (! entry.leadingIcon.isEmpty())
             row += entry.iconSize.width() + 8;
         if (entry.hasSubmenu())
@@ -206,7 +207,7 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
         right -= painter.fontMetrics().horizontalAdvance (entry.hint) + 12;
     }
 
-    painter.setFont (Fonts::roboto (13));
+    painter.setFont (entry.font.value_or (Fonts::roboto (13)));
     painter.setPen (text);
     painter.drawText (QRect (left, area.top(), right - left, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       painter.fontMetrics().elidedText (entry.label, Qt::ElideRight, right - left));
