@@ -81,10 +81,12 @@ EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard
         [&state] (Options) {
             undo (state.mix());
             state.pruneSelection();
+            state.historyStepped.notify();
         },
         [&state] (Options) {
             redo (state.mix());
             state.pruneSelection();
+            state.historyStepped.notify();
         },
         [&state] (Options) { toggleMute (state.mix(), state.selection()); },
         [&state] (Options) { toggleSolo (state.mix(), state.selection(), false); },

@@ -91,12 +91,12 @@ MixEditorToolbar::MixEditorToolbar (Inputs given, QWidget* parent) : QWidget (pa
     undo = new kit::AppButton (iconButton (undoIcon, noHistoryColour, [this] {
         editing::undo (inputs.editor.mix());
         inputs.editor.pruneSelection();
-        refresh();
+        inputs.editor.historyStepped.notify();
     }), this);
     redo = new kit::AppButton (iconButton (redoIcon, noHistoryColour, [this] {
         editing::redo (inputs.editor.mix());
         inputs.editor.pruneSelection();
-        refresh();
+        inputs.editor.historyStepped.notify();
     }), this);
 
     std::function<void()> play;
@@ -134,6 +134,7 @@ MixEditorToolbar::MixEditorToolbar (Inputs given, QWidget* parent) : QWidget (pa
     kit::ViewScope::Config config;
     config.push_back (kit::ViewScope::listening ("free positioning", editor.freePositioning, [this] { showFreePositioning(); }));
     config.push_back (kit::ViewScope::listening ("follow mode", editor.followMode, [this] { showFollowMode(); }));
+    config.push_back (kit::ViewScope::listening ("history", editor.historyStepped, [this] { refresh(); }));
     scope.reconfigure (std::move (config));
     if (! mix.isNull())
         mixChanges.subscribeToMix (mix, [this] { refreshHistory(); }, [this] { refreshHistory(); }, [this] { refreshHistory(); });

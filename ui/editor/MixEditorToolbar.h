@@ -43,7 +43,8 @@ class MixGainField;
     follow toggle while paused resumes following, while following turns it off. Undo and redo
     are light while the mix can undo or redo and dim while not; a press undoes or redoes in any
     case. Their colours are read afresh whenever the mix reports a change, after each change the
-    bar itself made and at `refresh`, so they never show a stale history. Export opens the
+    bar itself made, after every undo or redo of the editor (when the gain and the output
+    settings are read again too) and at `refresh`, so they never show a stale history. Export opens the
     export dialog (`openExport`) for the project's mix unless an export runs or the project has
     no mix. Buttons take no keyboard focus. GUI thread; everything given outlives the bar. */
 class MixEditorToolbar : public QWidget

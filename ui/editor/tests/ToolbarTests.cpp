@@ -3,6 +3,7 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/editor/LanesMenu.h"
 #include "ui/editor/MixEditorToolbar.h"
+#include "ui/editor/MixGainField.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/ToggleIconButton.h"
 #include "ui/kit/TransportButton.h"
@@ -151,6 +152,22 @@ TEST_F (Toolbar, UndoAndRedoAreLightOnlyWithSomethingToDo)
     EXPECT_EQ (toolbar->undoButton().options().colours->icon, editor::MixEditorToolbar::noHistoryColour);
     uitest::clickCentre (toolbar->undoButton());
     EXPECT_EQ (FakeEngine::instance().callCount ("mix_undo"), 2) << "an empty history is the engine's to ignore";
+}
+
+// An undo by key takes the gain back without any notice of the mix: the bar reads it again.
+TEST_F (Toolbar, AnUndoByKeyShowsTheGainItRestored)
+{
+    FakeEngine::instance().setReal ("mix_gaindB", -3.5);
+    toolbar->refresh();
+    EXPECT_EQ (toolbar->gainField().gainText(), QStringLiteral ("-3.5 dB"));
+    FakeEngine::instance().setInt ("mix_canUndo", 1);
+    FakeEngine::instance().onCall ("mix_undo", [] {
+        FakeEngine::instance().setReal ("mix_gaindB", 0.0);
+        FakeEngine::instance().setInt ("mix_canRedo", 1);
+    });
+    ASSERT_TRUE (registry->invoke (editing::EditorIntent::undo));
+    EXPECT_EQ (toolbar->gainField().gainText(), QStringLiteral ("0.0 dB"));
+    EXPECT_EQ (toolbar->redoButton().options().colours->icon, editor::MixEditorToolbar::historyColour);
 }
 
 TEST_F (Toolbar, ExportOpensTheDialogUnlessAnExportRuns)
