@@ -4,10 +4,10 @@
 #include "ui/editing/EditorTransients.h"
 #include "ui/kit/Value.h"
 
-#include <functional>
-
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace editing
 {
