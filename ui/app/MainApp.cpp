@@ -53,6 +53,8 @@ void MainApp::bindKeys()
         shortcuts.bind (Qt::Key_A + (MainAppActions::primaryLetters[i] - 'A'), primary,
                         [this, run, i] { run (keyActions.primaryLetter[i]); });
     shortcuts.bind (Qt::Key_Z, primary | second, [this, run] { run (keyActions.primaryShiftZ); });
+    for (size_t i = 0; i < keyActions.primaryDigit.size(); ++i)
+        shortcuts.bind (Qt::Key_1 + int (i), primary, [this, run, i] { run (keyActions.primaryDigit[i]); });
     for (size_t i = 0; i < MainAppActions::stemBits.size(); ++i)
         shortcuts.bind (Qt::Key_1 + int (i), none, [this, i] {
             if (keyActions.toggleStem)

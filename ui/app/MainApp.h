@@ -31,6 +31,8 @@ struct MainAppActions
     std::array<std::function<void()>, primaryLetters.size()> primaryLetter;
     /** Primary, second modifier and Z. */
     std::function<void()> primaryShiftZ;
+    /** Primary and 1 to 4. */
+    std::array<std::function<void()>, 4> primaryDigit;
     std::function<void (int stemBit)> toggleStem;
 };
 

@@ -9,6 +9,8 @@
 #include "ui/editing/RemoveCommands.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/SplitLoopCommands.h"
+#include "ui/editing/SongGridSection.h"
+#include "ui/editing/TimelineKeyActions.h"
 #include "ui/editing/UnboundAction.h"
 #include "ui/kit/ShortcutMap.h"
 
@@ -58,7 +60,7 @@ namespace
 
 EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard& clipboard, bridge::Handle<ProjectHandle> project,
                                             SongListModel* songList)
-    : tests (editor, clipboard, project, songList)
+    : tests (editor, clipboard, project, songList), editedState (editor), songRows (songList)
 {
     using Options = const IntentOptions&;
     auto& state = editor;
@@ -79,10 +81,12 @@ EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard
         [&state] (Options) {
             undo (state.mix());
             state.pruneSelection();
+            state.historyStepped.notify();
         },
         [&state] (Options) {
             redo (state.mix());
             state.pruneSelection();
+            state.historyStepped.notify();
         },
         [&state] (Options) { toggleMute (state.mix(), state.selection()); },
         [&state] (Options) { toggleSolo (state.mix(), state.selection(), false); },
@@ -108,42 +112,121 @@ EditorActionRegistry::EditorActionRegistry (MixEditorState& editor, MixClipboard
     }
 }
 
-void EditorActionRegistry::bindShortcuts (kit::ShortcutMap& map) const
+namespace
 {
-    constexpr auto none = Qt::NoModifier;
-    constexpr auto ctrl = kit::ShortcutMap::primary;
-    constexpr auto ctrlShift = kit::ShortcutMap::primary | kit::ShortcutMap::second;
-    const auto bindKey = [this, &map] (int key, Qt::KeyboardModifiers modifiers, EditorIntent intent, IntentOptions options = {}) {
-        const auto& bound = action (intent);
-        map.bind (
-            key, modifiers, [&bound, options] { bound.run (options); }, [&bound] { return bound.isAvailable(); });
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier;
+    constexpr Qt::KeyboardModifiers ctrl = kit::ShortcutMap::primary;
+    constexpr Qt::KeyboardModifiers shift = kit::ShortcutMap::second;
+    constexpr Qt::KeyboardModifiers ctrlShift = kit::ShortcutMap::primary | kit::ShortcutMap::second;
+    using Binding = EditorActionRegistry::KeyBinding;
+
+    const Binding appKeys[] = {
+        { Qt::Key_Escape, none, EditorIntent::clearSelection, {} },
+        { Qt::Key_Space, none, EditorIntent::playOrStop, {} },
+        { Qt::Key_Backspace, none, EditorIntent::remove, {} },
+        { Qt::Key_Delete, none, EditorIntent::remove, {} },
+        { Qt::Key_Backspace, shift, EditorIntent::remove, { .shift = true } },
+        { Qt::Key_Delete, shift, EditorIntent::remove, { .shift = true } },
+        { Qt::Key_A, ctrl, EditorIntent::selectAllDownstream, {} },
+        { Qt::Key_C, ctrl, EditorIntent::copy, {} },
+        { Qt::Key_X, ctrl, EditorIntent::cut, {} },
+        { Qt::Key_V, ctrl, EditorIntent::paste, {} },
+        { Qt::Key_Z, ctrl, EditorIntent::undo, {} },
+        { Qt::Key_Z, ctrlShift, EditorIntent::redo, {} },
+        { Qt::Key_E, ctrl, EditorIntent::split, {} },
+        { Qt::Key_G, ctrl, EditorIntent::alignGrid, {} },
+        { Qt::Key_F, ctrl, EditorIntent::focusLibrarySearch, {} },
+        { Qt::Key_T, ctrl, EditorIntent::newMix, {} },
+        { Qt::Key_W, ctrl, EditorIntent::closeMixTab, {} },
+        { Qt::Key_1, ctrl, EditorIntent::stemOrLength, { .option = 0 } },
+        { Qt::Key_2, ctrl, EditorIntent::stemOrLength, { .option = 1 } },
+        { Qt::Key_3, ctrl, EditorIntent::stemOrLength, { .option = 2 } },
+        { Qt::Key_4, ctrl, EditorIntent::stemOrLength, { .option = 3 } },
     };
 
-    bindKey (Qt::Key_Space, none, EditorIntent::playOrStop);
-    bindKey (Qt::Key_A, ctrl, EditorIntent::selectAllDownstream);
-    for (const int key : { int (Qt::Key_Backspace), int (Qt::Key_Delete) })
+    const Binding screenKeys[] = {
+        { Qt::Key_0, none, EditorIntent::deactivateClips, {} },
+        { Qt::Key_M, none, EditorIntent::muteLane, {} },
+        { Qt::Key_S, none, EditorIntent::soloLane, {} },
+        { Qt::Key_S, ctrl, EditorIntent::soloLaneAdditively, {} },
+        { Qt::Key_D, ctrl, EditorIntent::loopClip, {} },
+        { Qt::Key_D, ctrlShift, EditorIntent::loopClip, { .shift = true } },
+    };
+
+    void bindTable (const EditorActionRegistry& registry, kit::ShortcutMap& map, std::span<const Binding> table)
     {
-        bindKey (key, none, EditorIntent::remove);
-        bindKey (key, kit::ShortcutMap::second, EditorIntent::remove, { .shift = true });
+        for (const auto& binding : table)
+        {
+            const auto& bound = registry.action (binding.intent);
+            map.bind (
+                binding.key, binding.modifiers, [&bound, options = binding.options] { bound.run (options); },
+                [&bound] { return bound.isAvailable(); });
+        }
     }
-    bindKey (Qt::Key_Escape, none, EditorIntent::clearSelection);
-    bindKey (Qt::Key_E, ctrl, EditorIntent::split);
-    bindKey (Qt::Key_G, ctrl, EditorIntent::alignGrid);
-    bindKey (Qt::Key_C, ctrl, EditorIntent::copy);
-    bindKey (Qt::Key_X, ctrl, EditorIntent::cut);
-    bindKey (Qt::Key_V, ctrl, EditorIntent::paste);
-    bindKey (Qt::Key_Z, ctrl, EditorIntent::undo);
-    bindKey (Qt::Key_Z, ctrlShift, EditorIntent::redo);
-    bindKey (Qt::Key_M, none, EditorIntent::muteLane);
-    bindKey (Qt::Key_S, none, EditorIntent::soloLane);
-    bindKey (Qt::Key_S, ctrl, EditorIntent::soloLaneAdditively);
-    bindKey (Qt::Key_0, none, EditorIntent::deactivateClips);
-    for (int option = 0; option < 4; ++option)
-        bindKey (Qt::Key_1 + option, ctrl, EditorIntent::stemOrLength, { .option = option });
-    bindKey (Qt::Key_T, ctrl, EditorIntent::newMix);
-    bindKey (Qt::Key_W, ctrl, EditorIntent::closeMixTab);
-    bindKey (Qt::Key_F, ctrl, EditorIntent::focusLibrarySearch);
-    bindKey (Qt::Key_D, ctrl, EditorIntent::loopClip);
-    bindKey (Qt::Key_D, ctrlShift, EditorIntent::loopClip, { .shift = true });
+
+    // The songs' grids in the order of their starts, from the song list when there is one.
+    std::vector<SongGridSection> sectionsOf (const MixEditorState& editor, SongListModel* songList)
+    {
+        std::vector<Song> songs;
+        if (songList != nullptr)
+            for (const auto& row : songList->rows())
+                songs.push_back (row.song);
+        else
+            for (const auto& lane : editor.songsByLane())
+                songs.insert (songs.end(), lane.begin(), lane.end());
+        std::stable_sort (songs.begin(), songs.end(),
+                          [] (const Song& a, const Song& b) { return songRange (a).start < songRange (b).start; });
+        return gridSectionsOf (songs);
+    }
+} // namespace
+
+std::span<const EditorActionRegistry::KeyBinding> EditorActionRegistry::appScopeKeys()
+{
+    return appKeys;
+}
+
+std::span<const EditorActionRegistry::KeyBinding> EditorActionRegistry::screenScopeKeys()
+{
+    return screenKeys;
+}
+
+void EditorActionRegistry::bindAppShortcuts (kit::ShortcutMap& map) const
+{
+    bindTable (*this, map, appKeys);
+}
+
+void EditorActionRegistry::bindScreenShortcuts (kit::ShortcutMap& map, TimelineKeys timeline) const
+{
+    bindTable (*this, map, screenKeys);
+    if (timeline.viewport == nullptr)
+        return;
+
+    auto& editor = editedState;
+    auto* songList = songRows;
+    auto* viewport = timeline.viewport;
+    const auto transients = timeline.transients;
+    for (const bool left : { true, false })
+    {
+        map.bind (left ? Qt::Key_Left : Qt::Key_Right, none, [&editor, songList, viewport, transients, left] {
+            stepRangeInView (editor, sectionsOf (editor, songList), *viewport, left, transients);
+        });
+        map.bind (left ? Qt::Key_Left : Qt::Key_Right, shift,
+                  [&editor, viewport, transients, left] { nudgeRangeEdge (editor, *viewport, left, transients); });
+    }
+    for (const bool up : { true, false })
+        map.bind (up ? Qt::Key_Up : Qt::Key_Down, none, [&editor, viewport, up] { stepLane (editor, *viewport, up); });
+    map.bind (Qt::Key_Equal, none, [&editor, viewport] { zoomKey (editor, *viewport, false); });
+    map.bind (Qt::Key_Minus, none, [&editor, viewport] { zoomKey (editor, *viewport, true); });
+}
+
+void EditorActionRegistry::bindScreenShortcuts (kit::ShortcutMap& map) const
+{
+    bindScreenShortcuts (map, TimelineKeys {});
+}
+
+void EditorActionRegistry::bindShortcuts (kit::ShortcutMap& map) const
+{
+    bindAppShortcuts (map);
+    bindScreenShortcuts (map);
 }
 } // namespace editing

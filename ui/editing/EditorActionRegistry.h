@@ -4,6 +4,11 @@
 #include "ui/editing/ActionAvailability.h"
 #include "ui/editing/EditorAction.h"
 #include "ui/editing/EditorIntent.h"
+#include "ui/editing/EditorTransients.h"
+
+#include <Qt>
+
+#include <span>
 
 #include <vector>
 
@@ -17,6 +22,7 @@ namespace editing
 class MixClipboard;
 class MixEditorState;
 class SongListModel;
+class TimelineViewport;
 
 /** The mix editor's 23 intents, each bound once, when the editor starts, to the action that
     performs it over the editor's mix, selection and clipboard. Keys, the command menu and any
@@ -46,13 +52,45 @@ public:
     ActionAvailability& availability() noexcept { return tests; }
     const ActionAvailability& availability() const noexcept { return tests; }
 
-    /** Binds the editor's keys on `map` (Ctrl is the primary modifier, Shift the second); each
-        press asks its action's availability and runs nothing when it is unavailable. The
-        registry must outlive the bindings. */
+    /** One key of a scope's table: the combination (Ctrl the primary modifier, Shift the
+        second) and the intent it invokes. */
+    struct KeyBinding
+    {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        EditorIntent intent;
+        IntentOptions options;
+    };
+
+    /** The application scope's keys, bound at the root of the window: play, remove, select
+        downstream, clear, split, grid origin, clipboard, undo and redo, the digit options, and
+        the tab and search keys. */
+    static std::span<const KeyBinding> appScopeKeys();
+    /** The mix editor screen's intents: deactivate, mute, solo and loop. */
+    static std::span<const KeyBinding> screenScopeKeys();
+
+    /** What the screen's timeline keys move: the arrows step the range selection (Shift nudges
+        its edge), Up and Down change its lane, = and - zoom around it. */
+    struct TimelineKeys
+    {
+        TimelineViewport* viewport = nullptr;
+        EditorTransients transients;
+    };
+
+    /** Binds the application scope's keys on `map`; each press asks its action's availability
+        and runs nothing when it is unavailable. The registry must outlive the bindings. */
+    void bindAppShortcuts (kit::ShortcutMap& map) const;
+    /** Binds the screen scope's keys on `map`, with the timeline keys when a viewport is given
+        (it and the transients' targets must outlive the bindings). */
+    void bindScreenShortcuts (kit::ShortcutMap& map, TimelineKeys timeline) const;
+    void bindScreenShortcuts (kit::ShortcutMap& map) const;
+    /** Both scopes on one map, for a view that is its own window. */
     void bindShortcuts (kit::ShortcutMap& map) const;
 
 private:
     ActionAvailability tests;
+    MixEditorState& editedState;
+    SongListModel* songRows;
     std::vector<EditorAction> actions;
 };
 } // namespace editing

@@ -152,6 +152,9 @@ public:
 
     kit::Notifier selectionChanged;
     kit::Notifier rangeChanged;
+    /** Told after the editor's undo or redo ran: settings the mix's change notices do not cover
+        (its gain, its output settings, its lanes' states) may have gone back. */
+    kit::Notifier historyStepped;
 
     /** Grid lock off: drags, trims and clicks follow the pointer exactly (`isFreePositioning`). */
     kit::Value<bool> freePositioning { false };

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "ui/bridge/Handle.h"
+#include "ui/editing/EditorTransients.h"
 #include "ui/kit/Value.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace editing
 {
+class EditorActionRegistry;
 class MixClipboard;
 class MixEditorState;
 class SongListModel;
+class TimelineViewport;
 } // namespace editing
 
 namespace editor
@@ -34,6 +39,13 @@ struct MixEditorContext
     editing::SongListModel* songList;
 
     QPointer<QWidget> focusNode;
+    /** The canvas's viewport, for the screen's timeline keys (arrows, = and -); none: unbound. */
+    editing::TimelineViewport* viewport = nullptr;
+    /** What a timeline key ends first. */
+    editing::EditorTransients transients;
+    /** Hands the editor's application-scope keys to the window's key map (the registry while
+        the screen runs, null at its end). Without it the screen's focus widget binds them too. */
+    std::function<void (const editing::EditorActionRegistry* registry)> bindAppKeys;
     kit::Value<bool> pendingItem { false };
     kit::Value<int> mode { 0 };
 };

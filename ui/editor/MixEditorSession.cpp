@@ -12,7 +12,9 @@ namespace editor
 MixEditorSession::MixEditorSession (MixEditorContext& context, QWidget& focusNode, QWidget& window)
     : context (context), focusNode (&focusNode), registry (context.editor, context.clipboard, context.project, context.songList)
 {
-    registry.bindShortcuts (keys);
+    registry.bindScreenShortcuts (keys, { context.viewport, context.transients });
+    if (! context.bindAppKeys)
+        registry.bindAppShortcuts (keys);
     using Stage = kit::ViewScope::Stage;
     auto* installed = &focusNode;
     kit::ViewScope::Config config;
@@ -34,6 +36,11 @@ MixEditorSession::MixEditorSession (MixEditorContext& context, QWidget& focusNod
                                                                      });
                            return [connection] { QObject::disconnect (connection); };
                        } });
+    if (context.bindAppKeys)
+        config.push_back ({ "application keys", Stage::backReferences, nullptr, [this] {
+                               this->context.bindAppKeys (&registry);
+                               return [this] { this->context.bindAppKeys (nullptr); };
+                           } });
     config.push_back ({ "focus node", Stage::backReferences, installed, [this, installed] {
                            this->context.focusNode = installed;
                            keys.attachTo (*installed);

@@ -14,9 +14,11 @@ namespace editor
 struct MixEditorContext;
 
 /** The mix editor screen from its start to its end. Starting it installs the screen's focus
-    widget on the context, binds the 23 intents (`EditorActionRegistry`) and their keys on the
-    focus widget, follows the selection and the pending item, and takes the keyboard focus back
-    whenever the window or the application becomes active again. Each selection change asks
+    widget on the context, binds the 23 intents (`EditorActionRegistry`), the screen scope's keys
+    on the focus widget and the application scope's through the context's `bindAppKeys` (on the
+    focus widget too when it has none), follows the selection and the pending item, and takes
+    the keyboard focus back whenever the window or the application becomes active again. Each
+    selection change asks
     for the focus again and sets the context's mode (1 with a selection or a pending item).
     Ending it (`end` or the destructor) lets go of all of that in the view teardown order and
     takes the focus widget off the context only if it is still the one this session installed.

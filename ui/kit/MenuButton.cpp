@@ -59,6 +59,7 @@ void MenuButton::attach (QWidget& anchor, std::function<std::vector<MenuEntry>()
 {
     detach();
     tip = new DelayedToolTip (anchor, options.toolTip);
+    source = entries;
     clicks = new AnchorClicks (anchor, [this, &anchor, entries = std::move (entries)] {
         anchorArea = QRect (anchor.mapToGlobal (QPoint (0, 0)), anchor.size());
         anchorClicked (anchor.mapToGlobal (QPoint (0, anchor.height())), entries ? entries() : std::vector<MenuEntry> {});
@@ -78,8 +79,20 @@ void MenuButton::anchorClicked (QPoint anchorBottomLeft, std::vector<MenuEntry> 
         entries.insert (entries.begin(), MenuEntry::header (options.header));
 
     MenuModel menu (std::move (entries), options.owner);
+    if (source)
+        menu.setRefresh ([source = source, header = options.header] {
+            auto rows = source();
+            if (! header.isEmpty())
+                rows.insert (rows.begin(), MenuEntry::header (header));
+            return rows;
+        });
     menu.setAnchorArea (anchorArea);
     token = host.open (std::move (menu), anchorBottomLeft + options.offset);
+}
+
+DelayedToolTip* MenuButton::anchorToolTip() const
+{
+    return tip.data();
 }
 
 bool MenuButton::isOpen() const

@@ -39,8 +39,9 @@ public:
     MenuButton& operator= (const MenuButton&) = delete;
 
     /** Makes `anchor` the view that is clicked: a left click on it toggles the menu of the
-        entries `entries` gives at that moment, and it carries the tooltip. Attaching again
-        moves both to the new anchor; the anchor may end before the button. */
+        entries `entries` gives at that moment, and it carries the tooltip. An entry that keeps
+        the menu open asks `entries` again for the rows it shows next. Attaching again moves
+        both to the new anchor; the anchor may end before the button. */
     void attach (QWidget& anchor, std::function<std::vector<MenuEntry>()> entries);
 
     /** The anchor was clicked; `anchorBottomLeft` is in global coordinates. */
@@ -49,7 +50,7 @@ public:
     bool isOpen() const;
     const QString& toolTip() const { return options.toolTip; }
     /** The tooltip of the attached anchor; null before `attach` or once the anchor ended. */
-    DelayedToolTip* anchorToolTip() const { return tip.data(); }
+    DelayedToolTip* anchorToolTip() const;
 
 private:
     void detach();
@@ -57,6 +58,7 @@ private:
     MenuHost& host;
     Options options;
     std::optional<int> token;
+    std::function<std::vector<MenuEntry>()> source;
     QPointer<QObject> clicks;
     QPointer<DelayedToolTip> tip;
     QRect anchorArea;

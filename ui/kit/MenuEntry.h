@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QSize>
 #include <QString>
 
@@ -31,10 +32,22 @@ struct MenuEntry
     std::optional<QColor> iconTint;   // the leading icon's colour while enabled; the text's when none
     QColor textColour { 255, 255, 255 };
     QColor disabledTextColour { 255, 255, 255, 97 };
+    std::optional<QFont> font;  // the label's font; Roboto 13 px when none
     QString hint;               // the shortcut drawn at the trailing edge ("Ctrl+C"), or empty
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
+    /** How a checkable entry shows its state: a switch (a setting that stays), or a check mark
+        beside the chosen one of a set. */
+    enum class Mark
+    {
+        toggleSwitch,
+        checkMark
+    };
+    Mark mark = Mark::toggleSwitch;
+    /** Choosing it leaves the menu open, and the menu then shows its entries afresh (a switch
+        that changes a setting the menu itself shows). */
+    bool keepsMenuOpen = false;
     std::function<void()> action;
     std::vector<MenuEntry> submenu;
     bool initiallyHighlighted = false;

@@ -82,6 +82,14 @@ MenuModel MenuModel::submenu (std::size_t index) const
     return menu;
 }
 
+bool MenuModel::refresh()
+{
+    if (! refreshEntries || ownerGone())
+        return false;
+    prepared = prepare (refreshEntries());
+    return true;
+}
+
 void MenuModel::setEntriesTapHandler (std::function<void (QPoint)> handler)
 {
     entriesTapped = std::move (handler);

@@ -42,6 +42,12 @@ public:
         takes neither the tap handler nor the anchor: those belong to the menu that opened. */
     MenuModel submenu (std::size_t index) const;
 
+    /** What the menu shows after an entry that keeps it open ran; without it the rows stay. */
+    void setRefresh (std::function<std::vector<MenuEntry>()> entries) { refreshEntries = std::move (entries); }
+    /** Prepares the rows afresh from the refresh, if any and while the owner lives; whether
+        they changed. */
+    bool refresh();
+
     /** A handler for every tap (a click released) on this menu's column of entries, given the
         global point, run before the entry under it is chosen; only while the owner lives. */
     void setEntriesTapHandler (std::function<void (QPoint globalPosition)> handler);
@@ -59,6 +65,7 @@ private:
 
     std::vector<MenuEntry> prepared;
     std::function<void (QPoint)> entriesTapped;
+    std::function<std::vector<MenuEntry>()> refreshEntries;
     QRect anchor;
     std::weak_ptr<const void> owner;
     bool hasOwner = false;

@@ -74,7 +74,8 @@ int PopupMenu::fittingWidth() const
     {
         if (entry.kind != MenuEntry::Kind::entry)
             continue;
-        int row = 2 * padding + 12 + labelMetrics.horizontalAdvance (entry.label) + 10 + 8;
+        const int label = entry.font ? QFontMetrics (*entry.font).horizontalAdvance (entry.label) : labelMetrics.horizontalAdvance (entry.label);
+        int row = 2 * padding + 12 + label + 10 + 8;
         if (! entry.leadingIcon.isEmpty())
             row += entry.iconSize.width() + 8;
         if (entry.hasSubmenu())
@@ -173,7 +174,17 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
         right -= entry.iconSize.width() + 6;
     }
 
-    if (entry.checkable)
+    if (entry.checkable && entry.mark == MenuEntry::Mark::checkMark)
+    {
+        if (entry.checked)
+        {
+            painter.setPen (QPen (text, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF base (right - 12, area.center().y());
+            painter.drawPolyline (QPolygonF ({ base + QPointF (0, 0), base + QPointF (3.5, 3.5), base + QPointF (10, -4) }));
+        }
+        right -= 20;
+    }
+    else if (entry.checkable)
     {
         // A switch rather than a tick: the entry reads as a setting that stays.
         const QRectF track (right - 24, area.center().y() - 6, 24, 12);
@@ -196,7 +207,7 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
         right -= painter.fontMetrics().horizontalAdvance (entry.hint) + 12;
     }
 
-    painter.setFont (Fonts::roboto (13));
+    painter.setFont (entry.font.value_or (Fonts::roboto (13)));
     painter.setPen (text);
     painter.drawText (QRect (left, area.top(), right - left, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       painter.fontMetrics().elidedText (entry.label, Qt::ElideRight, right - left));
@@ -364,6 +375,20 @@ void PopupMenu::choose (std::size_t row)
     const auto& entry = menu.rows()[row];
     if (! entry.choosable() || entry.hasSubmenu())
         return;
+
+    if (entry.keepsMenuOpen)
+    {
+        // The menu stays: its action runs, then its rows show what it changed, the chosen one
+        // still highlighted.
+        const MenuModel chosenFrom = menu;
+        if (chosenFrom.choose (row) && menu.refresh())
+        {
+            highlighted = row < menu.rows().size() && menu.rows()[row].choosable() ? std::optional (row) : std::nullopt;
+            resize (sizeHint());
+        }
+        update();
+        return;
+    }
 
     // The owner may delete this menu once it closes, so the action runs from a copy.
     const MenuModel chosenFrom = menu;

@@ -15,7 +15,18 @@ ToggleIconButton::ToggleIconButton (Options options, QWidget* parent) : HoverWid
     setFixedSize (settings.boxSize, settings.boxSize);
     setCursor (Qt::PointingHandCursor);
     if (! settings.toolTip.isEmpty())
-        new DelayedToolTip (*this, settings.toolTip);
+        tip = new DelayedToolTip (*this, settings.toolTip);
+}
+
+void ToggleIconButton::setOptions (Options options)
+{
+    settings = std::move (options);
+    setFixedSize (settings.boxSize, settings.boxSize);
+    if (tip != nullptr)
+        tip->setText (settings.toolTip);
+    else if (! settings.toolTip.isEmpty())
+        tip = new DelayedToolTip (*this, settings.toolTip);
+    update();
 }
 
 void ToggleIconButton::setActive (bool active)

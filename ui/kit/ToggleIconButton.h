@@ -9,6 +9,8 @@
 
 namespace kit
 {
+class DelayedToolTip;
+
 /** An icon in a small box that shows an on/off state. The icon is a glyph of the icon font or
     an SVG asset path. Active: the active background and icon colour; inactive: no background
     and the inactive icon colour. Hovered, the background is blended 10 % towards light grey;
@@ -36,6 +38,9 @@ public:
     explicit ToggleIconButton (Options options, QWidget* parent = nullptr);
 
     void setActive (bool active);
+    /** New options (icon, colours, tooltip); the hovered and pressed states stay. */
+    void setOptions (Options options);
+    const Options& options() const noexcept { return settings; }
     bool isActive() const noexcept { return settings.active; }
     bool isPressed() const noexcept { return pressed; }
 
@@ -51,5 +56,6 @@ protected:
 private:
     Options settings;
     bool pressed = false;
+    DelayedToolTip* tip = nullptr;
 };
 } // namespace kit

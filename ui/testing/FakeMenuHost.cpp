@@ -25,4 +25,24 @@ int FakeMenuHost::openCount() const
 {
     return static_cast<int> (std::count_if (menus.begin(), menus.end(), [] (const Shown& s) { return s.open; }));
 }
+
+bool FakeMenuHost::choose (int token, const QString& label)
+{
+    if (! isOpen (token))
+        return false;
+    const auto* entry = menus[static_cast<std::size_t> (token)].menu.find (label);
+    if (entry == nullptr || ! entry->choosable())
+        return false;
+    if (entry->keepsMenuOpen)
+    {
+        // The action may open further menus: the shown entry is found again by its token after.
+        const kit::MenuModel chosenFrom = menus[static_cast<std::size_t> (token)].menu;
+        const bool ran = chosenFrom.choose (label);
+        menus[static_cast<std::size_t> (token)].menu.refresh();
+        return ran;
+    }
+    const kit::MenuModel chosenFrom = menus[static_cast<std::size_t> (token)].menu;
+    menus[static_cast<std::size_t> (token)].open = false;
+    return chosenFrom.choose (label);
+}
 } // namespace uitest

@@ -27,6 +27,11 @@ public:
     const Shown& last() const { return menus.at (menus.size() - 1); }
     int openCount() const;
 
+    /** Chooses the entry labelled `label` of menu `token` as the popup does: an entry that keeps
+        the menu open leaves it open with its rows refreshed, any other closes it before its
+        action runs. Whether an action ran. */
+    bool choose (int token, const QString& label);
+
 private:
     std::vector<Shown> menus;
 };

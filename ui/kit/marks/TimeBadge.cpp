@@ -1,6 +1,7 @@
 #include "ui/kit/marks/TimeBadge.h"
 
 #include "ui/kit/Fonts.h"
+#include "ui/kit/TimeTexts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -21,19 +22,9 @@ namespace
     }
 } // namespace
 
-QString minutesSecondsText (double wholeSeconds)
-{
-    // Beyond this no clock reading is meant; it also keeps the cast below defined.
-    const double seconds = std::isfinite (wholeSeconds) && wholeSeconds > 0.0 ? std::min (std::floor (wholeSeconds), 1.0e12) : 0.0;
-    const auto total = static_cast<long long> (seconds);
-    const long long minutes = total / 60;
-    const long long rest = total - 60 * minutes;
-    return QStringLiteral ("%1:%2").arg (minutes, 2, 10, QChar ('0')).arg (rest, 2, 10, QChar ('0'));
-}
-
 QString TimeBadge::text() const
 {
-    return minutesSecondsText (std::round (seconds));
+    return clockText (minutesSeconds (std::round (seconds)));
 }
 
 QSizeF TimeBadge::size() const

@@ -11,12 +11,7 @@ class QPainter;
 
 namespace kit
 {
-/** Whole seconds as "mm:ss": the minutes (seconds ÷ 60, rounded down) and the remaining
-    seconds, each of at least two digits (185 reads "03:05"). A negative count or one that is
-    not a number reads "00:00". Any thread. */
-QString minutesSecondsText (double wholeSeconds);
-
-/** A time in a badge: `minutesSecondsText` of the rounded seconds in Roboto 14 (weight 500),
+/** A time in a badge: `clockText` of `minutesSeconds` of the rounded seconds in Roboto 14 (weight 500),
     #3C4549, on #E3E8EA with corner radius 4, 20 px high, padded 8 px left and right and 1 px at
     the bottom. */
 struct TimeBadge

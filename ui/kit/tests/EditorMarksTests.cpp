@@ -13,6 +13,7 @@
 #include "ui/kit/marks/PinDiamond.h"
 #include "ui/kit/marks/SelectionFrame.h"
 #include "ui/kit/marks/SyncFreeSwitch.h"
+#include "ui/kit/TimeTexts.h"
 #include "ui/kit/marks/TimeBadge.h"
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
@@ -73,7 +74,7 @@ TEST (EditorMarks, MinutesAndSecondsReadAsTwoDigitsEach)
     };
     for (const Case& c : { Case { 59, "00:59" }, Case { 600, "10:00" }, Case { 185, "03:05" }, Case { 0, "00:00" },
                            Case { 6000, "100:00" }, Case { -3, "00:00" }, Case { std::numeric_limits<double>::quiet_NaN(), "00:00" } })
-        EXPECT_EQ (kit::minutesSecondsText (c.seconds), QString::fromLatin1 (c.text)) << c.seconds;
+        EXPECT_EQ (kit::clockText (kit::minutesSeconds (c.seconds)), QString::fromLatin1 (c.text)) << c.seconds;
     // The badge rounds the time it is given first.
     EXPECT_EQ (kit::TimeBadge { 59.6 }.text(), QStringLiteral ("01:00"));
     EXPECT_EQ (kit::TimeBadge { 59.4 }.text(), QStringLiteral ("00:59"));
