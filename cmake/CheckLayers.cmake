@@ -36,6 +36,7 @@ set(free_function_headers
   core/SafeFileWriter.h
   core/Trash.h
   core/Units.h
+  core/Utf8Text.h
   core/VarConverter.h
   mir/Npy.h
   library/KeyMaps.h

@@ -2,7 +2,7 @@
 
 #include "engine/audio/FileCache.h"
 #include "engine/core/DataFolders.h"
-#include "engine/core/XmlReader.h"
+#include "engine/core/Utf8Text.h"
 #include "engine/library/AnnotatedAudioFileListeners.h"
 
 #include <juce_events/juce_events.h>
@@ -57,7 +57,7 @@ namespace
                 bytes.push_back (text[i]);
             }
         }
-        return bytes.find ("//") != std::string::npos && ! core::XmlReader::isValidUtf8 (bytes.data(), bytes.size());
+        return bytes.find ("//") != std::string::npos && ! core::isValidUtf8 (bytes.data(), bytes.size());
     }
 
     juce::File factoryMusicFolder() { return factoryAssetsRootDirectory().getChildFile ("factory_music"); }
