@@ -32,6 +32,7 @@ set(free_function_headers
   capi/UiCallbackBridge.h
   core/DataFolders.h
   core/EngineDataFolder.h
+  core/FolderListing.h
   core/Log.h
   core/SafeFileWriter.h
   core/Trash.h

@@ -1,5 +1,6 @@
 #include "engine/core/EngineDataFolder.h"
 
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
 
@@ -38,8 +39,8 @@ namespace
 
     void rewriteEvery (const juce::File& folder, const juce::String& pattern, const UrlPairs& pairs)
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles))
-            replaceOldUrlsInFile (entry.getFile(), pairs);
+        for (const auto& file : core::listFolder (folder, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles))
+            replaceOldUrlsInFile (file, pairs);
     }
 } // namespace
 
@@ -51,7 +52,7 @@ bool migrateOlderDataFolder (const juce::File& olderRoot, const juce::File& data
         return false;
 
     dataRoot.createDirectory();
-    if (! olderRoot.copyDirectoryTo (dataRoot))
+    if (! core::copyFolder (olderRoot, dataRoot))
     {
         // Rewriting would point the stored URLs at files that never arrived.
         core::logError ("Failed to copy the older data folder: " + olderRoot.getFullPathName());
@@ -64,9 +65,8 @@ bool migrateOlderDataFolder (const juce::File& olderRoot, const juce::File& data
         const auto folder = olderRoot.getChildFile (folderName);
         if (! folder.isDirectory())
             continue;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        for (const auto& oldFile : core::listFolder (folder, true, "*", juce::File::findFiles))
         {
-            const auto oldFile = entry.getFile();
             const auto newFile = dataRoot.getChildFile (oldFile.getRelativePathFrom (olderRoot));
             pairs.emplace_back (juce::URL (oldFile).toString (true), juce::URL (newFile).toString (true));
         }

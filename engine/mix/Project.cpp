@@ -2,6 +2,7 @@
 
 #include "engine/audio/FileCachePool.h"
 #include "engine/core/DataFolders.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/XmlReader.h"
@@ -144,13 +145,13 @@ std::unique_ptr<Project> Project::duplicate (const Project& source, const musica
     const auto target = copyFolder ? sourceFolder.getSiblingFile (uniqueName) : mixLibrary.getChildFile (uniqueName);
     const auto copiedFile = target.getChildFile (source.mixFile.getFileName());
 
-    const auto copied = copyFolder ? sourceFolder.copyDirectoryTo (target)
+    const auto copied = copyFolder ? core::copyFolder (sourceFolder, target)
                                    : target.createDirectory() && source.mixFile.copyFileTo (copiedFile);
 
     if (! copied)
     {
         core::logError ("Failed to duplicate project to: " + target.getFullPathName());
-        target.deleteRecursively();
+        core::deleteFolder (target);
         return nullptr;
     }
 
