@@ -1,10 +1,43 @@
 #include "engine/capi/EngineText.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Utf8Text.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace kelvo::capi
 {
+namespace
+{
+    /** "mixProject_renameTo" of "void mixProject_renameTo(ProjectHandle, const char*)". */
+    juce::String nameOfFunction (const std::source_location& caller)
+    {
+        std::string_view signature (caller.function_name());
+        signature = signature.substr (0, signature.find ('('));
+        if (const auto space = signature.rfind (' '); space != std::string_view::npos)
+            signature.remove_prefix (space + 1);
+        return juce::String (std::string (signature));
+    }
+} // namespace
+
+std::optional<juce::String> textFromCaller (const char* text, const std::source_location& caller)
+{
+    if (auto decoded = core::textFromUtf8 (text))
+        return decoded;
+
+    core::logError ("Refused text that is not valid UTF-8 in " + nameOfFunction (caller) + ": "
+                    + core::withReplacementCharacters (text));
+    return std::nullopt;
+}
+
+juce::ValueTree stateFromCaller (const char* xml)
+{
+    const auto text = core::textFromUtf8 (xml);
+    return text.has_value() ? core::XmlReader::treeFromText (*text) : juce::ValueTree();
+}
+
 char* ownedTextCopy (const juce::String& text)
 {
     const auto utf8 = text.toUTF8();
