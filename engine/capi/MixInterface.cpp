@@ -95,7 +95,7 @@ Interval* structureIntervalOf (Mix& mix, StructureIntervalHandle handle)
 
 juce::Range<Beats> beatRange (double start, double end) { return { Beats { start }, Beats { end } }; }
 
-bool isUsableTempo (double bpm) { return std::isfinite (bpm) && bpm > 0.0; }
+bool isUsableTempo (double bpm) { return kelvo::units::isUsableTempo (kelvo::units::Tempo { bpm }); }
 } // namespace
 
 //==============================================================================

@@ -1,7 +1,9 @@
 #include "engine/library/AnnotatedAudioFile.h"
 
 #include "engine/audio/FileCache.h"
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/core/DataFolders.h"
+#include "engine/core/Log.h"
 #include "engine/core/Utf8Text.h"
 #include "engine/library/AnnotatedAudioFileListeners.h"
 
@@ -59,6 +61,9 @@ namespace
         }
         return bytes.find ("//") != std::string::npos && ! core::isValidUtf8 (bytes.data(), bytes.size());
     }
+
+    static_assert (AnnotatedAudioFile::longestSongSeconds == audio::ReaderPlausibility::longestSeconds,
+                   "a song's length is believed as far as its reader believes it");
 
     juce::File factoryMusicFolder() { return factoryAssetsRootDirectory().getChildFile ("factory_music"); }
     juce::File importedAudioFolder() { return userAssetsRootDirectory().getChildFile ("imported_audio"); }
@@ -161,10 +166,24 @@ namespace
             return std::nullopt;
 
         ReadTags tags;
-        tags.artist = juce::String::fromUTF8 (ref.tag()->artist().toCString (true));
-        tags.title = juce::String::fromUTF8 (ref.tag()->title().toCString (true));
-        if (ref.audioProperties() != nullptr)
-            tags.lengthInSeconds = ref.audioProperties()->lengthInSeconds();
+        // TagLib passes on a lone surrogate of a UTF-16 tag in its UTF-8.
+        tags.artist = core::withReplacementCharacters (ref.tag()->artist().toCString (true));
+        tags.title = core::withReplacementCharacters (ref.tag()->title().toCString (true));
+        if (const auto* properties = ref.audioProperties())
+        {
+            // The readers' own rules (ReaderPlausibility): no song beyond a day, and no more
+            // frames than the file's bytes can hold, however well compressed.
+            const auto seconds = properties->lengthInSeconds();
+            const auto rate = properties->sampleRate();
+            const auto capacity = rate > 0 ? static_cast<double> (file.getSize())
+                                                 * static_cast<double> (audio::ReaderPlausibility::maxFramesPerCompressedByte) / rate
+                                           : AnnotatedAudioFile::longestSongSeconds;
+            if (seconds >= 0 && seconds <= AnnotatedAudioFile::longestSongSeconds && seconds <= capacity)
+                tags.lengthInSeconds = seconds;
+            else
+                core::logError ("Ignored the implausible length in the tags of " + file.getFullPathName() + ": "
+                                + juce::String (seconds) + " s");
+        }
         return tags;
     }
 
@@ -377,6 +396,9 @@ std::optional<units::Seconds> AnnotatedAudioFile::lastDuration() const
 
 void AnnotatedAudioFile::setLastDuration (std::optional<units::Seconds> duration)
 {
+    if (duration.has_value() && ! (duration->count() >= 0.0 && duration->count() <= longestSongSeconds))
+        duration.reset();
+
     const std::scoped_lock lock (mutex);
     rememberedDuration = duration;
 }

@@ -78,7 +78,10 @@ Project::Project (const juce::File& file, audio::FileCachePool& pool) : fileCach
     }
 
     name = outer->getStringAttribute (ids::name);
-    durationSecs = units::Seconds { outer->getDoubleAttribute (ids::durationSecs) };
+    // Only listed, never rendered: a value no mix can last ("inf", a negative one) reads as 0.
+    const auto duration = outer->getDoubleAttribute (ids::durationSecs);
+    const auto longest = units::furthestUsableBeat * 60.0 / units::lowestUsableBpm;
+    durationSecs = units::Seconds { duration >= 0.0 && duration <= longest ? duration : 0.0 };
 }
 
 Project::Project (const juce::File& file, audio::FileCachePool& pool, const juce::String& typedName)
