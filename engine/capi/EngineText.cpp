@@ -5,29 +5,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 namespace kelvo::capi
 {
-namespace
-{
-    /** "mixProject_renameTo" of "void mixProject_renameTo(ProjectHandle, const char*)". */
-    juce::String nameOfFunction (const std::source_location& caller)
-    {
-        std::string_view signature (caller.function_name());
-        signature = signature.substr (0, signature.find ('('));
-        if (const auto space = signature.rfind (' '); space != std::string_view::npos)
-            signature.remove_prefix (space + 1);
-        return juce::String (std::string (signature));
-    }
-} // namespace
-
-std::optional<juce::String> textFromCaller (const char* text, const std::source_location& caller)
+std::optional<juce::String> textFromCaller (const char* text, const char* function)
 {
     if (auto decoded = core::textFromUtf8 (text))
         return decoded;
 
-    core::logError ("Refused text that is not valid UTF-8 in " + nameOfFunction (caller) + ": "
+    core::logError ("Refused text that is not valid UTF-8 in " + juce::String (function) + ": "
                     + core::withReplacementCharacters (text));
     return std::nullopt;
 }

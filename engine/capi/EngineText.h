@@ -6,17 +6,15 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
-#include <source_location>
 
 namespace kelvo::capi
 {
 /** Reads a text argument of the C interface: NUL-terminated UTF-8, NULL read as empty. Bytes
     that are not valid UTF-8 are refused before any juce::String is made of them (JUCE would
     decode them past their end): nothing comes back, and one error line names the function
-    that was called and shows the text with replacement characters. The function then does
+    that was called (the caller's, by default) and shows the text with replacement characters. The function then does
     nothing (or returns its empty result). Any thread. */
-std::optional<juce::String> textFromCaller (const char* text,
-                                            const std::source_location& caller = std::source_location::current());
+std::optional<juce::String> textFromCaller (const char* text, const char* function = __builtin_FUNCTION());
 
 /** A state XML argument of the C interface as a tree; invalid for refused or unparsable text,
     as for text that holds no state. Text that is not valid UTF-8 is refused silently here: the
@@ -40,9 +38,9 @@ inline juce::File fileFromAbsolutePath (const juce::String& path)
 
 /** A path argument of the C interface as a file: the empty juce::File for a relative path and,
     with textFromCaller's line, for text that is not valid UTF-8. Any thread. */
-inline juce::File fileFromAbsolutePath (const char* path, const std::source_location& caller = std::source_location::current())
+inline juce::File fileFromAbsolutePath (const char* path, const char* function = __builtin_FUNCTION())
 {
-    const auto text = textFromCaller (path, caller);
+    const auto text = textFromCaller (path, function);
     return text.has_value() ? fileFromAbsolutePath (*text) : juce::File();
 }
 
