@@ -163,9 +163,9 @@ bool isKnownReference (std::string_view text, size_t at, size_t& length)
     the element or its tree), and no reference JUCE would expand into text it parses again or
     read past (an unknown entity, whose text JUCE parses as markup when it starts with "<";
     an unfinished or out-of-range character reference). Where JUCE's reading of a malformed
-    tag would go on in ways the walk would have to guess (an attribute without "=" or quotes,
-    a stray character in a tag, a name with characters beyond ASCII) the text is refused too:
-    the engine writes none of these. Text after the document element is not read, as JUCE
+    tag would go on in ways the walk would have to guess (a "<" without a name, an attribute
+    without "=" or quotes, a stray character in a tag, a name with characters beyond ASCII)
+    the text is refused too: the engine writes none of these. Text after the document element is not read, as JUCE
     does not read it. */
 class StructureCheck
 {
@@ -242,9 +242,11 @@ private:
         ++pos;
         if (nameLength() == 0)
             skipSpaceAndComments();
+        // JUCE steps over a "<" without a name and reads on in the element around it, a way
+        // of its own this walk does not follow.
         const auto name = nameLength();
         if (name == 0)
-            return pos < text.size() && static_cast<unsigned char> (text[pos]) >= 0x80 ? refuse() : false;
+            return refuse();
         if (++depth > XmlReader::maxDepth)
             return refuse();
         pos += name;

@@ -137,3 +137,18 @@ TEST (XmlReader, DocumentsNestedDeeperThanTheBoundAreRefused)
     EXPECT_NE (XmlReader::parse (juce::String (wide + "</a>")), nullptr);
 }
 } // namespace kelvo::core
+
+namespace kelvo::core
+{
+// The C interface's text fuzzer found it: JUCE steps over a "<" without a name and reads on in
+// the enclosing element, where an unknown entity then read past the text. A tag without a name
+// is refused wherever it stands.
+TEST (XmlReader, ATagWithoutANameIsRefused)
+{
+    for (const juce::String text : { "<Ton>T&amp;?<T><!>T&a&amp;?</T></Ton>", "<a><!x></a>", "<a>< </a>", "<a><", "<!>" })
+    {
+        EXPECT_FALSE (XmlReader::isAcceptable (text)) << text;
+        EXPECT_EQ (XmlReader::parse (text), nullptr) << text;
+    }
+}
+} // namespace kelvo::core
