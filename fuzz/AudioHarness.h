@@ -14,6 +14,7 @@
 #include "engine/audio/FileCache.h"
 #include "engine/audio/FileCachePool.h"
 #include "engine/audio/FormatManager.h"
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/audio/WaveformThumbnail.h"
 #include "engine/library/AnnotatedAudioFile.h"
 
@@ -65,16 +66,19 @@ inline int runAudioInput (const uint8_t* data, size_t size, const char* extensio
         require (details.has_value() == (cache != nullptr), "the details and the file cache agree on whether a file opens");
 
         // The duration a song list shows comes from the tags: it is one the file's reader
-        // would believe, never beyond a day, and near what the reader decodes when it opens
-        // the file.
+        // would believe, never beyond a day nor beyond what the file's bytes can hold at the
+        // lowest rate; for WAV and AIFF, whose length the reader counts from the bytes too,
+        // never beyond what it decodes (TagLib rounds to whole seconds).
         musical::AnnotatedAudioFile song { juce::URL (file) };
         song.parseTags();
         const auto shown = song.lengthSecs().count();
         require (shown >= 0.0 && shown <= musical::AnnotatedAudioFile::longestSongSeconds, "a song's duration is at most a day");
-        if (cache != nullptr)
+        require (shown <= static_cast<double> (size) * audio::ReaderPlausibility::maxFramesPerCompressedByte / audio::ReaderPlausibility::minSampleRate,
+                 "a song's duration is no more than its bytes can hold");
+        if (cache != nullptr && (juce::String (extension) == "wav" || juce::String (extension) == "aiff"))
         {
             const auto decoded = static_cast<double> (cache->getDetails().lengthInSamples) / cache->getDetails().sampleRate;
-            require (shown <= 4.0 * decoded + 30.0, "a song's duration is near what its reader decodes");
+            require (shown <= decoded + 1.0, "an uncompressed song's duration is what its reader decodes");
         }
 
         if (cache != nullptr)

@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
@@ -17,6 +18,7 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tfilestream.h>
+#include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
@@ -156,6 +158,17 @@ namespace
         std::optional<int> lengthInSeconds;
     };
 
+    /** The bytes of one frame of a WAV or AIFF file, or 0 for a compressed format. */
+    int bytesPerUncompressedFrame (const TagLib::AudioProperties& properties)
+    {
+        int bits = 0;
+        if (const auto* wav = dynamic_cast<const TagLib::RIFF::WAV::Properties*> (&properties))
+            bits = wav->bitsPerSample();
+        else if (const auto* aiff = dynamic_cast<const TagLib::RIFF::AIFF::Properties*> (&properties))
+            bits = aiff->bitsPerSample();
+        return bits > 0 ? properties.channels() * ((bits + 7) / 8) : 0;
+    }
+
     std::optional<ReadTags> readTags (const juce::File& file)
     {
         if (! file.existsAsFile())
@@ -172,12 +185,15 @@ namespace
         if (const auto* properties = ref.audioProperties())
         {
             // The readers' own rules (ReaderPlausibility): no song beyond a day, and no more
-            // frames than the file's bytes can hold, however well compressed.
+            // frames than the file's bytes can hold: for WAV and AIFF the bytes over the frame
+            // size, otherwise however well compressed.
+            // (A rate the readers refuse counts as their lowest.)
             const auto seconds = properties->lengthInSeconds();
-            const auto rate = properties->sampleRate();
-            const auto capacity = rate > 0 ? static_cast<double> (file.getSize())
-                                                 * static_cast<double> (audio::ReaderPlausibility::maxFramesPerCompressedByte) / rate
-                                           : AnnotatedAudioFile::longestSongSeconds;
+            const auto rate = std::max (static_cast<double> (properties->sampleRate()), audio::ReaderPlausibility::minSampleRate);
+            auto framesPerByte = static_cast<double> (audio::ReaderPlausibility::maxFramesPerCompressedByte);
+            if (const auto frameBytes = bytesPerUncompressedFrame (*properties); frameBytes > 0)
+                framesPerByte = 1.0 / frameBytes;
+            const auto capacity = static_cast<double> (file.getSize()) * framesPerByte / rate;
             if (seconds >= 0 && seconds <= AnnotatedAudioFile::longestSongSeconds && seconds <= capacity)
                 tags.lengthInSeconds = seconds;
             else
