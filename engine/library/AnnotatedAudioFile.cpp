@@ -187,13 +187,15 @@ namespace
             // The readers' own rules (ReaderPlausibility): no song beyond a day, and no more
             // frames than the file's bytes can hold: for WAV and AIFF the bytes over the frame
             // size, otherwise however well compressed.
-            // (A rate the readers refuse counts as their lowest.)
+            // (For a compressed file a rate the readers refuse counts as their lowest.)
             const auto seconds = properties->lengthInSeconds();
-            const auto rate = std::max (static_cast<double> (properties->sampleRate()), audio::ReaderPlausibility::minSampleRate);
-            auto framesPerByte = static_cast<double> (audio::ReaderPlausibility::maxFramesPerCompressedByte);
-            if (const auto frameBytes = bytesPerUncompressedFrame (*properties); frameBytes > 0)
-                framesPerByte = 1.0 / frameBytes;
-            const auto capacity = static_cast<double> (file.getSize()) * framesPerByte / rate;
+            const auto bytes = static_cast<double> (file.getSize());
+            const auto frameBytes = bytesPerUncompressedFrame (*properties);
+            const auto rate = static_cast<double> (properties->sampleRate());
+            const auto capacity = frameBytes > 0 && rate > 0.0
+                                    ? bytes / frameBytes / rate
+                                    : bytes * static_cast<double> (audio::ReaderPlausibility::maxFramesPerCompressedByte)
+                                          / std::max (rate, audio::ReaderPlausibility::minSampleRate);
             if (seconds >= 0 && seconds <= AnnotatedAudioFile::longestSongSeconds && seconds <= capacity)
                 tags.lengthInSeconds = seconds;
             else
