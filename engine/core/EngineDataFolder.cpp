@@ -3,6 +3,7 @@
 #include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
+#include "engine/core/Utf8Text.h"
 
 namespace kelvo
 {
@@ -11,7 +12,18 @@ bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs)
     if (! file.existsAsFile())
         return false;
 
-    auto text = file.loadFileAsString();
+    // A file that is not UTF-8 is left as it stands: JUCE would decode it past its end, and a
+    // rewrite would keep less than it holds.
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+    auto decoded = core::textFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (! decoded.has_value())
+    {
+        core::logError ("Left a file that is not valid UTF-8 as it is: " + file.getFullPathName());
+        return false;
+    }
+    auto text = std::move (*decoded);
     bool anyReplaced = false;
     for (const auto& [oldText, newText] : pairs)
     {
