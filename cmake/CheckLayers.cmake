@@ -32,10 +32,12 @@ set(free_function_headers
   capi/UiCallbackBridge.h
   core/DataFolders.h
   core/EngineDataFolder.h
+  core/FolderListing.h
   core/Log.h
   core/SafeFileWriter.h
   core/Trash.h
   core/Units.h
+  core/Utf8Text.h
   core/VarConverter.h
   mir/Npy.h
   library/KeyMaps.h

@@ -15,10 +15,23 @@ add_link_options(-gz)
 
 set(MIXWELL_SANITIZER_TEST_ENVIRONMENT "")
 if(MIXWELL_SANITIZE STREQUAL "address")
+  # A double converted to an integer it does not fit is undefined behaviour too, and what a
+  # damaged file or a caller hands in often is such a double (a NaN, 1e300). GCC leaves that
+  # check out of "undefined"; it is asked for by name where the compiler has it.
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS "-fsanitize=float-cast-overflow")
+  set(CMAKE_REQUIRED_LINK_OPTIONS "-fsanitize=float-cast-overflow")
+  check_cxx_source_compiles("int main() { return 0; }" MIXWELL_HAS_FLOAT_CAST_OVERFLOW_CHECK)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  set(sanitizers address,undefined)
+  if(MIXWELL_HAS_FLOAT_CAST_OVERFLOW_CHECK)
+    string(APPEND sanitizers ",float-cast-overflow")
+  endif()
   # The undefined-behaviour checks make GCC see uninitialised reads in code without them.
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+  add_compile_options(-fsanitize=${sanitizers} -fno-omit-frame-pointer
     $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=${sanitizers})
   # What every test of this build runs with (cmake/MixwellTesting.cmake). Undefined behaviour
   # is only reported by default: halting makes it fail the test. The death test that crashes
   # the audio thread needs its SIGSEGV to reach GoogleTest, not AddressSanitizer. The leak

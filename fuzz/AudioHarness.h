@@ -4,8 +4,8 @@
 // through every entry point the engine reads audio by — the details, the file cache's
 // whole-file and streaming views (reads at the start, middle and end, and past both ends),
 // the waveform thumbnail (loaded on its thread, then destroyed while it may still run) and
-// the tags. The details and the file cache agree on whether the file opens, and nothing
-// writes to it.
+// the tags. The details and the file cache agree on whether the file opens, the duration the
+// tags give is one the reader would believe, and nothing writes to it.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -14,6 +14,7 @@
 #include "engine/audio/FileCache.h"
 #include "engine/audio/FileCachePool.h"
 #include "engine/audio/FormatManager.h"
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/audio/WaveformThumbnail.h"
 #include "engine/library/AnnotatedAudioFile.h"
 
@@ -64,6 +65,22 @@ inline int runAudioInput (const uint8_t* data, size_t size, const char* extensio
         const auto cache = pool.addFile (audioFile);
         require (details.has_value() == (cache != nullptr), "the details and the file cache agree on whether a file opens");
 
+        // The duration a song list shows comes from the tags: it is one the file's reader
+        // would believe, never beyond a day nor beyond what the file's bytes can hold at the
+        // lowest rate; for WAV and AIFF, whose length the reader counts from the bytes too,
+        // never beyond what it decodes (TagLib rounds to whole seconds).
+        musical::AnnotatedAudioFile song { juce::URL (file) };
+        song.parseTags();
+        const auto shown = song.lengthSecs().count();
+        require (shown >= 0.0 && shown <= musical::AnnotatedAudioFile::longestSongSeconds, "a song's duration is at most a day");
+        require (shown <= static_cast<double> (size) * audio::ReaderPlausibility::maxFramesPerCompressedByte / audio::ReaderPlausibility::minSampleRate,
+                 "a song's duration is no more than its bytes can hold");
+        if (cache != nullptr && (juce::String (extension) == "wav" || juce::String (extension) == "aiff"))
+        {
+            const auto decoded = static_cast<double> (cache->getDetails().lengthInSamples) / cache->getDetails().sampleRate;
+            require (shown <= decoded + 1.0, "an uncompressed song's duration is what its reader decodes");
+        }
+
         if (cache != nullptr)
         {
             cache->startLoadingThumbnail (0, formats, pool.getThumbnailCache(), true);
@@ -81,9 +98,6 @@ inline int runAudioInput (const uint8_t* data, size_t size, const char* extensio
                 audioharness::readAround (*view, length, channels);
             }
         }
-
-        musical::AnnotatedAudioFile song { juce::URL (file) };
-        song.parseTags();
 
         // Destroyed while its loader may still run, as when the UI drops a song.
         if (opened && ! thumbnail.isFullyLoaded())

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 
 #include <juce_events/juce_events.h>
@@ -30,6 +31,9 @@ namespace
             // No shipped presets or songs: the harness reads only what the input holds.
             setenv ("MIXWELL_ASSETS_DIR", folder.getChildFile ("assets").getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_DATA_HOME", folder.getChildFile ("xdg").getFullPathName().toRawUTF8(), 1);
+            // The older data folder the engine migrates from lies below the home folder.
+            folder.getChildFile ("home").createDirectory();
+            setenv ("HOME", folder.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
         }
 
         juce::File folder;
@@ -48,7 +52,7 @@ void initialise()
     // Never destroyed: libFuzzer and the replay end the process with exit(), after which
     // JUCE's singletons may already be gone; only the folder is removed.
     state = new ProcessState();
-    std::atexit ([] { state->folder.deleteRecursively(); });
+    std::atexit ([] { core::deleteFolder (state->folder); });
 }
 
 const juce::File& processFolder()
@@ -60,7 +64,8 @@ const juce::File& processFolder()
 juce::File freshFolder (const juce::String& name)
 {
     auto folder = processFolder().getChildFile (name);
-    folder.deleteRecursively();
+    // Not deleteRecursively: JUCE's walk decodes the names an input made past their end.
+    core::deleteFolder (folder);
     folder.createDirectory();
     return folder;
 }

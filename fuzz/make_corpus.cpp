@@ -15,6 +15,16 @@
 #include "engine/testing/AudioFileFixtures.h"
 #include "engine/testing/MixPlayerFixtures.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -138,6 +148,180 @@ void writeDocumentSeeds (testing::MixPlayerFixture& fixture)
     writeSeed ("bookmarks", "repro-huge-exponent.json", "{\"/music/a.wav\": 1e99999999999}");
     writeSeed ("playlist", "repro-huge-exponent.kvp", "{\"name\": 1e99999999999, \"items\": []}");
     writeSeed ("music_library", "repro-huge-exponent.json", "{\"formatVersion\": 1e99999999999, \"imported\": [], \"removed\": []}");
+}
+
+/** A project envelope around a "Mix" of the given children, with one clip of a song at `id`. */
+std::string projectWith (const std::string& clipAttributes, const std::string& timeline)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MixProject format_version=\"4\" name=\"Repro\" durationSecs=\"1.0\">"
+           "<Mix><MixClips><MixClip " + clipAttributes + " lane=\"0\" masterTempoOn=\"0\" groupId=\"0\">"
+           "<AudioClip bounds=\"0.0,1.0\"><SourceFile id=\"file:///tmp/mixwell-corpus/Song.wav\" light=\"1\"/>"
+           "<LocalBeatMap tempo=\"120.0\" originSecs=\"0.0\" totalDurationSecs=\"600.0\"/></AudioClip></MixClip></MixClips>"
+           "<Timeline>" + timeline + "</Timeline><Structure name=\"Structure\"/><EffectBlocks/></Mix></MixProject>\n";
+}
+
+std::string nested (const std::string& open, int levels, const std::string& close)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<a>";
+    for (int i = 0; i < levels; ++i)
+        text += "</a>";
+    return open + text + close;
+}
+
+/** Seeds far larger than the others, so that mutations reach sizes, counts and depths that
+    small seeds never do: many clips, and documents nested to just within the readers' bound. */
+void writeLargeSeeds (testing::MixPlayerFixture& fixture)
+{
+    testing::MixSongSpec spec;
+    spec.name = "Many";
+    spec.seconds = 1.0;
+    auto song = fixture.makeSong (spec);
+    fixture.mix = std::make_unique<mix::Mix> (fixture.library, fixture.pool);
+    for (int i = 0; i < 200; ++i)
+        fixture.addClip (*song, testing::beatRange (i * 2.0, i * 2.0 + 2.0), i % 4);
+    for (int i = 0; i < 40; ++i)
+        fixture.addTransition (testing::beatRange (i * 10.0 + 1.0, i * 10.0 + 2.0), i % 4);
+    auto project = mix::Project::createNew ("Many", fixture.pool);
+    if (! project->saveValueTreeToMixFile (fixture.mix->state, units::Seconds { 400.0 }))
+        fuzz::fail ("the project did not save");
+    copySeed (project->getMixFile(), "project", "seed-200-clips-40-transitions.kel");
+    project->markDeleted();
+
+    mix::Playlist playlist ("Many Songs");
+    for (int i = 0; i < 300; ++i)
+    {
+        auto entry = std::make_shared<musical::AnnotatedAudioFile> (juce::URL (juce::File ("/media/music/" + juce::String (i) + ".wav")));
+        playlist.add (entry, false);
+    }
+    playlist.setFile (seed ("playlist", "seed-300-songs.kvp"));
+    playlist.saveToFile (false);
+    playlist.cancelPendingSave();
+
+    writeSeed ("project", "seed-nested-100-levels.kel", nested ("<MixProject format_version=\"4\" name=\"Deep\"><Mix>", 98, "</Mix></MixProject>"));
+    writeSeed ("preset", "seed-nested-100-levels.mtp", nested ("<TransitionPreset format_version=\"4\"><Intro>", 98, "</Intro></TransitionPreset>"));
+}
+
+std::string encodedPicture (const char* format, int width, int height)
+{
+    QImage image (width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel (x, y, qRgb (x * 16, y * 16, 128));
+    QByteArray bytes;
+    QBuffer buffer (&bytes);
+    buffer.open (QIODevice::WriteOnly);
+    if (! image.save (&buffer, format))
+        fuzz::fail (juce::String ("could not encode a ") + format);
+    return bytes.toStdString();
+}
+
+/** Cover pictures: alone (the harness puts them into a tag), and inside an MP3's ID3v2 tag and
+    a FLAC's picture block as TagLib writes them (after the first byte that names the format). */
+void writeCoverSeeds (const testing::TempFolder& folder)
+{
+    static int argc = 1;
+    static char name[] = "make_corpus";
+    static char* argv[] = { name, nullptr };
+    const QGuiApplication app (argc, argv);
+
+    const auto png = encodedPicture ("PNG", 8, 8);
+    const auto jpeg = encodedPicture ("JPEG", 16, 12);
+    writeSeed ("cover_picture", "seed-png-8x8", png);
+    writeSeed ("cover_picture", "seed-jpeg-16x12", jpeg);
+    static constexpr char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;";
+    writeSeed ("cover_picture", "seed-gif-1x1", std::string (gif, sizeof (gif) - 1));
+
+    const auto picture = TagLib::ByteVector (jpeg.data(), static_cast<unsigned int> (jpeg.size()));
+    if (const auto mp3 = folder.file ("seed.mp3"); mp3.existsAsFile())
+    {
+        const auto tagged = folder.file ("cover.mp3");
+        mp3.copyFileTo (tagged);
+        TagLib::MPEG::File file (tagged.getFullPathName().toRawUTF8());
+        auto* frame = new TagLib::ID3v2::AttachedPictureFrame();
+        frame->setMimeType ("image/jpeg");
+        frame->setType (TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        frame->setPicture (picture);
+        file.ID3v2Tag (true)->addFrame (frame);
+        file.save();
+        juce::MemoryBlock bytes;
+        tagged.loadFileAsData (bytes);
+        writeSeed ("cover_picture", "seed-mp3-with-jpeg-cover", std::string ("\x01") + std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()));
+    }
+    {
+        const auto tagged = folder.file ("cover.flac");
+        folder.file ("seed-16-stereo.flac").copyFileTo (tagged);
+        TagLib::FLAC::File file (tagged.getFullPathName().toRawUTF8());
+        auto* block = new TagLib::FLAC::Picture();
+        block->setMimeType ("image/png");
+        block->setType (TagLib::FLAC::Picture::FrontCover);
+        block->setData (TagLib::ByteVector (png.data(), static_cast<unsigned int> (png.size())));
+        file.addPicture (block);
+        file.save();
+        juce::MemoryBlock bytes;
+        tagged.loadFileAsData (bytes);
+        writeSeed ("cover_picture", "seed-flac-with-png-cover", std::string ("\x02") + std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()));
+    }
+}
+
+/** The inputs of the faults of the second round of outside checks, each named after what it
+    holds. */
+void writeSecondRoundFaultSeeds()
+{
+    // JUCE's XML reading recursed once per level: 30,000 levels crashed every start.
+    writeSeed ("project", "repro-nested-30000-elements.kel", nested ("<MixProject format_version=\"4\" name=\"Deep\">", 30000, "</MixProject>"));
+    writeSeed ("preset", "repro-nested-30000-elements.mtp", nested ("<TransitionPreset format_version=\"4\">", 30000, "</TransitionPreset>"));
+    // An unknown entity whose text starts with "<" is parsed as markup, and its unfinished
+    // reference read past its end.
+    writeSeed ("preset", "repro-unknown-entity-holding-markup.mtp", "<a>&<b>&#xe;</a>");
+    writeSeed ("project", "repro-unknown-entity-holding-markup.kel", "<MixProject name=\"x\"><Mix>&<b>&#xe;</Mix></MixProject>");
+    // Values that made an export that never ended, or a silent one.
+    writeSeed ("project", "repro-tempo-target-0.001-bpm.kel", projectWith ("rangeOnMix=\"0.0,57.0\"", "<TempoTarget position=\"0.0\" tempo=\"0.001\"/>"));
+    writeSeed ("project", "repro-clip-ending-at-beat-1e12.kel", projectWith ("rangeOnMix=\"0.0,1000000000000.0\"", ""));
+    writeSeed ("project", "repro-clip-gain-inf.kel", projectWith ("rangeOnMix=\"0.0,4.0\" gain=\"inf\"", ""));
+    // A playlist whose items are an object was read as no songs, and saved so.
+    writeSeed ("playlist", "repro-items-an-object.kvp", "{\"name\": \"Gig\", \"items\": {\"0\": {\"id\": \"file:///media/gig/a.wav\", \"light\": true}}}");
+    writeSeed ("playlist", "repro-songs-on-a-missing-drive.kvp",
+               "{\"name\": \"Gig\", \"items\": [{\"id\": \"file:///media/gig-drive/Opening.wav\", \"light\": true}, "
+               "{\"id\": \"file:///media/gig-drive/Closing.flac\", \"light\": true}]}");
+
+    // Text the C interface decoded past its end.
+    writeSeed ("caller_text", "seed-ascii-path", "/home/user/Music/Song.wav");
+    writeSeed ("caller_text", "seed-non-ascii-name", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5");
+    writeSeed ("caller_text", "seed-state-xml", "<TempoTarget position=\"4.0\" tempo=\"124.0\" ramp=\"0\"/>");
+    writeSeed ("caller_text", "repro-path-with-ff-fe-c0-80", "/tmp/abcdefgh\xff\xfe\xc0\x80name.wav");
+    writeSeed ("caller_text", "repro-overlong-nul-in-a-name", "x\xc0\x80" + std::string (40, 'A'));
+    writeSeed ("caller_text", "repro-surrogate-in-a-path", "/tmp/\xed\xa0\x80.wav");
+
+    // Data folders, one entry a line: the path, a tab, the bytes.
+    const auto line = [] (const std::string& path, const std::string& bytes) { return path + "\t" + bytes + "\n"; };
+    writeSeed ("data_folder", "seed-one-of-each-file",
+               line ("state/music_library.json", "{\"formatVersion\": 1, \"imported\": [], \"removed\": []}")
+                   + line ("mix_library/Mix/Mix.kel", projectWith ("rangeOnMix=\"0.0,4.0\"", "<TempoTarget position=\"0.0\" tempo=\"124.0\"/>"))
+                   + line ("playlist_library/Gig.kvp", "{\"name\": \"Gig\", \"items\": [{\"id\": \"file:///media/a.wav\", \"light\": true}]}")
+                   + line ("transition_library/Fade.mtp", "<TransitionPreset format_version=\"4\" tags=\"intro\" length=\"8\"/>")
+                   + line ("mix_library/.Mix.kel.0123456789abcdef.tmp", "<MixProject") + "stems/\n");
+    writeSeed ("data_folder", "repro-overlong-utf8-folder-in-mix-library",
+               line ("mix_library/x\xc0\x80" + std::string (40, 'A') + "/Mix.kel", "<MixProject format_version=\"4\" name=\"x\"/>"));
+    writeSeed ("data_folder", "repro-invalid-utf8-names-in-every-folder",
+               line ("playlist_library/\xff\xfe.kvp", "{}") + line ("transition_library/\xc0\x80.mtp", "<a/>")
+                   + line ("mix_library/\xed\xa0\x80/\xed\xa0\x80.kel", "<MixProject/>") + line ("state/\x80", ""));
+    writeSeed ("data_folder", "repro-every-damaged-file-at-once",
+               line ("mix_library/Deep/Deep.kel", nested ("<MixProject format_version=\"4\" name=\"Deep\">", 30000, "</MixProject>"))
+                   + line ("transition_library/Entity.mtp", "<a>&<b>&#xe;</a>")
+                   + line ("playlist_library/Wrong.kvp", "{\"name\": \"Wrong\", \"items\": {}}")
+                   + line ("state/music_library.json", "{\"imported\": [ damaged"));
+
+    writeSeed ("ui_preferences", "seed-every-kind",
+               "{\n    \"importedAnyMusic\": {\"kind\": \"Bool\", \"value\": true},\n"
+               "    \"timelineBeatsDivision\": {\"kind\": \"Int\", \"value\": 16},\n"
+               "    \"mixClipLaneMaxHeight\": {\"kind\": \"Double\", \"value\": 180.5},\n"
+               "    \"mixEditorBottomPanelHeight\": {\"kind\": \"Double\", \"value\": 300},\n"
+               "    \"export_path\": {\"kind\": \"String\", \"value\": \"/home/user/Music\"}\n}\n");
+    writeSeed ("ui_preferences", "seed-wrong-kinds",
+               "{\"timelineBeatsDivision\": {\"kind\": \"Double\", \"value\": 16.5}, \"mixClipLaneMaxHeight\": {\"kind\": \"Int\", \"value\": -3},"
+               " \"showAudioCPUMeter\": {\"kind\": \"Bool\", \"value\": \"yes\"}}");
 }
 
 void writeFaultSeeds()
@@ -271,8 +455,11 @@ int main (int argc, char** argv)
         testing::MixPlayerFixture fixture;
         writeDocumentSeeds (fixture);
         writeAudioSeeds (fixture.folder);
+        writeLargeSeeds (fixture);
+        writeCoverSeeds (fixture.folder);
     }
     writeFaultSeeds();
+    writeSecondRoundFaultSeeds();
     writeParameterSeeds();
     std::printf ("make_corpus: wrote %s\n", corpus.getFullPathName().toRawUTF8());
     return 0;

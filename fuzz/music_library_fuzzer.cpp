@@ -1,7 +1,7 @@
 // A library file as the user may be handed it. A file that reads is loaded, sorted by every
 // column both ways, saved and read into a second library, which must save the same text; a
 // damaged file is kept (its bytes, in place or in the copy beside it) when the library
-// starts from it.
+// starts from it. A remembered duration is a plausible one.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -78,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const juce::ScopedLock hold (library.lock);
         checkSorts (library.userFiles);
         checkSorts (library.removedFiles);
+        for (const auto* list : { &library.userFiles, &library.removedFiles })
+            for (const auto& song : *list)
+                if (const auto duration = song->lastDuration())
+                    fuzz::require (duration->count() >= 0.0 && duration->count() <= musical::AnnotatedAudioFile::longestSongSeconds,
+                                   "a song's remembered duration is one its reader would believe");
     }
 
     const auto saved = savedText (library);

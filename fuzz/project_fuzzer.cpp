@@ -1,6 +1,8 @@
 // A project file as the user may be handed it: listed by the project library, its mix loaded
 // (through the format upgrades), rendered for a few blocks, saved and loaded again. A file
-// that loads saves a mix that loads equal; a file that does not load keeps its bytes.
+// that loads saves a mix that loads equal; a file that does not load keeps its bytes. Every
+// duration it shows is plausible: a number no larger than a mix of the furthest beat at the
+// slowest tempo can last.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -25,6 +27,12 @@ struct Environment
     audio::FileCachePool pool { formats };
     musical::AudioFileLibrary songs { formats };
 };
+
+bool isPlausibleDuration (units::Seconds duration)
+{
+    const auto longest = units::furthestUsableBeat * 60.0 / units::lowestUsableBpm;
+    return duration.count() >= 0.0 && duration.count() <= longest;
+}
 
 void render (const mix::Mix& built)
 {
@@ -65,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     bool loaded = false;
     {
         mix::Project project (file, env.pool);
+        fuzz::require (isPlausibleDuration (project.getDurationSecs()), "a listed project's duration is plausible");
         if (auto* mix = project.isValid() ? project.loadMix (env.songs) : nullptr)
         {
             loaded = true;
+            fuzz::require (isPlausibleDuration (mix->totalDurationInSecs()), "a loaded mix's length is plausible");
             render (*mix);
 
             const auto saved = mix->state.createCopy();

@@ -6,11 +6,14 @@
 #include <QJsonValue>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -19,6 +22,8 @@ namespace toolkit
 namespace
 {
     constexpr const char* kindNames[] = { "Bool", "Int", "Double", "String" };
+
+    std::atomic<PreferenceStore::SyncFunction> syncFunction { &::fsync };
 
     std::filesystem::path absoluteEnvironmentPath (const char* name)
     {
@@ -65,6 +70,52 @@ namespace
         return std::nullopt;
     }
 
+    /** Writes the bytes into "<file>.tmp", syncs them to the device, renames the temporary file
+        over the file and syncs the folder, so that neither a crash nor a power cut leaves a
+        file emptied or cut short: the page cache would otherwise hold the new bytes while the
+        rename already reached the disk. On any failure the file stays as it was and the
+        temporary file goes. */
+    bool writeSafely (const std::filesystem::path& file, const char* data, size_t numBytes)
+    {
+        std::error_code error;
+        std::filesystem::create_directories (file.parent_path(), error);
+        auto temporary = file;
+        temporary += ".tmp";
+
+        const int descriptor = ::open (temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (descriptor < 0)
+            return false;
+
+        bool written = true;
+        for (size_t done = 0; written && done < numBytes;)
+        {
+            const auto result = ::write (descriptor, data + done, numBytes - done);
+            if (result < 0 && errno == EINTR)
+                continue;
+            written = result > 0;
+            if (written)
+                done += static_cast<size_t> (result);
+        }
+        written = written && syncFunction.load() (descriptor) == 0;
+        written = ::close (descriptor) == 0 && written;
+
+        if (written)
+            std::filesystem::rename (temporary, file, error);
+        if (! written || error)
+        {
+            std::filesystem::remove (temporary, error);
+            return false;
+        }
+
+        // The new name lives in the folder; a folder that cannot be synced still holds it.
+        if (const int folder = ::open (file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0)
+        {
+            syncFunction.load() (folder);
+            ::close (folder);
+        }
+        return true;
+    }
+
     bool readWhole (const std::filesystem::path& file, QByteArray& contents)
     {
         std::ifstream stream (file, std::ios::binary);
@@ -77,6 +128,11 @@ namespace
         return ! stream.bad();
     }
 } // namespace
+
+PreferenceStore::SyncFunction PreferenceStore::exchangeSyncFunction (SyncFunction replacement)
+{
+    return syncFunction.exchange (replacement);
+}
 
 std::filesystem::path PreferenceStore::defaultFile()
 {
@@ -235,20 +291,7 @@ void PreferenceStore::saveLoop()
         }
         const auto bytes = QJsonDocument (object).toJson (QJsonDocument::Indented);
 
-        std::error_code error;
-        std::filesystem::create_directories (path.parent_path(), error);
-        auto temporary = path;
-        temporary += ".tmp";
-        bool written = false;
-        {
-            std::ofstream stream (temporary, std::ios::binary | std::ios::trunc);
-            stream.write (bytes.constData(), bytes.size());
-            stream.flush();
-            written = static_cast<bool> (stream);
-        }
-        if (written)
-            std::filesystem::rename (temporary, path, error);
-        if (! written || error)
+        if (! writeSafely (path, bytes.constData(), static_cast<size_t> (bytes.size())))
             std::fprintf (stderr, "Mixwell: preferences could not be saved to %s\n", path.c_str());
 
         lock.lock();

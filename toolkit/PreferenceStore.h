@@ -24,9 +24,10 @@ namespace toolkit
     as {"kind": "Bool" | "Int" | "Double" | "String", "value": ...}.
 
     The whole file is read once into an in-memory table. A write updates the table and returns;
-    a saver thread of the store writes the table to a temporary file and renames it over the
-    real one, so a crash mid-save leaves the previous file whole. Writes coming faster than
-    saves are folded into the next save. A read of a key stored with another kind gives nothing.
+    a saver thread of the store writes the table to a temporary file, syncs it to the device,
+    renames it over the real one and syncs the folder, so that neither a crash nor a power cut
+    mid-save leaves anything but the previous file or the new one, whole. Writes coming faster
+    than saves are folded into the next save. A read of a key stored with another kind gives nothing.
 
     Threads: every member may be called from any thread (the table is guarded by a mutex that
     the saver holds only while it copies the table). */
@@ -77,6 +78,12 @@ public:
     const std::filesystem::path& file() const { return path; }
 
     static Kind kindOf (const Value& value) { return static_cast<Kind> (value.index()); }
+
+    /** The call that makes a saved file's bytes, and then its folder's new entry, durable:
+        fsync unless a test put another in place (it sees each file as it is synced, or makes
+        the sync fail). Returns the one it replaced; exchange it while no save runs. */
+    using SyncFunction = int (*) (int fileDescriptor);
+    static SyncFunction exchangeSyncFunction (SyncFunction replacement);
 
 private:
     explicit PreferenceStore (std::filesystem::path file, std::map<std::string, Value> initial);

@@ -14,6 +14,43 @@ namespace
     {
         return file.existsAsFile() && ::access (file.getFullPathName().toRawUTF8(), X_OK) == 0;
     }
+
+    /** The file stream the writer writes through, telling the recorder of any write or flush
+        that did not reach the file. */
+    class FailureNoticingStream final : public juce::OutputStream
+    {
+    public:
+        FailureNoticingStream (std::unique_ptr<juce::FileOutputStream> fileStream, std::atomic<bool>& failureFlag)
+            : file (std::move (fileStream)), failed (failureFlag)
+        {
+        }
+
+        ~FailureNoticingStream() override
+        {
+            file->flush();
+            check (true);
+        }
+
+        bool write (const void* data, size_t numBytes) override { return check (file->write (data, numBytes)); }
+        void flush() override
+        {
+            file->flush();
+            check (true);
+        }
+        juce::int64 getPosition() override { return file->getPosition(); }
+        bool setPosition (juce::int64 position) override { return check (file->setPosition (position)); }
+
+    private:
+        bool check (bool succeeded)
+        {
+            if (! succeeded || file->getStatus().failed())
+                failed = true;
+            return succeeded;
+        }
+
+        std::unique_ptr<juce::FileOutputStream> file;
+        std::atomic<bool>& failed;
+    };
 } // namespace
 
 StreamFileRecorder::StreamFileRecorder() = default;
@@ -81,13 +118,15 @@ bool StreamFileRecorder::open (const juce::File& file, const juce::String& forma
     if (outputFile.existsAsFile())
         outputFile.deleteFile();
 
-    auto stream = std::make_unique<juce::FileOutputStream> (outputFile, streamBufferBytes);
-    if (! stream->openedOk())
+    auto fileStream = std::make_unique<juce::FileOutputStream> (outputFile, streamBufferBytes);
+    if (! fileStream->openedOk())
     {
         core::logError ("Audio Recorder:  Can't create file output stream at: " + outputFile.getFullPathName());
         return false;
     }
     writingOwnFile = true;
+    streamFailed = false;
+    auto stream = std::make_unique<FailureNoticingStream> (std::move (fileStream), streamFailed);
 
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate, 2,
                                                                               bitDepth, {}, qualityIndex));
@@ -131,7 +170,7 @@ bool StreamFileRecorder::finish()
 {
     const auto hadWriter = hasWriter();
     closeWriter();
-    const auto complete = hadWriter && outputFile.existsAsFile() && outputFile.getSize() > 0;
+    const auto complete = hadWriter && ! writeFailed() && outputFile.existsAsFile() && outputFile.getSize() > 0;
     if (! complete)
         discard();
     writingOwnFile = false;

@@ -49,9 +49,15 @@ public:
     std::function<void()> afterWriterWritesBlock;
 
     /** Writes out what the writer still holds and closes the file. True when there was a
-        writer and the file is complete and not empty (the MP3 encoder runs here, and fails
-        only by leaving nothing behind). */
+        writer, every byte reached the file and it is not empty (the MP3 encoder runs here, and
+        fails only by leaving nothing behind); otherwise the file is deleted. */
     bool finish();
+
+    /** Whether a write to the file failed since the last `open` (a full disk, a file grown
+        beyond what the system allows): the file is incomplete, and so is every byte after.
+        JUCE's writers ignore their stream's failures, so the stream remembers them. Any
+        thread. */
+    bool writeFailed() const noexcept { return streamFailed.load(); }
 
     /** Closes any writer and deletes the file it was writing. Files this recorder did not open
         are never touched. */
@@ -95,5 +101,7 @@ private:
     std::atomic<juce::AudioFormatWriter::ThreadedWriter*> activeWriter { nullptr };
     /** Set while `outputFile` is a file this recorder made and has not finished. */
     bool writingOwnFile = false;
+    /** Set by the file's stream (on the writer thread) when a write or flush fails. */
+    std::atomic<bool> streamFailed { false };
 };
 } // namespace kelvo::audio

@@ -62,12 +62,12 @@ void deviceManager_setDevice (const char* name)
     // Only a device of the list is tried: an empty name would close the output, another
     // unknown one would lose the open device before it is found missing.
     const auto wanted = capi::textFromCaller (name);
-    if (wanted.isEmpty() || ! outputDeviceNames (engine->deviceManager).contains (wanted))
+    if (! wanted.has_value() || wanted->isEmpty() || ! outputDeviceNames (engine->deviceManager).contains (*wanted))
         return;
 
     const auto previous = engine->deviceManager.getAudioDeviceSetup();
     auto changed = previous;
-    changed.outputDeviceName = wanted;
+    changed.outputDeviceName = *wanted;
     applySetup (engine->deviceManager, previous, changed);
 }
 

@@ -175,18 +175,22 @@ void playlistLibrary_clearLibraryUpdateCallback()
 
 void playlist_assignChangeCallback (PlaylistHandle playlist, void (*playlistChanged) (void), const char* key)
 {
+    const auto keyText = textFromCaller (key);
+    if (! keyText.has_value())
+        return;
+
     // Unlike the other slots, the old listener goes before the new one is made.
     auto& slot = listenerSlots().playlistListener;
     clearSlot (slot);
-    slot = std::make_unique<PlaylistListener> (*reinterpret_cast<mix::Playlist*> (playlist), playlistChanged,
-                                               textFromCaller (key));
+    slot = std::make_unique<PlaylistListener> (*reinterpret_cast<mix::Playlist*> (playlist), playlistChanged, *keyText);
 }
 
 void playlist_clearChangeCallback (PlaylistHandle playlist, const char* key)
 {
+    const auto keyText = textFromCaller (key);
     auto& slot = listenerSlots().playlistListener;
-    if (slot != nullptr && &slot->getSubject() == reinterpret_cast<mix::Playlist*> (playlist)
-        && slot->key == textFromCaller (key))
+    if (keyText.has_value() && slot != nullptr && &slot->getSubject() == reinterpret_cast<mix::Playlist*> (playlist)
+        && slot->key == *keyText)
         clearSlot (slot);
 }
 

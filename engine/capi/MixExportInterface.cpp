@@ -53,8 +53,8 @@ const char* mix_beginExport (MixHandle mix, const char* fileName, const char* fo
 {
     auto* exporter = exporterOf (mix);
     const auto folder = kelvo::capi::fileFromAbsolutePath (folderPath);
-    const auto name = kelvo::capi::textFromCaller (fileName);
-    const auto formatName = kelvo::capi::textFromCaller (format);
+    const auto name = kelvo::capi::textFromCaller (fileName).value_or (juce::String());
+    const auto formatName = kelvo::capi::textFromCaller (format).value_or (juce::String());
 
     if (exporter == nullptr || folder == juce::File() || name.isEmpty() || formatName.isEmpty())
         return "";

@@ -98,7 +98,7 @@ Interval* structureIntervalOf (Mix& mix, StructureIntervalHandle handle)
 
 juce::Range<Beats> beatRange (double start, double end) { return { Beats { start }, Beats { end } }; }
 
-bool isUsableTempo (double bpm) { return std::isfinite (bpm) && bpm > 0.0; }
+bool isUsableTempo (double bpm) { return kelvo::units::isUsableTempo (kelvo::units::Tempo { bpm }); }
 } // namespace
 
 //==============================================================================
@@ -482,10 +482,13 @@ void mix_addInterval (MixHandle handle, StructureIntervalHandle intervalHandle)
 
 void mix_addNewInterval (MixHandle handle, TimeSpan span, const char* name, int16_t intensity)
 {
+    const auto intervalName = kelvo::capi::textFromCaller (name);
+    if (! intervalName.has_value())
+        return;
+
     auto& mix = mixOf (handle);
     const auto end = std::max (span.start, span.start + span.length);
-    auto node = Interval::makeNewNode (kelvo::capi::textFromCaller (name), kelvo::mix::Intensity { intensity },
-                                       beatRange (span.start, end));
+    auto node = Interval::makeNewNode (*intervalName, kelvo::mix::Intensity { intensity }, beatRange (span.start, end));
     mix.addInterval (std::make_unique<Interval> (node, &mix.undoContext, mix.structure));
 }
 
@@ -631,13 +634,15 @@ const char* mix_defaultTransitionPresetId (MixHandle mix)
 
 void mix_setDefaultTransitionPresetId (MixHandle mix, const char* presetId)
 {
-    writeThroughUndo (mixOf (mix).defaultTransitionPresetId, kelvo::capi::textFromCaller (presetId));
+    if (const auto id = kelvo::capi::textFromCaller (presetId))
+        writeThroughUndo (mixOf (mix).defaultTransitionPresetId, *id);
 }
 
 //==============================================================================
 void mix_beginNewTransaction (MixHandle mix, const char* name)
 {
-    mixOf (mix).undoContext.undoManager.beginNewTransaction (kelvo::capi::textFromCaller (name));
+    if (const auto transactionName = kelvo::capi::textFromCaller (name))
+        mixOf (mix).undoContext.undoManager.beginNewTransaction (*transactionName);
 }
 
 bool mix_canUndo (MixHandle mix) { return mixOf (mix).undoContext.undoManager.canUndo(); }

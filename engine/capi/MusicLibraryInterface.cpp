@@ -103,10 +103,14 @@ void musicLibrary_queueToImportUserAudioFile (const char* path)
     if (songs == nullptr || path == nullptr)
         return;
 
-    const auto file = fileFromAbsolutePath (path);
+    const auto text = textFromCaller (path);
+    if (! text.has_value())
+        return;
+
+    const auto file = fileFromAbsolutePath (*text);
     if (file == juce::File())
     {
-        kelvo::core::logError ("Refused relative path: " + textFromCaller (path));
+        kelvo::core::logError ("Refused relative path: " + *text);
         return;
     }
     songs->queueToImport (file);

@@ -84,7 +84,8 @@ const char* playlist_name (PlaylistHandle handle)
 void playlist_changeName (PlaylistHandle handle, const char* name)
 {
     if (auto* playlist = playlistOf (handle); playlist != nullptr && name != nullptr)
-        playlist->changeName (textFromCaller (name));
+        if (const auto newName = textFromCaller (name))
+            playlist->changeName (*newName);
 }
 
 int64_t playlist_nrOfSongs (PlaylistHandle handle)

@@ -52,9 +52,10 @@ void mixProjectLibrary_sort()
 ProjectHandle mixProjectLibrary_createNewProject (const char* name)
 {
     auto* e = engine();
-    if (e == nullptr || name == nullptr)
+    const auto typedName = kelvo::capi::textFromCaller (name);
+    if (e == nullptr || ! typedName.has_value())
         return nullptr;
-    return handleOf (&e->projectLibrary.createNewProject (kelvo::capi::textFromCaller (name)));
+    return handleOf (&e->projectLibrary.createNewProject (*typedName));
 }
 
 ProjectHandle mixProjectLibrary_duplicateProject (ProjectHandle project)
@@ -169,6 +170,8 @@ void mixProject_unloadMix (ProjectHandle project, bool force)
 
 void mixProject_renameTo (ProjectHandle project, const char* name)
 {
-    if (project != nullptr && name != nullptr)
-        projectOf (project)->renameTo (kelvo::capi::textFromCaller (name));
+    if (project == nullptr)
+        return;
+    if (const auto newName = kelvo::capi::textFromCaller (name))
+        projectOf (project)->renameTo (*newName);
 }

@@ -1,6 +1,7 @@
 #include "engine/capi/SongInfoRecord.h"
 #include "engine/capi/kelvo_song_info.h"
 
+#include <algorithm>
 #include <cmath>
 
 using kelvo::capi::beatMapOwnerOf;
@@ -10,10 +11,21 @@ using kelvo::units::Seconds;
 
 namespace
 {
+// A whole number of beats as an index: a time or a grid far beyond any song (a NaN, 1e300
+// seconds) gives a count that no int64_t holds, whose conversion is undefined; such counts
+// stop at ±2^62 (a NaN is 0).
+int64_t indexOf (double wholeBeats)
+{
+    constexpr double furthest = 4611686018427387904.0;
+    if (std::isnan (wholeBeats))
+        return 0;
+    return static_cast<int64_t> (std::clamp (wholeBeats, -furthest, furthest));
+}
+
 // Half away from zero, as the grid's indexes are counted.
 int64_t roundedIndex (double beats)
 {
-    return static_cast<int64_t> (std::round (beats));
+    return indexOf (std::round (beats));
 }
 
 // Reads of a grid work on a copy taken under its owner's guard: analysis may replace a song's
@@ -104,7 +116,7 @@ BeatIndexRange beatMap_indexRangeOfBeatsWithin (BeatMapHandle handle, double sta
 {
     return readGrid (handle, BeatIndexRange { 0, 0 }, [=] (const BeatMap& grid) {
         const auto wholeBeatAt = [&grid] (double secs) {
-            return std::max<int64_t> (0, static_cast<int64_t> (std::floor (grid.beatAt (Seconds { secs }).count())));
+            return std::max<int64_t> (0, indexOf (std::floor (grid.beatAt (Seconds { secs }).count())));
         };
         const auto first = wholeBeatAt (startSecs);
         const auto last = wholeBeatAt (std::max (endSecs, startSecs));
@@ -121,7 +133,7 @@ int64_t beatMap_nrOfBeats (BeatMapHandle handle)
         const double whole = std::floor (beats);
         const double fraction = beats - whole;
         const double snapped = fraction < 0.05 ? whole : fraction > 0.95 ? whole + 1.0 : beats;
-        return static_cast<int64_t> (std::ceil (snapped));
+        return indexOf (std::ceil (snapped));
     });
 }
 
@@ -180,7 +192,7 @@ int16_t beatMap_countInBarForBeatIndex (BeatMapHandle handle, int64_t beatIndex)
                 t -= beatsInPrevious;
             }
         }
-        return static_cast<int16_t> (std::trunc (std::fmod (t, 4.0)));
+        return std::isfinite (t) ? static_cast<int16_t> (std::trunc (std::fmod (t, 4.0))) : int16_t { 0 };
     });
 }
 

@@ -37,7 +37,8 @@ void structure_rename (StructureHandle handle, const char* name)
     auto* structure = structureOf (handle);
     if (structure == nullptr || name == nullptr)
         return;
-    structure->name.setValue (kelvo::capi::textFromCaller (name), structure->name.effectiveUndoManager());
+    if (const auto newName = kelvo::capi::textFromCaller (name))
+        structure->name.setValue (*newName, structure->name.effectiveUndoManager());
 }
 
 int64_t structure_numIntervals (StructureHandle handle)
@@ -65,7 +66,8 @@ void structureInterval_rename (StructureIntervalHandle handle, const char* name)
     auto* interval = intervalOf (handle);
     if (interval == nullptr || name == nullptr)
         return;
-    interval->name.setValue (kelvo::capi::textFromCaller (name), interval->name.effectiveUndoManager());
+    if (const auto newName = kelvo::capi::textFromCaller (name))
+        interval->name.setValue (*newName, interval->name.effectiveUndoManager());
 }
 
 int16_t structureInterval_intensity (StructureIntervalHandle handle)

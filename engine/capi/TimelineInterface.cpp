@@ -41,7 +41,7 @@ bool contains (const Timeline& timeline, const TempoTarget* target)
     refused with the same line the timeline logs. */
 bool isUsableTempo (double bpm)
 {
-    if (std::isfinite (bpm) && bpm > 0.0)
+    if (kelvo::units::isUsableTempo (kelvo::units::Tempo { bpm }))
         return true;
     kelvo::core::logError ("Refused tempo target with invalid tempo: " + juce::String (bpm));
     return false;

@@ -97,7 +97,10 @@ TransitionEffectHandle transitionEffect_fromUniqueId (const char* uniqueId, MixC
     if (transition == nullptr)
         return nullptr;
 
-    const auto id = capi::textFromCaller (uniqueId);
+    const auto text = capi::textFromCaller (uniqueId);
+    if (! text.has_value())
+        return nullptr;
+    const auto& id = *text;
 
     for (auto kindIndex = 0; kindIndex <= static_cast<int> (effect::StateKind::reverb); ++kindIndex)
     {

@@ -65,8 +65,12 @@ ClipTransitionPresetHandle clipTransitionPresetLibrary_createPreset (ClipTransit
     const auto savedLength = std::isfinite (length) ? static_cast<double> (length) : 0.0;
 
     using kelvo::capi::textFromCaller;
-    return handleOf (l->createPreset (textFromCaller (name), isEffectBlock, textFromCaller (introStateXml),
-                                      textFromCaller (outroStateXml), savedLength));
+    const auto presetName = textFromCaller (name);
+    const auto intro = presetName ? textFromCaller (introStateXml) : std::nullopt;
+    const auto outro = intro ? textFromCaller (outroStateXml) : std::nullopt;
+    if (! outro.has_value())
+        return nullptr;
+    return handleOf (l->createPreset (*presetName, isEffectBlock, *intro, *outro, savedLength));
 }
 
 ClipTransitionPresetHandle clipTransitionPresetLibrary_duplicatePreset (ClipTransitionPresetLibraryHandle library,
@@ -132,7 +136,8 @@ double mixClipTransitionPreset_length (ClipTransitionPresetHandle preset)
 void mixClipTransitionPreset_renameTo (ClipTransitionPresetHandle preset, const char* newName)
 {
     if (auto* p = presetOf (preset); p != nullptr)
-        p->renameTo (kelvo::capi::textFromCaller (newName));
+        if (const auto name = kelvo::capi::textFromCaller (newName))
+            p->renameTo (*name);
 }
 
 const char* mixClipTransitionPreset_stateXml (ClipTransitionPresetHandle preset)

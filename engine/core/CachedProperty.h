@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <type_traits>
 
@@ -126,7 +127,15 @@ private:
     T readFromTree() const
     {
         if (const auto* stored = stateTree.getPropertyPointer (propertyId))
-            return VarConverter<T>::fromVar (*stored);
+        {
+            auto value = VarConverter<T>::fromVar (*stored);
+            // A file may hold "inf" or "nan" where a number belongs: no gain, level or position
+            // of the engine is meant by it, and fed on it would make the output silent or NaN.
+            if constexpr (std::is_floating_point_v<T>)
+                if (! std::isfinite (value))
+                    return fallback;
+            return value;
+        }
 
         return fallback;
     }

@@ -1,5 +1,7 @@
 #include "engine/core/DataFolders.h"
 
+#include "engine/core/Utf8Text.h"
+
 #include <cstdlib>
 
 namespace kelvo
@@ -8,8 +10,8 @@ namespace
 {
     juce::String environmentValue (const char* name)
     {
-        const char* value = std::getenv (name);
-        return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+        // A value that is not valid UTF-8 names no folder the engine could write to.
+        return core::textFromUtf8 (std::getenv (name)).value_or (juce::String());
     }
 
     bool isAbsolute (const juce::String& path) { return path.startsWithChar ('/'); }

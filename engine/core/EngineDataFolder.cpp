@@ -1,7 +1,9 @@
 #include "engine/core/EngineDataFolder.h"
 
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
+#include "engine/core/Utf8Text.h"
 
 namespace kelvo
 {
@@ -10,7 +12,18 @@ bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs)
     if (! file.existsAsFile())
         return false;
 
-    auto text = file.loadFileAsString();
+    // A file that is not UTF-8 is left as it stands: JUCE would decode it past its end, and a
+    // rewrite would keep less than it holds.
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+    auto decoded = core::textFromUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (! decoded.has_value())
+    {
+        core::logError ("Left a file that is not valid UTF-8 as it is: " + file.getFullPathName());
+        return false;
+    }
+    auto text = std::move (*decoded);
     bool anyReplaced = false;
     for (const auto& [oldText, newText] : pairs)
     {
@@ -38,8 +51,8 @@ namespace
 
     void rewriteEvery (const juce::File& folder, const juce::String& pattern, const UrlPairs& pairs)
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles))
-            replaceOldUrlsInFile (entry.getFile(), pairs);
+        for (const auto& file : core::listFolder (folder, true, pattern, juce::File::findFiles | juce::File::ignoreHiddenFiles))
+            replaceOldUrlsInFile (file, pairs);
     }
 } // namespace
 
@@ -51,7 +64,7 @@ bool migrateOlderDataFolder (const juce::File& olderRoot, const juce::File& data
         return false;
 
     dataRoot.createDirectory();
-    if (! olderRoot.copyDirectoryTo (dataRoot))
+    if (! core::copyFolder (olderRoot, dataRoot))
     {
         // Rewriting would point the stored URLs at files that never arrived.
         core::logError ("Failed to copy the older data folder: " + olderRoot.getFullPathName());
@@ -64,9 +77,8 @@ bool migrateOlderDataFolder (const juce::File& olderRoot, const juce::File& data
         const auto folder = olderRoot.getChildFile (folderName);
         if (! folder.isDirectory())
             continue;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        for (const auto& oldFile : core::listFolder (folder, true, "*", juce::File::findFiles))
         {
-            const auto oldFile = entry.getFile();
             const auto newFile = dataRoot.getChildFile (oldFile.getRelativePathFrom (olderRoot));
             pairs.emplace_back (juce::URL (oldFile).toString (true), juce::URL (newFile).toString (true));
         }

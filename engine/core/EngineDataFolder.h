@@ -12,7 +12,7 @@ using UrlPairs = std::vector<std::pair<juce::String, juce::String>>;
 
 /** Rewrites a text file in place: every pair, in order, replaces each occurrence of its old text
     (case-sensitive) in the text that the earlier pairs left. A file in which no old text occurs
-    is not touched. The new text is written as UTF-8 with "\r\n" line endings to a hidden
+    is not touched, nor is one that is not valid UTF-8 (with an error line). The new text is written as UTF-8 with "\r\n" line endings to a hidden
     temporary file beside the target, which then replaces it; if that cannot be written the
     target keeps its content. Returns whether the file was rewritten. Message thread. */
 bool replaceOldUrlsInFile (const juce::File& file, const UrlPairs& pairs);

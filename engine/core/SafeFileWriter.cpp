@@ -1,5 +1,7 @@
 #include "engine/core/SafeFileWriter.h"
 
+#include "engine/core/FolderListing.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -130,8 +132,8 @@ int removeStaleTemporaries (const juce::File& folder, const juce::String& target
         return 0;
 
     int removed = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, searchSubfolders, "*", juce::File::findFiles))
-        if (isSafeWriteTemporary (entry.getFile(), targetWildcard) && entry.getFile().deleteFile())
+    for (const auto& file : listFolder (folder, searchSubfolders, "*", juce::File::findFiles))
+        if (isSafeWriteTemporary (file, targetWildcard) && file.deleteFile())
             ++removed;
     return removed;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/Trash.h"
 
+#include "engine/core/FolderListing.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,13 +77,13 @@ namespace
             return true;
 
         // Another file system: copy, then remove the original only once the copy is whole.
-        if (item.copyDirectoryTo (target) && item.deleteRecursively())
+        if (core::copyFolder (item, target) && core::deleteFolder (item))
             return true;
 
         if (! item.exists())
             return true;
 
-        target.deleteRecursively();
+        core::deleteFolder (target);
         return false;
     }
 } // namespace

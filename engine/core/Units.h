@@ -53,6 +53,31 @@ private:
     double bpm = 0.0;
 };
 
+/** The tempos the engine renders: every conversion between beats and seconds divides by the
+    tempo, a beat at 0.001 BPM lasts more than sixteen hours, and at 1e300 BPM every count of
+    beats overflows. Beat grids, tempo targets and the C interface refuse any other tempo, as
+    they refuse one that is not a number. */
+inline constexpr double lowestUsableBpm = 1.0;
+inline constexpr double highestUsableBpm = 1000.0;
+
+constexpr bool isUsableTempo (Tempo tempo) noexcept
+{
+    // Also false for NaN.
+    return tempo.beatsPerMinute() >= lowestUsableBpm && tempo.beatsPerMinute() <= highestUsableBpm;
+}
+
+/** The furthest a position or a length on a timeline may reach, in beats or seconds: a mix of a
+    million beats lasts 139 hours at 120 BPM, yet its sample counts stay far inside 64 bits.
+    Stored positions beyond it read as the bound (a damaged file's 1e300 would overflow every
+    sample count made of it). */
+inline constexpr double furthestUsableBeat = 1.0e6;
+
+/** The value within [−furthestUsableBeat, furthestUsableBeat]; NaN stays NaN. */
+constexpr double withinUsableBeats (double value) noexcept
+{
+    return value > furthestUsableBeat ? furthestUsableBeat : value < -furthestUsableBeat ? -furthestUsableBeat : value;
+}
+
 /** A duration in seconds, for interfaces that must not mix seconds with beats or samples. */
 using Seconds = std::chrono::duration<double>;
 

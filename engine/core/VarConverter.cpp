@@ -1,5 +1,7 @@
 #include "engine/core/VarConverter.h"
 
+#include <cmath>
+
 namespace kelvo::core::rangetext
 {
 juce::String format (double start, double end)
@@ -12,6 +14,7 @@ std::pair<double, double> parse (const juce::String& text)
 {
     const auto first = text.upToFirstOccurrenceOf (",", false, false);
     const auto second = text.fromFirstOccurrenceOf (",", false, false).upToFirstOccurrenceOf (",", false, false);
-    return { first.getDoubleValue(), second.getDoubleValue() };
+    const auto bounded = [] (double value) { return std::isfinite (value) ? units::withinUsableBeats (value) : 0.0; };
+    return { bounded (first.getDoubleValue()), bounded (second.getDoubleValue()) };
 }
 } // namespace kelvo::core::rangetext

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 namespace kelvo::core
 {
@@ -31,12 +33,20 @@ struct VarConverter<bool>
     static bool fromVar (const juce::var& v) { return static_cast<bool> (v); }
 };
 
-/** Held as a double in the tree, so a float written reads back exactly. */
+/** Held as a double in the tree, so a float written reads back exactly. A stored double
+    beyond float's range reads as the infinity of its sign (a conversion to float that does
+    not fit is undefined). */
 template <>
 struct VarConverter<float>
 {
     static juce::var toVar (float v) { return static_cast<double> (v); }
-    static float fromVar (const juce::var& v) { return static_cast<float> (static_cast<double> (v)); }
+    static float fromVar (const juce::var& v)
+    {
+        const auto value = static_cast<double> (v);
+        if (std::abs (value) > static_cast<double> (std::numeric_limits<float>::max()))
+            return value > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+        return static_cast<float> (value);
+    }
 };
 
 template <>
@@ -61,7 +71,7 @@ template <>
 struct VarConverter<units::Beats>
 {
     static juce::var toVar (units::Beats v) { return v.count(); }
-    static units::Beats fromVar (const juce::var& v) { return units::Beats { static_cast<double> (v) }; }
+    static units::Beats fromVar (const juce::var& v) { return units::Beats { units::withinUsableBeats (static_cast<double> (v)) }; }
 };
 
 template <>
@@ -77,7 +87,9 @@ namespace rangetext
     juce::String format (double start, double end);
 
     /** The two leading numbers of "start,end"; a missing or non-numeric piece reads as 0,
-        pieces after the second are ignored. */
+        pieces after the second are ignored. A number that is not finite reads as 0, one beyond
+        units::furthestUsableBeat as that bound: no position or length the engine renders lies
+        beyond it, and a sample count made of a larger one would overflow. */
     std::pair<double, double> parse (const juce::String& text);
 } // namespace rangetext
 

@@ -1,5 +1,7 @@
 #include "engine/core/XmlReader.h"
 
+#include "engine/core/Utf8Text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +100,253 @@ std::optional<std::string> withBoundedExponents (std::string_view text)
     return bounded;
 }
 
+bool isAsciiWhitespace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+bool isAsciiNameChar (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':'
+           || c == '.';
+}
+
+/** Whether a reference starting at text[at] ("&...") is one JUCE expands without a document
+    type: one of the five predefined entities (JUCE ignores their case), or a decimal or
+    hexadecimal character reference to a character a string can hold (not NUL, no surrogate,
+    at most U+10FFFF). Sets `length` to the reference's bytes, ";" included. */
+bool isKnownReference (std::string_view text, size_t at, size_t& length)
+{
+    const auto rest = text.substr (at + 1);
+    for (const std::string_view name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+    {
+        if (rest.size() >= name.size()
+            && std::equal (name.begin(), name.end(), rest.begin(),
+                           [] (char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char> (b - 'A' + 'a') : b); }))
+        {
+            length = name.size() + 1;
+            return true;
+        }
+    }
+
+    if (rest.empty() || rest.front() != '#')
+        return false;
+
+    const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+    size_t i = hex ? 2 : 1;
+    uint32_t value = 0;
+    const auto firstDigit = i;
+    for (; i < rest.size() && i - firstDigit < 8; ++i)
+    {
+        const char c = rest[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * (hex ? 16u : 10u) + static_cast<uint32_t> (digit);
+    }
+
+    if (i == firstDigit || i >= rest.size() || rest[i] != ';')
+        return false;
+    if (value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+        return false;
+
+    length = i + 2;
+    return true;
+}
+
+/** Walks the text as JUCE's parser reads the document element, without building anything,
+    and says whether JUCE may be given it: no element nested deeper than
+    XmlReader::maxDepth (JUCE recurses once per level, and so does everything that later walks
+    the element or its tree), and no reference JUCE would expand into text it parses again or
+    read past (an unknown entity, whose text JUCE parses as markup when it starts with "<";
+    an unfinished or out-of-range character reference). Where JUCE's reading of a malformed
+    tag would go on in ways the walk would have to guess (a "<" without a name, an attribute
+    without "=" or quotes, a stray character in a tag, a name with characters beyond ASCII)
+    the text is refused too: the engine writes none of these. Text after the document element is not read, as JUCE
+    does not read it. */
+class StructureCheck
+{
+public:
+    explicit StructureCheck (std::string_view documentText) : text (documentText) {}
+
+    bool accepts()
+    {
+        skipSpaceAndComments();
+        if (at ('<'))
+            element(); // false when the walk ended early: JUCE's reading ends there too
+        return result;
+    }
+
+private:
+    std::string_view text;
+    size_t pos = 0;
+    size_t depth = 0;
+    bool result = true;
+
+    bool at (char c) const { return pos < text.size() && text[pos] == c; }
+    bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
+
+    /** Moves past `marker`; false (at the end) when it does not come. */
+    bool skipPast (std::string_view marker)
+    {
+        const auto found = text.find (marker, pos);
+        pos = found == std::string_view::npos ? text.size() : found + marker.size();
+        return found != std::string_view::npos;
+    }
+
+    /** JUCE's skipping of white space, which also skips comments and processing instructions. */
+    void skipSpaceAndComments()
+    {
+        for (;;)
+        {
+            while (pos < text.size() && isAsciiWhitespace (text[pos]))
+                ++pos;
+            if (startsWith ("<!--"))
+                pos += 4, skipPast ("-->");
+            else if (startsWith ("<?"))
+                pos += 2, skipPast ("?>");
+            else
+                return;
+        }
+    }
+
+    size_t nameLength() const
+    {
+        size_t end = pos;
+        while (end < text.size() && isAsciiNameChar (text[end]))
+            ++end;
+        return end - pos;
+    }
+
+    bool refuse()
+    {
+        result = false;
+        return false;
+    }
+
+    bool reference()
+    {
+        size_t length = 0;
+        if (! isKnownReference (text, pos, length))
+            return refuse();
+        pos += length;
+        return true;
+    }
+
+    /** An element at "<"; false when the walk ends (refused, or the text ended). */
+    bool element()
+    {
+        ++pos;
+        if (nameLength() == 0)
+            skipSpaceAndComments();
+        // JUCE steps over a "<" without a name and reads on in the element around it, a way
+        // of its own this walk does not follow.
+        const auto name = nameLength();
+        if (name == 0)
+            return refuse();
+        if (++depth > XmlReader::maxDepth)
+            return refuse();
+        pos += name;
+
+        for (;;)
+        {
+            skipSpaceAndComments();
+            if (startsWith ("/>"))
+            {
+                pos += 2;
+                --depth;
+                return true;
+            }
+            if (at ('>'))
+            {
+                ++pos;
+                return children();
+            }
+            if (pos >= text.size())
+                return false;
+            if (! attribute())
+                return false;
+        }
+    }
+
+    bool attribute()
+    {
+        const auto name = nameLength();
+        if (name == 0)
+            return refuse();
+        pos += name;
+        skipSpaceAndComments();
+        if (! at ('='))
+            return refuse();
+        ++pos;
+        skipSpaceAndComments();
+        if (! at ('"') && ! at ('\''))
+            return refuse();
+
+        const char quote = text[pos++];
+        while (pos < text.size() && text[pos] != quote)
+        {
+            if (text[pos] == '&')
+            {
+                if (! reference())
+                    return false;
+            }
+            else
+                ++pos;
+        }
+        if (pos >= text.size())
+            return false; // unmatched quotes end JUCE's reading
+        ++pos;
+        return true;
+    }
+
+    /** The content of an element up to and past its closing tag. */
+    bool children()
+    {
+        for (;;)
+        {
+            skipSpaceAndComments();
+            if (pos >= text.size())
+                return false;
+
+            if (startsWith ("</"))
+            {
+                const auto closed = skipPast (">");
+                --depth;
+                return closed;
+            }
+            if (startsWith ("<![CDATA["))
+            {
+                pos += 9;
+                if (! skipPast ("]]>"))
+                    return false;
+                continue;
+            }
+            if (at ('<'))
+            {
+                if (! element())
+                    return false;
+                continue;
+            }
+
+            // A block of text, up to the next tag.
+            while (pos < text.size() && text[pos] != '<')
+            {
+                if (text[pos] == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else
+                    ++pos;
+            }
+        }
+    }
+};
+
 /** Bounds the exponents of every attribute of the element and of all within it; false when an
     element repeats an attribute. JUCE keeps both, and an element reads the first where a tree
     made of it reads the last, so a file that loads would save another mix. */
@@ -131,57 +380,6 @@ bool boundAttributes (juce::XmlElement& root)
 }
 } // namespace
 
-bool XmlReader::isValidUtf8 (const void* data, size_t numBytes) noexcept
-{
-    const auto* bytes = static_cast<const uint8_t*> (data);
-    size_t i = 0;
-
-    while (i < numBytes)
-    {
-        const auto lead = bytes[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        size_t extra = 0;
-        uint8_t low = 0x80, high = 0xbf; // the range of the first continuation byte
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead == 0xe0)
-            extra = 2, low = 0xa0;
-        else if (lead == 0xed)
-            extra = 2, high = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef)
-            extra = 2;
-        else if (lead == 0xf0)
-            extra = 3, low = 0x90;
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            extra = 3;
-        else if (lead == 0xf4)
-            extra = 3, high = 0x8f;
-        else
-            return false;
-
-        if (numBytes - i <= extra)
-            return false;
-
-        if (bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-
-        for (size_t k = 2; k <= extra; ++k)
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += extra + 1;
-    }
-
-    return true;
-}
-
 bool XmlReader::isAcceptable (const juce::String& text)
 {
     // JUCE keeps its strings as UTF-8 here, so these are the very bytes the parser walks.
@@ -198,7 +396,10 @@ bool XmlReader::isAcceptable (const juce::String& text)
 
     // A document type may declare entities, whose text JUCE parses again without the newline
     // parseText() adds.
-    return rest.find ("<?") == std::string_view::npos && rest.find ("<!DOCTYPE") == std::string_view::npos;
+    if (rest.find ("<?") != std::string_view::npos || rest.find ("<!DOCTYPE") != std::string_view::npos)
+        return false;
+
+    return StructureCheck (rest).accepts();
 }
 
 std::unique_ptr<juce::XmlElement> XmlReader::parseText (const juce::String& text, bool onlyOuterElement)

@@ -15,7 +15,11 @@ namespace kelvo::core
     sees it: invalid UTF-8, any "<?" after the XML declaration and any "<!DOCTYPE" (the engine
     writes neither) are refused, and the text handed on ends in a newline. An element that
     repeats an attribute is refused too: JUCE keeps both, which an element and a tree made of
-    it read differently (the engine never writes one). A refused
+    it read differently (the engine never writes one). So is a document nested deeper than
+    maxDepth (JUCE's parser, and everything that walks an element or a tree, recurses once per
+    level: 30,000 levels overflow the stack) and one with a reference other than the five
+    predefined entities and finished character references (JUCE parses an unknown entity's
+    text as markup, and reads past the end of it). A refused
     document is reported exactly as one that does not parse (a null element, an invalid tree);
     the caller writes its error line. JUCE's number reading overflows an int (undefined
     behaviour) on an exponent of ten or more digits, wherever an attribute is later read as a
@@ -26,6 +30,9 @@ class XmlReader
 {
 public:
     XmlReader() = delete;
+
+    /** The deepest nesting of elements read; the engine's files nest about a dozen levels. */
+    static constexpr size_t maxDepth = 128;
 
     /** The document element of a file; null when the file cannot be read, is refused or does
         not parse. The caller owns the element. */
@@ -42,12 +49,10 @@ public:
     static juce::ValueTree treeFromText (const juce::String& text);
 
     /** True when the text may be handed to JUCE's parser: valid UTF-8, no processing
-        instruction after the declaration and no document type declaration. */
+        instruction after the declaration, no document type declaration, no element deeper
+        than maxDepth, no reference JUCE cannot expand safely and no tag JUCE reads in a way
+        of its own (an attribute without "=" and quotes, a name beyond ASCII). */
     static bool isAcceptable (const juce::String& text);
-
-    /** Strict UTF-8 (no overlong forms, surrogates or code points above U+10FFFF, no sequence
-        cut short by the end). Reads exactly numBytes. */
-    static bool isValidUtf8 (const void* data, size_t numBytes) noexcept;
 
 private:
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, bool onlyOuterElement);

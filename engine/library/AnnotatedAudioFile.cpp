@@ -1,12 +1,15 @@
 #include "engine/library/AnnotatedAudioFile.h"
 
 #include "engine/audio/FileCache.h"
+#include "engine/audio/ReaderPlausibility.h"
 #include "engine/core/DataFolders.h"
-#include "engine/core/XmlReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Utf8Text.h"
 #include "engine/library/AnnotatedAudioFileListeners.h"
 
 #include <juce_events/juce_events.h>
 
+#include <taglib/aifffile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
@@ -15,6 +18,7 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tfilestream.h>
+#include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
@@ -57,8 +61,11 @@ namespace
                 bytes.push_back (text[i]);
             }
         }
-        return bytes.find ("//") != std::string::npos && ! core::XmlReader::isValidUtf8 (bytes.data(), bytes.size());
+        return bytes.find ("//") != std::string::npos && ! core::isValidUtf8 (bytes.data(), bytes.size());
     }
+
+    static_assert (AnnotatedAudioFile::longestSongSeconds == audio::ReaderPlausibility::longestSeconds,
+                   "a song's length is believed as far as its reader believes it");
 
     juce::File factoryMusicFolder() { return factoryAssetsRootDirectory().getChildFile ("factory_music"); }
     juce::File importedAudioFolder() { return userAssetsRootDirectory().getChildFile ("imported_audio"); }
@@ -151,6 +158,17 @@ namespace
         std::optional<int> lengthInSeconds;
     };
 
+    /** The bytes of one frame of a WAV or AIFF file, or 0 for a compressed format. */
+    int bytesPerUncompressedFrame (const TagLib::AudioProperties& properties)
+    {
+        int bits = 0;
+        if (const auto* wav = dynamic_cast<const TagLib::RIFF::WAV::Properties*> (&properties))
+            bits = wav->bitsPerSample();
+        else if (const auto* aiff = dynamic_cast<const TagLib::RIFF::AIFF::Properties*> (&properties))
+            bits = aiff->bitsPerSample();
+        return bits > 0 ? properties.channels() * ((bits + 7) / 8) : 0;
+    }
+
     std::optional<ReadTags> readTags (const juce::File& file)
     {
         if (! file.existsAsFile())
@@ -161,10 +179,29 @@ namespace
             return std::nullopt;
 
         ReadTags tags;
-        tags.artist = juce::String::fromUTF8 (ref.tag()->artist().toCString (true));
-        tags.title = juce::String::fromUTF8 (ref.tag()->title().toCString (true));
-        if (ref.audioProperties() != nullptr)
-            tags.lengthInSeconds = ref.audioProperties()->lengthInSeconds();
+        // TagLib passes on a lone surrogate of a UTF-16 tag in its UTF-8.
+        tags.artist = core::withReplacementCharacters (ref.tag()->artist().toCString (true));
+        tags.title = core::withReplacementCharacters (ref.tag()->title().toCString (true));
+        if (const auto* properties = ref.audioProperties())
+        {
+            // The readers' own rules (ReaderPlausibility): no song beyond a day, and no more
+            // frames than the file's bytes can hold: for WAV and AIFF the bytes over the frame
+            // size, otherwise however well compressed.
+            // (For a compressed file a rate the readers refuse counts as their lowest.)
+            const auto seconds = properties->lengthInSeconds();
+            const auto bytes = static_cast<double> (file.getSize());
+            const auto frameBytes = bytesPerUncompressedFrame (*properties);
+            const auto rate = static_cast<double> (properties->sampleRate());
+            const auto capacity = frameBytes > 0 && rate > 0.0
+                                    ? bytes / frameBytes / rate
+                                    : bytes * static_cast<double> (audio::ReaderPlausibility::maxFramesPerCompressedByte)
+                                          / std::max (rate, audio::ReaderPlausibility::minSampleRate);
+            if (seconds >= 0 && seconds <= AnnotatedAudioFile::longestSongSeconds && seconds <= capacity)
+                tags.lengthInSeconds = seconds;
+            else
+                core::logError ("Ignored the implausible length in the tags of " + file.getFullPathName() + ": "
+                                + juce::String (seconds) + " s");
+        }
         return tags;
     }
 
@@ -377,6 +414,9 @@ std::optional<units::Seconds> AnnotatedAudioFile::lastDuration() const
 
 void AnnotatedAudioFile::setLastDuration (std::optional<units::Seconds> duration)
 {
+    if (duration.has_value() && ! (duration->count() >= 0.0 && duration->count() <= longestSongSeconds))
+        duration.reset();
+
     const std::scoped_lock lock (mutex);
     rememberedDuration = duration;
 }

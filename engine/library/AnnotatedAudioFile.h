@@ -124,8 +124,14 @@ public:
 
     //==============================================================================
     /** Tags. parseTags reads artist, title and length from the file inside its bookmark
-        scope; a file that cannot be read keeps artist and title and gets length 0. Any thread. */
+        scope; a file that cannot be read keeps artist and title and gets length 0. The length
+        is the one the audio reader would believe of the file: TagLib takes it from the header
+        as it stands, and a length beyond longestSongSeconds or beyond what the file's bytes
+        can hold is read as 0, with one error line. Any thread. */
     void parseTags();
+
+    /** The longest song the engine reads (the audio readers refuse a longer one). */
+    static constexpr double longestSongSeconds = 24.0 * 60.0 * 60.0;
     juce::String artist() const;
     juce::String title() const;
     void setArtistAndTitle (const juce::String& artist, const juce::String& title);
@@ -159,6 +165,8 @@ public:
     std::optional<bool> light() const;
     void setLight (std::optional<bool>);
     std::optional<units::Seconds> lastDuration() const;
+    /** A duration that is not a number from 0 to longestSongSeconds (a damaged record) leaves
+        lastDuration absent. */
     void setLastDuration (std::optional<units::Seconds>);
     std::optional<units::Tempo> lastBpm() const;
     /** Keeps only a tempo above 0; any other value leaves lastBpm absent. */

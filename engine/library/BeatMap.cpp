@@ -30,7 +30,7 @@ BeatMap::BeatMap (std::vector<BeatRegion> regionList, units::Seconds totalDurati
 
 bool BeatMap::isUsableTempo (units::Tempo tempo) noexcept
 {
-    return std::isfinite (tempo.beatsPerMinute()) && tempo.beatsPerMinute() > 0.0;
+    return units::isUsableTempo (tempo);
 }
 
 double BeatMap::periodOf (size_t region) const noexcept

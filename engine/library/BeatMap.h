@@ -39,7 +39,7 @@ public:
     BeatMap (const BeatMap&) = default;
     BeatMap& operator= (const BeatMap&) = default;
 
-    /** Whether a tempo can drive a grid: finite and above 0 beats per minute. */
+    /** Whether a tempo can drive a grid: one the engine renders (units::isUsableTempo). */
     static bool isUsableTempo (units::Tempo tempo) noexcept;
 
     /** The beats of the song: the beat at the total duration, but at least one. */

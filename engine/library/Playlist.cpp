@@ -23,6 +23,35 @@ namespace
     {
         return std::find (list.begin(), list.end(), song) != list.end();
     }
+
+    /** The shape the writer gives a playlist file: an object whose "name", when there, is a
+        text and whose "items", when there, is an array of objects, each naming its song by a
+        text "id". A file of another shape would load as less than it holds (an "items" object
+        as no songs at all), and the next save would write that less over it. */
+    bool hasPlaylistShape (const juce::var& root)
+    {
+        // (An array counts as an object to juce::var.)
+        if (root.getDynamicObject() == nullptr)
+            return false;
+        if (const auto& name = root.getProperty ("name", {}); ! name.isVoid() && ! name.isString())
+            return false;
+        const auto& items = root.getProperty ("items", {});
+        if (items.isVoid())
+            return true;
+        if (! items.isArray())
+            return false;
+        for (const auto& item : *items.getArray())
+            if (item.getDynamicObject() == nullptr || ! item.getProperty ("id", {}).isString())
+                return false;
+        return true;
+    }
+
+    std::shared_ptr<musical::AnnotatedAudioFile> importNow (musical::AudioFileLibrary& library,
+                                                          const musical::AnnotatedAudioFile& stored)
+    {
+        library.queueToImport (stored.getLocalFile());
+        return library.userFileAt (library.beginImportingQueuedFiles (false, false));
+    }
 } // namespace
 
 Playlist::Playlist() : Playlist ("Empty Playlist")
@@ -262,7 +291,7 @@ std::unique_ptr<Playlist> Playlist::readFromFile (const juce::File& playlistFile
     playlist->file = playlistFile;
 
     juce::var root;
-    if (const auto parsed = core::JsonReader::parse (playlistFile, root); parsed.failed() || ! root.isObject())
+    if (const auto parsed = core::JsonReader::parse (playlistFile, root); parsed.failed() || ! hasPlaylistShape (root))
     {
         musical::keepCopyOfUnreadableFile (playlistFile);
         root = juce::var();
@@ -277,7 +306,7 @@ std::unique_ptr<Playlist> Playlist::readFromFile (const juce::File& playlistFile
     {
         for (const auto& item : *items)
         {
-            const auto stored = musical::AnnotatedAudioFile::fromLightJSON (item);
+            std::shared_ptr<musical::AnnotatedAudioFile> stored = musical::AnnotatedAudioFile::fromLightJSON (item);
             auto url = stored->getURL();
 
             if (! url.getLocalFile().existsAsFile())
@@ -297,17 +326,16 @@ std::unique_ptr<Playlist> Playlist::readFromFile (const juce::File& playlistFile
                     song->addListener (playlist.get());
                 playlist->songs.push_back (std::move (song));
             }
-            else if (stored->existsOnDisk())
+            else if (auto imported = stored->existsOnDisk() ? importNow (library, *stored) : nullptr)
             {
-                library.queueToImport (stored->getLocalFile());
-                if (auto imported = library.userFileAt (library.beginImportingQueuedFiles (false, false)))
-                    playlist->songs.push_back (std::move (imported));
-                else
-                    changed = true; // the import refused the file (too long, say)
+                playlist->songs.push_back (std::move (imported));
             }
             else
             {
-                changed = true;
+                // Not found now (a drive not mounted, a library file that was kept aside) or
+                // refused by the import: the entry stays as the file holds it, and shows as
+                // missing. Dropping it here would lose it from the file at the next save.
+                playlist->songs.push_back (std::move (stored));
             }
         }
     }

@@ -104,11 +104,13 @@ public:
 
     /** Reads one playlist file into a new playlist whose file it is. Each entry is resolved to
         the library's song of its location (through the library's relocated locations when its
-        file moved); an entry the library lacks but whose file exists is imported; other
-        entries are dropped. A changed playlist is written back at once. A file that cannot be
-        read gives an empty playlist named "Unspecified", and a copy of the file is kept (see
-        keepCopyOfUnreadableFile). Call before the playlist is shared; any thread that may use
-        the library. */
+        file moved); an entry the library lacks but whose file exists is imported; any other
+        entry (its file missing now, or refused by the import) stays as the file holds it, a
+        song that is not on disk. A playlist whose locations were relocated is written back at
+        once. A file that cannot be read, or not as a playlist (an "items" that is not an array
+        of songs, a "name" that is not a text), gives an empty playlist named "Unspecified",
+        and a copy of the file is kept (see keepCopyOfUnreadableFile). Call before the
+        playlist is shared; any thread that may use the library. */
     static std::unique_ptr<Playlist> readFromFile (const juce::File& playlistFile, musical::AudioFileLibrary& library);
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #include "engine/library/PlaylistFile.h"
 
 #include "engine/core/DataFolders.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/Log.h"
 
@@ -37,9 +38,6 @@ std::vector<juce::File> listPlaylistFiles (const juce::File& folder)
 {
     core::removeStaleTemporaries (folder, "*.kvp");
 
-    std::vector<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.kvp", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        files.push_back (entry.getFile());
-    return files;
+    return core::listFolder (folder, false, "*.kvp", juce::File::findFiles | juce::File::ignoreHiddenFiles);
 }
 } // namespace kelvo::mix

@@ -1,4 +1,5 @@
 #include "engine/core/DataFolders.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/library/AnnotationAnalysis.h"
 #include "engine/library/AnnotationAnalysisPool.h"
@@ -75,11 +76,11 @@ namespace
         explicit StemWorkFolder (const juce::File& root)
             : area (root.getChildFile (workAreaName)), folder (area.getChildFile ("new")), previous (area.getChildFile ("previous"))
         {
-            area.deleteRecursively();
+            core::deleteFolder (area);
             folder.createDirectory();
         }
 
-        ~StemWorkFolder() { area.deleteRecursively(); }
+        ~StemWorkFolder() { core::deleteFolder (area); }
 
         StemWorkFolder (const StemWorkFolder&) = delete;
         StemWorkFolder& operator= (const StemWorkFolder&) = delete;

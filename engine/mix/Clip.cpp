@@ -144,7 +144,7 @@ std::optional<units::Tempo> Clip::localTempo() const
 
     const auto tempo = audioClip->getBeatMap()->tempoIfConstant();
 
-    if (! std::isfinite (tempo.beatsPerMinute()) || tempo.beatsPerMinute() <= 0.0)
+    if (! units::isUsableTempo (tempo))
         return std::nullopt;
 
     return tempo;

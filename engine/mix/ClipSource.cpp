@@ -5,6 +5,8 @@
 #include "engine/library/AudioFileLibrary.h"
 #include "engine/library/BeatMap.h"
 #include "engine/mix/Clip.h"
+
+#include "engine/core/Log.h"
 #include "engine/mix/Mix.h"
 #include "engine/mix/MixIdentifiers.h"
 
@@ -76,7 +78,11 @@ std::unique_ptr<audio::Clip> Clip::buildAudioClipFromState (const juce::ValueTre
     std::shared_ptr<audio::FileCache> fileCache;
 
     if (song != nullptr && song->existsOnDisk() && ! song->isLight())
-        fileCache = mix.fileCachePool.addFile (*song);
+        fileCache = mix.fileCachePool.addFile (*song); // a file its reader refuses has its line there
+    else if (song != nullptr && song->existsOnDisk() && song->analysisFailed())
+        // A song whose file no reader took was never analysed, so it stays light: the clip
+        // cannot play, and the user should learn why.
+        core::logError ("Cannot play a clip of " + song->getLocalFile().getFullPathName() + ": its file could not be read");
 
     std::unique_ptr<audio::BeatMapInterface> grid;
 

@@ -54,8 +54,12 @@ void ClipTransitionPreset::parseTagsAndLength()
     const auto root = core::XmlReader::parseOuterElement (file);
     length.reset();
 
+    // Still listed, so that the user sees it and can remove it; its state reads as none.
     if (root == nullptr)
+    {
+        core::logError ("Could not read preset file: " + file.getFullPathName());
         return;
+    }
 
     if (const auto tagText = root->getStringAttribute (ids::tags); tagText.isNotEmpty())
     {

@@ -1,5 +1,6 @@
 #include "engine/mix/ClipTransitionPresetLibrary.h"
 
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/Trash.h"
@@ -29,10 +30,10 @@ void ClipTransitionPresetLibrary::appendPresetsBelow (const juce::File& folder)
     // What an interrupted preset save left goes before the folder is read.
     core::removeStaleTemporaries (folder, juce::String ("*") + ClipTransitionPreset::fileExtension, true);
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, juce::String ("*") + ClipTransitionPreset::fileExtension,
-                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    for (const auto& file : core::listFolder (folder, true, juce::String ("*") + ClipTransitionPreset::fileExtension,
+                                              juce::File::findFiles | juce::File::ignoreHiddenFiles))
     {
-        auto& preset = *presets.emplace_back (std::make_unique<ClipTransitionPreset> (entry.getFile()));
+        auto& preset = *presets.emplace_back (std::make_unique<ClipTransitionPreset> (file));
         preset.parseTagsAndLength();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/audio/FileCachePool.h"
 #include "engine/core/DataFolders.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/XmlReader.h"
@@ -77,7 +78,10 @@ Project::Project (const juce::File& file, audio::FileCachePool& pool) : fileCach
     }
 
     name = outer->getStringAttribute (ids::name);
-    durationSecs = units::Seconds { outer->getDoubleAttribute (ids::durationSecs) };
+    // Only listed, never rendered: a value no mix can last ("inf", a negative one) reads as 0.
+    const auto duration = outer->getDoubleAttribute (ids::durationSecs);
+    const auto longest = units::furthestUsableBeat * 60.0 / units::lowestUsableBpm;
+    durationSecs = units::Seconds { duration >= 0.0 && duration <= longest ? duration : 0.0 };
 }
 
 Project::Project (const juce::File& file, audio::FileCachePool& pool, const juce::String& typedName)
@@ -144,13 +148,13 @@ std::unique_ptr<Project> Project::duplicate (const Project& source, const musica
     const auto target = copyFolder ? sourceFolder.getSiblingFile (uniqueName) : mixLibrary.getChildFile (uniqueName);
     const auto copiedFile = target.getChildFile (source.mixFile.getFileName());
 
-    const auto copied = copyFolder ? sourceFolder.copyDirectoryTo (target)
+    const auto copied = copyFolder ? core::copyFolder (sourceFolder, target)
                                    : target.createDirectory() && source.mixFile.copyFileTo (copiedFile);
 
     if (! copied)
     {
         core::logError ("Failed to duplicate project to: " + target.getFullPathName());
-        target.deleteRecursively();
+        core::deleteFolder (target);
         return nullptr;
     }
 

@@ -1,5 +1,7 @@
 #include "engine/mix/ProjectFileNames.h"
 
+#include "engine/core/FolderListing.h"
+
 namespace kelvo::mix
 {
 juce::String safeFileNameFor (const juce::String& typedName)
@@ -31,8 +33,8 @@ bool isOwnProjectFolder (const juce::File& folder, const juce::File& ownFile, co
     if (libraryFolder == juce::File() || ! folder.isAChildOf (libraryFolder))
         return false;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*.kel", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        if (entry.getFile() != ownFile)
+    for (const auto& file : core::listFolder (folder, true, "*.kel", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+        if (file != ownFile)
             return false;
 
     return true;

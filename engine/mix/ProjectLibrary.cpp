@@ -1,5 +1,6 @@
 #include "engine/mix/ProjectLibrary.h"
 
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/SafeFileWriter.h"
 #include "engine/core/Trash.h"
@@ -37,11 +38,13 @@ void ProjectLibrary::fill (const musical::AudioFileLibrary& library)
     // The projects are gone, so no save of theirs is under way.
     core::removeStaleTemporaries (folder, juce::String ("*") + Project::fileExtension, true);
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, juce::String ("*") + Project::fileExtension,
-                                                            juce::File::findFiles | juce::File::ignoreHiddenFiles))
+    for (const auto& file : core::listFolder (folder, true, juce::String ("*") + Project::fileExtension,
+                                              juce::File::findFiles | juce::File::ignoreHiddenFiles))
     {
-        auto& project = *projects.emplace_back (std::make_unique<Project> (entry.getFile(), fileCachePool));
-        project.loadLightAudioFilesFromFile (library);
+        auto& project = *projects.emplace_back (std::make_unique<Project> (file, fileCachePool));
+        // A file whose envelope cannot be read has had its line; its songs cannot be read either.
+        if (project.isValid())
+            project.loadLightAudioFilesFromFile (library);
     }
 }
 

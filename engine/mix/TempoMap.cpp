@@ -14,8 +14,7 @@ namespace
 
     bool isUsable (const TempoMap::Point& point) noexcept
     {
-        const auto bpm = point.tempo.beatsPerMinute();
-        return std::isfinite (bpm) && bpm > 0.0 && std::isfinite (point.position.count());
+        return units::isUsableTempo (point.tempo) && std::isfinite (point.position.count());
     }
 } // namespace
 

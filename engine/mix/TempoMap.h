@@ -13,8 +13,9 @@ namespace kelvo::mix
 
     The timeline builds a new map whenever its targets change and publishes it through a
     `TempoMap::Publication`; render threads read the published map without a lock. Points are
-    kept sorted by position; a point whose tempo is not a finite number above 0 (a damaged
-    file) or whose position is not finite is left out, so that every result is finite.
+    kept sorted by position; a point whose tempo the engine does not render
+    (units::isUsableTempo: 0, 0.001 or 1e300 BPM from a damaged file) or whose position is not
+    finite is left out, so that every result is finite and no beat lasts for ever.
     Without points the mix runs at 120 beats per minute.
 */
 class TempoMap

@@ -12,7 +12,8 @@ namespace kelvo::mix
     node; the timeline owns it. Message thread only.
 
     A stored "tempo" is read as it is, including 0 or a negative value from a damaged file: code
-    that divides by the tempo must guard against that.
+    that divides by the tempo must guard against that (units::isUsableTempo); the timeline
+    writes one error line for each such target it loads.
 */
 class TempoTarget
 {

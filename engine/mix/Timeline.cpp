@@ -28,8 +28,17 @@ void Timeline::TargetsValueTreeSync::updateAll()
 {
     // Only tempo targets: anything else under "Timeline" would otherwise read as a tempo of 0.
     for (const auto& child : state)
-        if (isTempoTargetNode (child))
-            timeline.targets.push_back (std::make_unique<TempoTarget> (child, timeline.undoContext));
+    {
+        if (! isTempoTargetNode (child))
+            continue;
+
+        auto& target = *timeline.targets.emplace_back (std::make_unique<TempoTarget> (child, timeline.undoContext));
+
+        // A stored tempo the engine cannot render (a damaged file's 0.001 BPM) stays in the
+        // tree, so that the file keeps it, but the published map leaves it out.
+        if (! units::isUsableTempo (target.tempo.get()))
+            core::logError ("Refused tempo target with invalid tempo: " + juce::String (target.tempo.get().beatsPerMinute()));
+    }
 
     timeline.sort();
 }
@@ -121,7 +130,7 @@ TempoTarget* Timeline::insertTempoTarget (std::unique_ptr<TempoTarget> target)
     const double bpm = target->tempo.get().beatsPerMinute();
 
     // Every beats-to-seconds conversion divides by the tempo.
-    if (! std::isfinite (bpm) || bpm <= 0.0)
+    if (! units::isUsableTempo (tempo))
     {
         core::logError ("Refused tempo target with invalid tempo: " + juce::String (bpm));
         return nullptr;

@@ -3,6 +3,7 @@
 #include "engine/audio/StreamFileRecorder.h"
 #include "engine/core/Log.h"
 #include "engine/core/DataFolders.h"
+#include "engine/core/Utf8Text.h"
 #include "engine/mix/Mix.h"
 #include "engine/playback/Player.h"
 
@@ -222,6 +223,20 @@ private:
             return leaveThread;
         }
 
+        lengthInBeats = std::max (lastClipEnd, lastBlockEnd).count() + 1.0;
+
+        // A mix that lasts longer than any export (a tempo or a range from a damaged file)
+        // would fill the disk at tens of megabytes a second before it ended.
+        if (const auto seconds = mix.timeline.readTempoMap()->secondsAt (units::Beats { lengthInBeats }).count();
+            ! (seconds <= AudioExporter::longestExportSeconds))
+        {
+            core::logError ("Export refused: the mix lasts " + juce::String (seconds, 0) + " s, longer than the longest export ("
+                            + juce::String (AudioExporter::longestExportSeconds, 0) + " s): " + settings.file.getFullPathName());
+            stopWithoutFile();
+            core::trace ("::MixAudioExporter: Failed");
+            return leaveThread;
+        }
+
         suspiciousZeroTimestamps.clear();
         finished = false;
         progress = 0.0f;
@@ -230,7 +245,6 @@ private:
         writerWaitsTimedOut = 0;
         delayedRenderSteps = 0;
         recorder.afterWriterWritesBlock = afterWriterWritesBlock;
-        lengthInBeats = std::max (lastClipEnd, lastBlockEnd).count() + 1.0;
 
         // A writer that cannot be made ends the export here, rather than rendering into
         // nowhere for ever.
@@ -268,6 +282,16 @@ private:
         if (player == nullptr)
             return RenderStep::ended;
 
+        // A full disk: what follows would be lost too, and the file is not the mix.
+        if (recorder.writeFailed())
+        {
+            recorder.discard();
+            dropPlayer();
+            publishEnd (false);
+            reportWriteFailure();
+            return RenderStep::ended;
+        }
+
         const auto beatsBefore = player->playheadPositionInBeats().count();
 
         // A chunk still waiting for the writer is part of the file: the end comes after it.
@@ -276,9 +300,15 @@ private:
             const auto complete = recorder.finish();
             dropPlayer();
             publishEnd (complete);
-            if (! complete)
+            if (complete)
+                core::trace ("::MixAudioExporter: Completed");
+            else if (recorder.writeFailed())
+                reportWriteFailure();
+            else
+            {
                 core::logError ("Audio Recorder: The exported file is empty: " + recorder.getOutputFile().getFullPathName());
-            core::trace (complete ? "::MixAudioExporter: Completed" : "::MixAudioExporter: Failed");
+                core::trace ("::MixAudioExporter: Failed");
+            }
             return RenderStep::ended;
         }
 
@@ -356,6 +386,13 @@ private:
         publishEnd (false);
         loadRequested = false;
         writePending = false;
+    }
+
+    void reportWriteFailure()
+    {
+        core::logError ("Export stopped: could not write " + recorder.getOutputFile().getFullPathName()
+                        + " (the disk may be full); the partial file was removed");
+        core::trace ("::MixAudioExporter: Failed");
     }
 
     /** Finished first: a poller that sees the negative progress reads the final result. */
@@ -457,8 +494,8 @@ juce::File AudioExporter::findLameEncoder()
     if (shipped.existsAsFile())
         return shipped;
 
-    if (const auto* path = std::getenv ("PATH"))
-        for (const auto& folder : juce::StringArray::fromTokens (juce::String::fromUTF8 (path), ":", {}))
+    if (const auto path = core::textFromUtf8 (std::getenv ("PATH")))
+        for (const auto& folder : juce::StringArray::fromTokens (*path, ":", {}))
             if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
                 if (const auto candidate = juce::File (folder).getChildFile ("lame"); candidate.existsAsFile())
                     return candidate;

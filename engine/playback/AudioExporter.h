@@ -22,7 +22,9 @@ class Mix;
     export thread in steps (load, render, abort). The controls run on the message thread;
     `progress` and `isFinished` may be polled from any thread. A negative progress means the
     export has stopped; `isFinished` then tells a complete file from an abort or a failure,
-    which leaves no file behind. */
+    which leaves no file behind: a mix longer than longestExportSeconds is refused, and a write
+    that fails (a full disk) stops the export with an error line and removes its partial
+    file. */
 class AudioExporter
 {
 public:
@@ -30,6 +32,11 @@ public:
 
     /** Stereo, 44100 Hz, blocks of up to 8192 samples. */
     static const juce::dsp::ProcessSpec renderSpec;
+
+    /** The longest mix an export renders: twelve hours (at 44100 Hz, 32-bit stereo WAV, about
+        15 GB). A longer one is refused when the export loads it, with an error line and
+        progress −1, and no file is made. */
+    static constexpr double longestExportSeconds = 12.0 * 60.0 * 60.0;
 
     /** `mix` owns the exporter; `exportThread` must be running and outlive it or tell it when
         it goes (the export thread detaches its clients when it dies). */

@@ -2,6 +2,7 @@
 
 #include "engine/core/DataFolders.h"
 #include "engine/core/EngineDataFolder.h"
+#include "engine/core/FolderListing.h"
 #include "engine/core/Log.h"
 #include "engine/library/Playlist.h"
 #include "engine/library/PlaylistFile.h"
@@ -42,10 +43,10 @@ void AudioEngine::loadDataFromDisk()
         const auto mixLibrary = mix::Project::mixLibraryFolder();
         mixLibrary.createDirectory();
         const auto factoryMixes = factoryAssetsRootDirectory().getChildFile ("factory_mixes");
-        for (const auto& entry : juce::RangedDirectoryIterator (factoryMixes, true, "*.kel", juce::File::findFiles))
+        for (const auto& file : core::listFolder (factoryMixes, true, "*.kel", juce::File::findFiles))
         {
-            const auto folder = entry.getFile().getParentDirectory();
-            if (! folder.copyDirectoryTo (mixLibrary.getChildFile (folder.getFileName())))
+            const auto folder = file.getParentDirectory();
+            if (! core::copyFolder (folder, mixLibrary.getChildFile (folder.getFileName())))
                 core::logError ("Failed to copy factory mix: " + folder.getFileName());
         }
     }

@@ -1,5 +1,7 @@
 #include "engine/testing/TempFolder.h"
 
+#include "engine/core/FolderListing.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,7 @@ TempFolder::TempFolder() : folder (makeUniqueFolder())
 
 TempFolder::~TempFolder()
 {
-    folder.deleteRecursively();
+    // Tests leave names there that JUCE's own walk cannot read (not UTF-8).
+    core::deleteFolder (folder);
 }
 } // namespace kelvo::testing

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -162,6 +164,83 @@ TEST_F (PreferenceStoreTest, ANonFiniteDoubleIsReadThisRunButNeverBreaksTheFile)
     EXPECT_EQ (::testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE (store->contains ("mixClipLaneMaxHeight"));
     EXPECT_EQ (store->getDouble ("mixEditorBottomPanelHeight"), 300.0);
+}
+
+namespace
+{
+    /** What each sync of a save saw: the path synced, the file's content and the synced
+        file's content at that moment. Written by the store's saver thread while the test
+        waits in flush(). */
+    struct SyncSeen
+    {
+        fs::path path;
+        std::string fileContent;
+        std::string syncedContent;
+    };
+    fs::path watchedFile;
+    std::vector<SyncSeen> syncsSeen;
+    int syncResult = 0;
+
+    std::string contentOf (const fs::path& path)
+    {
+        std::ifstream stream (path);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    int recordingSync (int descriptor)
+    {
+        std::error_code error;
+        const auto synced = fs::read_symlink ("/proc/self/fd/" + std::to_string (descriptor), error);
+        syncsSeen.push_back ({ synced, contentOf (watchedFile), fs::is_regular_file (synced) ? contentOf (synced) : "" });
+        return syncResult;
+    }
+} // namespace
+
+// A rename can reach the disk before the bytes of the renamed file do: without a sync of the
+// file first, a power cut after the save leaves an empty preferences file.
+TEST_F (PreferenceStoreTest, ASaveSyncsItsBytesBeforeTheRenameAndTheFolderAfterIt)
+{
+    writeFile (file, R"({"kept": {"kind": "Bool", "value": true}})");
+    const auto before = readFile (file);
+    watchedFile = file;
+    const auto previous = toolkit::PreferenceStore::exchangeSyncFunction (&recordingSync);
+
+    for (const int result : { 0, -1 })
+    {
+        SCOPED_TRACE (result);
+        syncsSeen.clear();
+        syncResult = result;
+        ::testing::internal::CaptureStderr();
+        {
+            auto store = toolkit::PreferenceStore::load (file);
+            store->setInt ("timelineBeatsDivision", 16);
+            store->flush();
+        }
+        const auto errors = ::testing::internal::GetCapturedStderr();
+
+        ASSERT_FALSE (syncsSeen.empty());
+        EXPECT_EQ (syncsSeen[0].fileContent, before);
+        EXPECT_NE (syncsSeen[0].syncedContent.find ("timelineBeatsDivision"), std::string::npos);
+        EXPECT_FALSE (fs::exists (folder / "ui_preferences.json.tmp"));
+        if (result == 0)
+        {
+            ASSERT_EQ (syncsSeen.size(), 2u);
+            EXPECT_EQ (syncsSeen[1].path, folder);
+            EXPECT_NE (syncsSeen[1].fileContent.find ("timelineBeatsDivision"), std::string::npos);
+            EXPECT_EQ (errors, "");
+        }
+        else
+        {
+            // A save whose bytes may not have reached the device never replaces the file.
+            EXPECT_EQ (syncsSeen.size(), 1u);
+            EXPECT_EQ (readFile (file), before);
+            EXPECT_NE (errors.find ("preferences could not be saved"), std::string::npos);
+        }
+        writeFile (file, before);
+    }
+    toolkit::PreferenceStore::exchangeSyncFunction (previous);
 }
 
 TEST_F (PreferenceStoreTest, PendingStoreOpensOffTheGuiThreadAndAnswersOnIt)

@@ -1,6 +1,7 @@
 #include "ui/bridge/ArtworkView.h"
 
 #include "ui/bridge/ArtworkLoader.h"
+#include "ui/bridge/CoverPicture.h"
 
 #include <QPainter>
 
@@ -13,7 +14,7 @@ ArtworkView::ArtworkView (Handle<SongHandle> song, ArtworkLoader& loader, QWidge
             return;
         answered = true;
         if (bytes)
-            image = QImage::fromData (*bytes);
+            image = CoverPicture::decode (*bytes);
         update();
     });
 }

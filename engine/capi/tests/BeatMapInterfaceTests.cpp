@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace kelvo;
@@ -108,6 +109,44 @@ TEST (BeatMapHandle, ConversionsAndRanges)
     EXPECT_EQ (backwards.first, 6);
     EXPECT_EQ (backwards.last, 6) << "an end before the start gives last = first";
     EXPECT_EQ (beatMap_indexRangeOfBeatsWithin (grid.handle, -5.0, -1.0).first, 0) << "never below beat 0";
+}
+
+// beatMap_changeBpm (1e300) was accepted and made nrOfBeats INT64_MIN; an index of a NaN time
+// or of a grid position beyond any int64_t was a conversion out of range (undefined). A tempo
+// the engine does not render is refused, and every index stops at ±2^62 (a NaN time at 0).
+TEST (BeatMapHandle, TemposNoGridCanHoldAreRefusedAndIndexesStayInRange)
+{
+    GridSong grid (constantGrid (0.0));
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const double bpm : { 1e300, 0.001, 0.0, -120.0, inf, nan, 1000.5 })
+    {
+        beatMap_changeBpm (grid.handle, bpm);
+        EXPECT_EQ (beatMap_bpm (grid.handle), 120.0) << bpm;
+        EXPECT_EQ (beatMap_nrOfBeats (grid.handle), 600) << bpm;
+    }
+    beatMap_changeBpm (grid.handle, 240.0);
+    EXPECT_EQ (beatMap_nrOfBeats (grid.handle), 1200);
+    beatMap_changeBpm (grid.handle, 120.0);
+
+    constexpr int64_t furthest = int64_t { 1 } << 62;
+    struct Index
+    {
+        double secs;
+        int64_t nearest;
+    };
+    for (const auto& [secs, nearest] : { Index { nan, 0 }, Index { 1e300, furthest }, Index { -inf, -furthest }, Index { inf, furthest } })
+    {
+        EXPECT_EQ (beatMap_nearestBeatIndexTo (grid.handle, secs), nearest) << secs;
+        const auto range = beatMap_indexRangeOfBeatsWithin (grid.handle, 0.0, secs);
+        EXPECT_GE (range.last, range.first) << secs;
+        EXPECT_LE (range.last, furthest) << secs;
+    }
+
+    // Every length up to one beat is one beat, however far below; past 16 the nearest
+    // multiple of 16, also far above.
+    EXPECT_EQ (beats_roundedMusically (-1e300), 1.0);
+    EXPECT_EQ (beats_roundedMusically (1e300), 1e300);
 }
 
 TEST (BeatMapHandle, NullHandleGivesZeros)

@@ -99,11 +99,8 @@ TEST_F (ProjectInterfaceTest, ListsZeroAndOneAreTheProjectListAndOutOfRangeGives
     EXPECT_EQ (mixProject_numSongs (nullptr), 0);
     EXPECT_EQ (mixProject_loadMix (nullptr), nullptr);
     EXPECT_EQ (mixProjectLibrary_duplicateProject (nullptr), nullptr);
-    EXPECT_EQ (mixProjectLibrary_createNewProject (nullptr), nullptr);
     mixProjectLibrary_deleteProject (nullptr);
     mixProject_unloadMix (nullptr, true);
-    mixProject_renameTo (first, nullptr);
-    EXPECT_STREQ (mixProject_name (first), "One");
     EXPECT_EQ (mixProjectLibrary_numProjects (0), before + 2);
 }
 

@@ -32,13 +32,14 @@ TEST (EngineText, OwnedCopiesRoundTripUtf8AndFreeSafely)
 
     const char* cafe = "Caf\xc3\xa9 \xe2\x99\xab";
     const auto text = kelvo::capi::textFromCaller (cafe);
-    EXPECT_EQ (text.length(), 6);
+    ASSERT_TRUE (text.has_value());
+    EXPECT_EQ (text->length(), 6);
 
-    char* copy = kelvo::capi::ownedTextCopy (text);
+    char* copy = kelvo::capi::ownedTextCopy (*text);
     ASSERT_NE (copy, nullptr);
     EXPECT_STREQ (copy, cafe);
     EXPECT_EQ (std::strlen (copy), std::strlen (cafe));
     freeUtf8Pointer (copy);
 
-    EXPECT_TRUE (kelvo::capi::textFromCaller (nullptr).isEmpty());
+    EXPECT_EQ (kelvo::capi::textFromCaller (nullptr), juce::String());
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <set>
 #include <thread>
 
@@ -101,6 +104,44 @@ TEST (CachedProperty, ScalarsSurviveTheTextFormOfTheirFile)
     EXPECT_EQ ((CachedProperty<kelvo::units::Tempo> { reread, "tempo", nullptr, {}, false }.get()),
                kelvo::units::Tempo { 123.456 });
     EXPECT_EQ ((CachedProperty<juce::String> { reread, "name", nullptr, {}, false }.get()), "Intro, part 1");
+}
+
+// A damaged file holds "inf" where a clip's gain belongs (the whole export came out silent),
+// or a position no mix reaches: numbers that are not finite read as the property's default,
+// positions and ranges stop at the furthest beat the engine renders.
+TEST (CachedProperty, NumbersNoMixCanUseReadAsTheDefaultOrTheBound)
+{
+    const auto furthest = kelvo::units::furthestUsableBeat;
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* text;
+        float level;
+        double position;
+        double rangeEnd;
+    } cases[] = {
+        { "inf", -6.0f, furthest, 0.0 },
+        { "-inf", -6.0f, -furthest, 0.0 },
+        { "nan", -6.0f, nan, 0.0 },
+        { "1e999", -6.0f, furthest, 0.0 },
+        { "1e300", -6.0f, furthest, furthest },
+        { "-1e12", -1e12f, -furthest, -furthest },
+        { "2.5", 2.5f, 2.5, 2.5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::ValueTree node { "Node" };
+        node.setProperty ("level", c.text, nullptr);
+        node.setProperty ("position", c.text, nullptr);
+        node.setProperty ("range", juce::String (c.text) + "," + c.text, nullptr);
+        const auto read = throughXml (node);
+        EXPECT_EQ ((AtomicCachedProperty<float> { read, "level", nullptr, -6.0f, false }.get()), c.level);
+        const auto position = (CachedProperty<Beats> { read, "position", nullptr, {}, false }.get()).count();
+        EXPECT_TRUE (position == c.position || (std::isnan (position) && std::isnan (c.position))) << position;
+        const auto range = (CachedProperty<juce::Range<Beats>> { read, "range", nullptr, {}, false }.get());
+        EXPECT_EQ (range.getEnd().count(), c.rangeEnd);
+    }
 }
 
 class CachedPropertyUndo : public ::testing::Test

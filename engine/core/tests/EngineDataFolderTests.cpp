@@ -43,6 +43,13 @@ TEST (ReplaceOldUrlsInFile, LeavesFilesWithoutAMatchAndMissingFilesAlone)
     EXPECT_EQ (bytesOf (file), before);
     EXPECT_EQ (file.getLastModificationTime(), modified);
 
+    // Nor is one that is not UTF-8 (a sequence cut short, then an overlong NUL), matched or not.
+    auto damaged = folder.file ("damaged.kvp");
+    const char bytes[] = "file:///old/a.wav \xc3 \xc0\x80 file:///old/b.wav";
+    damaged.replaceWithData (bytes, sizeof (bytes) - 1);
+    EXPECT_FALSE (kelvo::replaceOldUrlsInFile (damaged, pairs));
+    EXPECT_EQ (bytesOf (damaged), juce::MemoryBlock (bytes, sizeof (bytes) - 1));
+
     EXPECT_FALSE (kelvo::replaceOldUrlsInFile (folder.file ("missing.kvp"), pairs));
     EXPECT_FALSE (folder.file ("missing.kvp").exists());
     EXPECT_FALSE (kelvo::replaceOldUrlsInFile (folder.path(), pairs));

@@ -13,7 +13,9 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace kelvo::musical
 {
@@ -351,6 +353,44 @@ namespace
         EXPECT_EQ (song.artist(), juce::String::fromUTF8 ("Ärtist"));
         EXPECT_EQ (song.title(), juce::String::fromUTF8 ("Tïtle"));
         EXPECT_EQ (song.lengthSecs(), Seconds { 3.0 });
+    }
+
+    // A FLAC whose STREAMINFO claims 2^36 frames showed 1,558,264 s while its reader refused
+    // it; a WAV whose data chunk claims 2 GB is the same lie in another form. A length the
+    // file's bytes cannot hold is not believed: the song's length stays unknown.
+    TEST_F (AnnotatedAudioFileTest, ParseTagsBelievesNoLengthTheBytesCannotHold)
+    {
+        const struct
+        {
+            const char* name;
+            const char* marker;
+            size_t offset; // from the marker
+            std::vector<unsigned char> bytes;
+        } lies[] = {
+            // The low 36 bits of the 8 bytes after the block and frame sizes count the frames.
+            { "streaminfo-claims-2pow36-frames.flac", "fLaC", 21, { 0x0f, 0xff, 0xff, 0xff, 0xff } },
+            { "data-chunk-claims-2-GB.wav", "data", 4, { 0xff, 0xff, 0xff, 0x7f } },
+        };
+        for (const auto& lie : lies)
+        {
+            SCOPED_TRACE (lie.name);
+            const auto file = folders.elsewhere (lie.name);
+            file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (fixtures::writeWithJuce (file, fixtures::sine (440.0, 44100.0), 44100.0, 2, 44100, 16));
+            juce::MemoryBlock data;
+            ASSERT_TRUE (file.loadFileAsData (data));
+            const std::string_view bytes (static_cast<const char*> (data.getData()), data.getSize());
+            ASSERT_NE (bytes.find (lie.marker), std::string_view::npos);
+            const auto at = bytes.find (lie.marker) + lie.offset;
+            ASSERT_LT (at + lie.bytes.size(), bytes.size());
+            for (size_t i = 0; i < lie.bytes.size(); ++i)
+                static_cast<unsigned char*> (data.getData())[at + i] |= lie.bytes[i];
+            ASSERT_TRUE (fixtures::writeBytes (file, data));
+
+            AnnotatedAudioFile song { juce::URL (file) };
+            song.parseTags();
+            EXPECT_LE (song.lengthSecs().count(), 1.0);
+        }
     }
 
     TEST_F (AnnotatedAudioFileTest, UnreadableFileKeepsItsTags)

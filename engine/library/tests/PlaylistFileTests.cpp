@@ -113,7 +113,7 @@ namespace
             const char* text;
             const char* name;
         };
-        const Case cases[] = { { R"({"items": []})", "Unspecified" }, { R"({"name": "Odd", "items": 3})", "Odd" }, { R"({"name": "Bare"})", "Bare" } };
+        const Case cases[] = { { R"({"items": []})", "Unspecified" }, { R"({"name": "Bare"})", "Bare" } };
 
         for (const auto& c : cases)
         {
@@ -144,7 +144,10 @@ namespace
         EXPECT_EQ (storedIds (file), juce::StringArray (AnnotatedAudioFile::identifierFromURL (juce::URL (newPlace))));
     }
 
-    TEST_F (PlaylistFile, EntriesTheLibraryLacksAreImportedOrDropped)
+    // An entry was dropped, and the file rewritten without it, whenever its song could not be
+    // found at that moment (a drive not mounted, a library file kept aside): the song was lost
+    // from the playlist for good. It is kept now, as the file holds it, and shows as missing.
+    TEST_F (PlaylistFile, EntriesTheLibraryLacksAreImportedOrKeptAsTheFileHoldsThem)
     {
         const auto dead = folders.elsewhere ("dead.wav");
         const auto tooLong = folders.elsewhere ("long.wav");
@@ -155,14 +158,26 @@ namespace
         const auto file = writePlaylistItems ("mixed.kvp", { entryFor (dead), entryFor (tooLong), entryFor (fresh), entryFor (fresh) });
         const auto playlist = Playlist::readFromFile (file, library);
 
-        // Listed twice, still twice; the long file was refused by the import.
+        // Listed twice, still twice; the long file was refused by the import and stays an entry
+        // outside the library, as the missing one does.
         ASSERT_EQ (library.userFiles.size(), 1u);
         EXPECT_EQ (library.userFiles.front()->getLocalFile(), fresh);
-        EXPECT_EQ (playlist->getSongs(), (SongList { library.userFiles.front(), library.userFiles.front() }));
+        const auto songs = playlist->getSongs();
+        ASSERT_EQ (songs.size(), 4u);
+        EXPECT_EQ (songs[0]->getLocalFile(), dead);
+        EXPECT_FALSE (songs[0]->existsOnDisk());
+        EXPECT_EQ (songs[1]->getLocalFile(), tooLong);
+        EXPECT_EQ (songs[2], library.userFiles.front());
+        EXPECT_EQ (songs[3], library.userFiles.front());
         EXPECT_EQ (library.filesThatCouldNotBeImported, std::vector<juce::File> { tooLong });
 
-        const auto freshId = AnnotatedAudioFile::identifierFromURL (juce::URL (fresh));
-        EXPECT_EQ (storedIds (file), juce::StringArray (freshId, freshId));
+        // Nothing was relocated: the file is not written.
+        const auto idOf = [] (const juce::File& f) { return AnnotatedAudioFile::identifierFromURL (juce::URL (f)); };
+        EXPECT_EQ (storedIds (file), juce::StringArray (idOf (dead), idOf (tooLong), idOf (fresh), idOf (fresh)));
+
+        // A later save writes the kept entries back.
+        playlist->saveToFile (false);
+        EXPECT_EQ (storedIds (file), juce::StringArray (idOf (dead), idOf (tooLong), idOf (fresh), idOf (fresh)));
     }
 
     TEST_F (PlaylistFile, AFailedWriteKeepsTheOldFile)
@@ -193,25 +208,44 @@ namespace
         }
     }
 
-    TEST_F (PlaylistFile, AnUnparsableFileIsKeptBeforeALaterSaveReplacesIt)
+    // A file of another shape than the writer's loaded as less than it held ("items" an
+    // object: no songs at all) and the next save wrote that less over it. It counts as
+    // unreadable, as one that does not parse: a copy is kept before anything replaces it.
+    TEST_F (PlaylistFile, AnUnparsableFileOrOneOfTheWrongShapeIsKeptBeforeALaterSaveReplacesIt)
     {
-        const juce::String text = "{\"name\": \"Half\", \"items\": [";
-        const auto file = writePlaylistText ("broken.kvp", text);
+        const juce::String texts[] = {
+            "{\"name\": \"Half\", \"items\": [",
+            R"({"name": "Gig", "items": {"0": {"id": "file:///media/a.wav"}, "1": {"id": "file:///media/b.wav"}}})",
+            R"({"name": "Odd", "items": 3})",
+            R"({"name": "Gig", "items": [{"id": "file:///media/a.wav"}, "file:///media/b.wav"]})",
+            R"({"name": "Gig", "items": [{"id": 7}]})",
+            R"({"name": {"first": "Gig"}, "items": []})",
+            R"(["name", "items"])",
+        };
+        for (const auto& text : texts)
+        {
+            SCOPED_TRACE (text);
+            const auto file = writePlaylistText ("broken.kvp", text);
+            const auto copy = file.getSiblingFile ("broken.kvp.unreadable");
+            copy.deleteFile();
+            const auto linesBefore = lines.errors().size();
 
-        const auto playlist = Playlist::readFromFile (file, library);
-        EXPECT_EQ (playlist->getName(), "Unspecified");
-        EXPECT_EQ (playlist->size(), 0);
+            const auto playlist = Playlist::readFromFile (file, library);
+            EXPECT_EQ (playlist->getName(), "Unspecified");
+            EXPECT_EQ (playlist->size(), 0);
 
-        const auto copy = file.getSiblingFile ("broken.kvp.unreadable");
-        ASSERT_TRUE (copy.existsAsFile());
-        EXPECT_EQ (copy.loadFileAsString(), text);
-        EXPECT_EQ (file.loadFileAsString(), text);
-        EXPECT_EQ (lines.errors(), std::vector<juce::String> { ":: Engine: ERROR: Could not read broken.kvp, kept a copy at: " + copy.getFullPathName() });
+            ASSERT_TRUE (copy.existsAsFile());
+            EXPECT_EQ (copy.loadFileAsString(), text);
+            EXPECT_EQ (file.loadFileAsString(), text);
+            const auto errors = lines.errors();
+            EXPECT_EQ (std::vector<juce::String> (errors.begin() + static_cast<std::ptrdiff_t> (linesBefore), errors.end()),
+                       std::vector<juce::String> { ":: Engine: ERROR: Could not read broken.kvp, kept a copy at: " + copy.getFullPathName() });
 
-        playlist->changeName ("Rebuilt");
-        playlist->saveToFile (false);
-        EXPECT_EQ (juce::JSON::parse (file)["name"].toString(), "Rebuilt");
-        EXPECT_EQ (copy.loadFileAsString(), text);
+            playlist->changeName ("Rebuilt");
+            playlist->saveToFile (false);
+            EXPECT_EQ (juce::JSON::parse (file)["name"].toString(), "Rebuilt");
+            EXPECT_EQ (copy.loadFileAsString(), text);
+        }
     }
 } // namespace
 } // namespace kelvo::mix

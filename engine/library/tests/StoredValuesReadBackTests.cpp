@@ -129,7 +129,8 @@ namespace
         }
     }
 
-    // The playlist the fuzzer found: its one entry reads at once, as an entry naming no file.
+    // The playlist the fuzzer found: its one entry reads at once, as an entry naming no file,
+    // kept as the file holds it.
     TEST_F (StoredValuesReadBack, APlaylistEntryJuceCannotMakeAPathOfReadsAtOnce)
     {
         const auto file = mix::playlistLibraryFolder().getChildFile ("found.json");
@@ -143,7 +144,8 @@ namespace
         const auto playlist = mix::Playlist::readFromFile (file, library);
         ASSERT_NE (playlist, nullptr);
         EXPECT_EQ (playlist->getName(), "Seed Playlis ");
-        EXPECT_EQ (playlist->size(), 0); // it names no file, so the library cannot import it
+        ASSERT_EQ (playlist->size(), 1); // it names no file, so the library cannot import it
+        EXPECT_FALSE (playlist->getSong (0)->existsOnDisk());
     }
 } // namespace
 } // namespace kelvo::musical

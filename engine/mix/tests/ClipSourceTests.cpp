@@ -1,5 +1,6 @@
 #include "MixTestSupport.h"
 
+#include "engine/core/Log.h"
 #include "engine/testing/MessagePump.h"
 
 namespace kelvo::testing
@@ -226,5 +227,42 @@ TEST (ClipSourceTests, StemSeparationLeavesTheStemsAloneButStillTellsTheListener
     ASSERT_TRUE (pumpUntil ([&] { return ! log.empty(); }, 2000));
     EXPECT_EQ (log, (std::vector<std::string> { "player: stems" }));
     EXPECT_EQ (clip.getStemCaches().size(), 4u);
+}
+} // namespace kelvo::testing
+
+namespace kelvo::testing
+{
+// A song whose file no reader takes is never analysed, so it stays light, and a clip of it has
+// no file to play: that was silent. The clip says why, once; a clip of a song the library does
+// not know stays silent, as before, and one of a file the reader refuses now has its line too.
+TEST (ClipSourceTests, AClipOfAFileNoReaderTakesSaysSoOnce)
+{
+    MixFixture f;
+    std::vector<juce::String> errors;
+    const core::ScopedLogCapture capture ([&errors] (auto kind, const juce::String& line) {
+        if (kind == core::ScopedLogCapture::Kind::error)
+            errors.push_back (line);
+    });
+
+    const auto file = f.folder.file ("unreadable.wav");
+    ASSERT_TRUE (file.replaceWithText ("not audio"));
+    auto refused = std::make_shared<musical::AnnotatedAudioFile> (juce::URL (file));
+    refused->setAnalysisFailed (true);
+    {
+        const juce::ScopedLock sl (f.library.lock);
+        f.library.userFiles.push_back (refused);
+    }
+    mix::Clip clip { MixFixture::clipNode (refused.get(), beats (0.0, 8.0), { 0.0, 4.0 }), *f.mix };
+    EXPECT_EQ (clip.getAudioClip()->getFileCache(), nullptr);
+    ASSERT_EQ (errors.size(), 1u);
+    EXPECT_EQ (errors[0], "Cannot play a clip of " + file.getFullPathName() + ": its file could not be read");
+
+    // An analysed song whose file was replaced by one no reader takes: the pool's line.
+    const auto song = f.makeSong();
+    ASSERT_TRUE (song->getLocalFile().replaceWithText ("not audio either"));
+    f.pool.purgeUnused();
+    mix::Clip replaced { MixFixture::clipNode (song.get(), beats (0.0, 8.0), { 0.0, 4.0 }), *f.mix };
+    EXPECT_EQ (replaced.getAudioClip()->getFileCache(), nullptr);
+    EXPECT_EQ (errors.size(), 2u);
 }
 } // namespace kelvo::testing

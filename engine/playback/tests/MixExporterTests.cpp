@@ -1,12 +1,18 @@
 #include "engine/playback/AudioExporter.h"
 
 #include "engine/core/Log.h"
+#include "engine/mix/Mix.h"
+#include "engine/mix/Project.h"
 #include "engine/testing/MixPlayerFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <thread>
 
 using kelvo::core::ScopedLogCapture;
@@ -342,4 +348,133 @@ TEST_F (MixExporter, EndsSafelyWhateverGoesFirst)
     exporter->abortExport();
     EXPECT_TRUE (logged (ScopedLogCapture::Kind::trace, "::MixAudioExporter: Tried to abort but already stopped"));
     exporter.reset();
+}
+
+namespace
+{
+/** A project file holding one clip of `song` over `range` and the timeline's targets. */
+juce::String projectText (const kelvo::musical::AnnotatedAudioFile& song, const juce::String& range, const juce::String& targets,
+                          const juce::String& clipAttributes)
+{
+    const auto id = kelvo::musical::AnnotatedAudioFile::identifierFromURL (song.getURL());
+    return "<MixProject format_version=\"4\" name=\"Endless\" durationSecs=\"1.0\"><Mix><MixClips>"
+           "<MixClip rangeOnMix=\"" + range + "\" lane=\"0\" masterTempoOn=\"0\" groupId=\"0\"" + clipAttributes + ">"
+           "<AudioClip bounds=\"0.0,2.0\"><SourceFile id=\"" + id + "\"/></AudioClip></MixClip></MixClips>"
+           "<Timeline>" + targets + "</Timeline><Structure name=\"Structure\"/><EffectBlocks/></Mix></MixProject>";
+}
+} // namespace
+
+// A value of a damaged project file made an export that never ended, writing tens of
+// megabytes a second until the disk was full: a tempo of 0.001 BPM (3.4 million seconds) or a
+// clip ending at beat 1e12. The tempo is refused where the file is read, and the mix plays at
+// the tempo it has without it; a mix longer than any export is refused when the export loads.
+// A clip gain of "inf" made the whole export silent: it reads as the default gain.
+TEST_F (MixExporter, ValuesOfADamagedProjectNeverMakeAnEndlessExport)
+{
+    const struct
+    {
+        const char* name;
+        juce::String range, targets;
+        juce::String loadLine;   // an error line of the load, or empty
+        bool exports;
+        juce::String clipAttributes = {};
+    } cases[] = {
+        { "a tempo of 0.001 BPM", "0.0,4.0", "<TempoTarget position=\"0.0\" tempo=\"0.001\"/>",
+          "Refused tempo target with invalid tempo: 0.001", true },
+        { "a tempo of 1e300 BPM", "0.0,4.0", "<TempoTarget position=\"0.0\" tempo=\"1e300\"/>",
+          "Refused tempo target with invalid tempo: 1", true },
+        { "a clip ending at beat 1e12", "0.0,1000000000000.0", "", "", false },
+        { "a clip ending at beat 1e300", "0.0,1e300", "<TempoTarget position=\"0.0\" tempo=\"124.0\"/>", "", false },
+        { "a mix of 100,000 beats", "99996.0,100000.0", "", "", false },
+        { "a clip gain of inf", "0.0,4.0", "", "", true, " gain=\"inf\"" },
+        { "a clip gain of nan", "0.0,4.0", "", "", true, " gain=\"nan\"" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = output.file ("project/Endless.kel");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (projectText (*song, c.range, c.targets, c.clipAttributes)));
+        {
+            const std::scoped_lock lock (linesMutex);
+            lines.clear();
+        }
+
+        kelvo::mix::Project project (file, f.pool);
+        auto* mix = project.loadMix (f.library);
+        ASSERT_NE (mix, nullptr);
+        if (c.loadLine.isNotEmpty())
+        {
+            const std::scoped_lock lock (linesMutex);
+            EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&c] (const auto& line) {
+                return line.first == ScopedLogCapture::Kind::error && line.second.startsWith (c.loadLine);
+            }));
+        }
+        EXPECT_TRUE (std::isfinite (mix->totalDurationInSecs().count()));
+
+        exporter = std::make_unique<AudioExporter> (*mix, exportThread);
+        const auto path = begin ("Endless", output.path(), "wav", 16, 0);
+        const auto result = waitForEnd (std::chrono::seconds (30));
+
+        EXPECT_EQ (result.progress, -1.0f);
+        EXPECT_EQ (result.finished, c.exports);
+        if (c.exports)
+        {
+            // Five beats at 120 BPM, in whole chunks; the clip at its level over its first second.
+            const auto reader = readerFor (juce::File (path));
+            ASSERT_NE (reader, nullptr);
+            EXPECT_EQ (reader->lengthInSamples, 14 * 8192);
+            juce::AudioBuffer<float> samples (2, 4410);
+            reader->read (&samples, 0, 4410, 22050, true, true);
+            EXPECT_GT (samples.getMagnitude (0, 0, 4410), 0.1f);
+            EXPECT_TRUE (std::isfinite (samples.getMagnitude (0, 0, 4410)));
+            juce::File (path).deleteFile();
+        }
+        else
+        {
+            EXPECT_FALSE (juce::File (path).exists());
+            const std::scoped_lock lock (linesMutex);
+            EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [] (const auto& line) {
+                return line.first == ScopedLogCapture::Kind::error && line.second.startsWith ("Export refused: the mix lasts ")
+                       && line.second.contains ("longer than the longest export (43200 s)");
+            }));
+        }
+        exporter.reset();
+        project.markDeleted();
+    }
+}
+
+// A full disk (here a file size limit, which fails the writes as a full disk does) stopped
+// nothing: the export rendered to the end and reported the truncated file as finished.
+TEST_F (MixExporter, AFullDiskEndsTheExportWithItsErrorAndRemovesThePartialFile)
+{
+    // 64 beats of 24-bit stereo: 8.5 MB, far beyond the limit.
+    f.addClip (*song, fx::beatRange (0.0, 64.0));
+    prepare();
+
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previousLimit {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 256 * 1024;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limit), 0);
+
+    const auto path = begin ("Full", output.path(), "wav", 24, 0);
+    const auto result = waitForEnd (std::chrono::seconds (30));
+
+    ::setrlimit (RLIMIT_FSIZE, &previousLimit);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_EQ (result.progress, -1.0f);
+    EXPECT_FALSE (result.finished);
+    EXPECT_FALSE (juce::File (path).exists());
+    EXPECT_TRUE (logged (ScopedLogCapture::Kind::error,
+                         "Export stopped: could not write " + path + " (the disk may be full); the partial file was removed"));
+    EXPECT_TRUE (filesInOutput().isEmpty());
+
+    // The next export, with room again, is whole.
+    const auto again = begin ("Full", output.path(), "wav", 24, 0);
+    EXPECT_TRUE (waitForEnd().finished);
+    EXPECT_TRUE (juce::File (again).existsAsFile());
 }
