@@ -7,9 +7,9 @@
 //    the bare Rubber Band stream over the same signal.
 // Run by hand; nothing here asserts a time.
 
-#include "bench/MusicLikeSignal.h"
 #include "engine/audio/ClipPlayer.h"
 #include "engine/testing/ClipPlayerFixtures.h"
+#include "engine/testing/MusicLikeSignal.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -41,7 +41,7 @@ double msSince (Clock::time_point start)
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
-using kelvo::bench::musicLike;
+using kelvo::testing::musicLike;
 
 /** Four stretched stereo clips following one beat interval at the mix's tempo, as a device's
     mix lanes play them. */
