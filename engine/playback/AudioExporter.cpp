@@ -21,8 +21,9 @@ namespace
 {
     constexpr int chunkSamples = 8192;
     constexpr int renderBlockSamples = 128;
-    constexpr int firstStepDelayMs = 100;
-    constexpr int afterLoadMs = 100;
+    // A render step that finds the player not started yet (nothing that the export does
+    // leaves it so) looks again this much later.
+    constexpr int notPlayingRetryMs = 100;
     // The longest the render step waits for the writer to free room before it tries again.
     constexpr int writerFullMs = 50;
     constexpr double roomFollowsSignalMs = 5.0;
@@ -88,7 +89,8 @@ public:
                 progress = 0.0f;
                 finished = false;
             }
-            exportThread->addTimeSliceClient (this, firstStepDelayMs);
+            // The first step, the load, runs as soon as the export thread is free.
+            exportThread->addTimeSliceClient (this, 0);
         }
     }
 
@@ -146,7 +148,7 @@ public:
         {
             case RenderStep::handedOver: writePending = false; return nextStepAtOnce();
             case RenderStep::writerFull: writePending = true; return nextStepAtOnce();
-            case RenderStep::notPlaying: ++delayedRenderSteps; return afterLoadMs;
+            case RenderStep::notPlaying: ++delayedRenderSteps; return notPlayingRetryMs;
             case RenderStep::ended: break;
         }
 
@@ -250,7 +252,8 @@ private:
         player->masterLimiter.setSettings (MasterLimiter::playbackSettings);
         player->assignMix (&mix);
         player->play();
-        return afterLoadMs;
+        // The player is loaded and started: the first chunk renders at once.
+        return nextStepAtOnce();
     }
 
     enum class RenderStep
