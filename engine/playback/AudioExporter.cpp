@@ -9,11 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
-
-#if defined(__linux__)
-    #include <sched.h>
-#endif
 
 namespace kelvo::mix
 {
@@ -179,13 +174,7 @@ private:
         would only wait for each other. */
     static int defaultRenderWorkers() noexcept
     {
-        auto cores = static_cast<int> (std::thread::hardware_concurrency());
-#if defined(__linux__)
-        cpu_set_t allowed;
-        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
-            cores = CPU_COUNT (&allowed);
-#endif
-        return std::clamp (cores, 1, 4) - 1;
+        return std::clamp (ClipSequencePlayer::availableCores(), 1, 4) - 1;
     }
 
     /** A step that returns 0 is called again at once, but the export thread idles for a

@@ -122,11 +122,12 @@ void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
     prepareLayersAndBuses (newSpec);
 
     // The device's workers are made here, once, on the thread that prepares the player.
+    // One thread per core, the device thread among them, and never more than layers.
     if (! offline && ! renderWorkersChosen)
-        setRenderWorkers (defaultDeviceRenderWorkers());
+        setRenderWorkers (std::clamp (availableCores(), 1, static_cast<int> (numLayers)) - 1);
 }
 
-int ClipSequencePlayer::defaultDeviceRenderWorkers() noexcept
+int ClipSequencePlayer::availableCores() noexcept
 {
     auto cores = static_cast<int> (std::thread::hardware_concurrency());
 #if defined(__linux__)
@@ -134,8 +135,7 @@ int ClipSequencePlayer::defaultDeviceRenderWorkers() noexcept
     if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
         cores = CPU_COUNT (&allowed);
 #endif
-    // One thread per core, the device thread among them, and never more than layers.
-    return std::clamp (cores, 1, static_cast<int> (numLayers)) - 1;
+    return cores;
 }
 
 void ClipSequencePlayer::prepareLayersAndBuses (const juce::dsp::ProcessSpec& newSpec)

@@ -169,6 +169,9 @@ public:
     };
     WorkerShare getWorkerShare() const noexcept;
 
+    /** The cores this process may run on. Any thread. */
+    static int availableCores() noexcept;
+
     /** Whether the clips loaded from now on stretch with the stretcher's short window: the
         device player's do, the export's do not (see Layer::configure). Benches and tests
         compare the two. Same threads and guard as prepare. */
@@ -345,7 +348,6 @@ private:
     static constexpr double leadInSeconds = 0.01;
 
     static units::Beats secondsToBeats (double seconds, double beatsPerMinute) noexcept;
-    static int defaultDeviceRenderWorkers() noexcept;
 
     void prepareLayersAndBuses (const juce::dsp::ProcessSpec& newSpec);
 

@@ -122,6 +122,26 @@ namespace
         return samples;
     }
 
+    /** A device's free-running stretched player of a ramp file, playing, beside the file's
+        samples; its stretcher passes the ramp through, so a sample tells where it came from. */
+    struct PlayingRamp
+    {
+        explicit PlayingRamp (const std::shared_ptr<FileCache>& ramp)
+            : reference (readWhole (*ramp)), clip (testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 })),
+              player (countingFactory (seam))
+        {
+            player.primeStretcherOffThread = true;
+            player.timeStretch = true;
+            player.assignClip (clip.get());
+            player.playing = true;
+        }
+
+        juce::AudioBuffer<float> reference;
+        ThreadSeam seam;
+        std::unique_ptr<Clip> clip;
+        ClipPlayer player;
+    };
+
     /** Waits, without rendering, until the loader has primed the player's stretcher. */
     bool waitForPriming (const ClipPlayer& player)
     {
@@ -271,14 +291,10 @@ TEST_F (ClipPlayerPriming, AStartPrimedAheadRendersWhatPrimingInTheBlockRenders)
 
 TEST_F (ClipPlayerPriming, ASeekPlaysSilentThenFadesInWhereTheClipHasGotTo)
 {
-    const auto reference = readWhole (*ramp);
-    ThreadSeam seam;
-    auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 });
-    ClipPlayer player (countingFactory (seam));
-    player.primeStretcherOffThread = true;
-    player.timeStretch = true;
-    player.assignClip (clip.get());
-    player.playing = true;
+    PlayingRamp playing (ramp);
+    const auto& reference = playing.reference;
+    auto& seam = playing.seam;
+    auto& player = playing.player;
     ASSERT_EQ (player.getNumInterpolators(), 0) << "equal rates: the source plays sample for sample";
 
     constexpr int64_t seekTarget = 200000;
@@ -316,20 +332,12 @@ TEST_F (ClipPlayerPriming, ASeekPlaysSilentThenFadesInWhereTheClipHasGotTo)
     EXPECT_LT (std::abs (played[1]), 0.01f * std::abs (reference.getSample (0, (int) (seekTarget + firstSound + 1))) + 1e-6f);
     EXPECT_EQ (seam.total (seam.primings) > 0, true);
 }
-} // namespace kelvo::audio
 
-namespace kelvo::audio
-{
 TEST_F (ClipPlayerPriming, ASeekWhilePlayingPlaysOnUntilTheNewPositionComesIn)
 {
-    const auto reference = readWhole (*ramp);
-    ThreadSeam seam;
-    auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 });
-    ClipPlayer player (countingFactory (seam));
-    player.primeStretcherOffThread = true;
-    player.timeStretch = true;
-    player.assignClip (clip.get());
-    player.playing = true;
+    PlayingRamp playing (ramp);
+    const auto& reference = playing.reference;
+    auto& player = playing.player;
 
     juce::AudioBuffer<float> out (2, blockSize);
     std::vector<float> played;
