@@ -220,6 +220,9 @@ private:
         chunksFoundWriterFull = 0;
         writerWaitsTimedOut = 0;
         delayedRenderSteps = 0;
+        // The last export's writer may still be writing out on the writer thread, which reads
+        // the seam: it goes first (as the open would make it go).
+        recorder.discard();
         recorder.afterWriterWritesBlock = afterWriterWritesBlock;
         lengthInBeats = std::max (lastClipEnd, lastBlockEnd).count() + 1.0;
 
