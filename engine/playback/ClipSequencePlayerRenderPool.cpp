@@ -254,10 +254,18 @@ void ClipSequencePlayer::RenderPool::followCallerScheduling (uint32_t& seenEpoch
 
     seenEpoch = epoch;
 #if defined(__linux__)
+    // A real-time device thread's own priority; under a normal one the lowest real-time
+    // priority, so that no ordinary thread preempts a worker in the middle of a layer the
+    // device thread waits for. Refused without the right to it: the worker stays as it is.
+    auto policy = schedulingPolicy.load (std::memory_order_relaxed);
     sched_param parameters {};
     parameters.sched_priority = schedulingPriority.load (std::memory_order_relaxed);
-    // Refused without the right to real-time scheduling: the worker stays as it is.
-    pthread_setschedparam (pthread_self(), schedulingPolicy.load (std::memory_order_relaxed), &parameters);
+    if (policy != SCHED_FIFO && policy != SCHED_RR)
+    {
+        policy = SCHED_FIFO;
+        parameters.sched_priority = sched_get_priority_min (SCHED_FIFO);
+    }
+    pthread_setschedparam (pthread_self(), policy, &parameters);
 #endif
 }
 } // namespace kelvo::mix

@@ -18,10 +18,10 @@ namespace kelvo::mix
     Two uses, chosen at construction:
     - `offline` (the export): blocks or runs of blocks follow each other within microseconds,
       so the workers spin for a while after each run before they sleep, and all are woken.
-    - `device`: the workers are marked as device render threads, take the scheduling policy
-      and priority of the thread that calls `run` (a real-time device thread makes them
-      real-time too, when the system allows it), and only as many are woken as a run has
-      tasks beyond the caller's own. Waiting is a short spin, then waits of at most
+    - `device`: the workers are marked as device render threads and run at real-time
+      priority when the system allows it (the calling thread's own when that is real-time,
+      else the lowest real-time priority), and only as many are woken as a run has tasks
+      beyond the caller's own. Waiting is a short spin, then waits of at most
       `waitSlice` each on the workers' completion count, so that a lost wake-up can never
       hold the device thread; it waits for nothing but the tasks that workers have begun.
     The workers allocate nothing and take no lock; waking them and waiting for them are futex
@@ -95,7 +95,7 @@ private:
     unsigned floatingPointMode = 0;
     uint32_t generation = 0;
 
-    // The caller's scheduling, which device workers adopt (see `Use::device`).
+    // The caller's scheduling, which device workers follow (see `Use::device`).
     std::thread::id schedulingOf;
     std::atomic<uint32_t> schedulingEpoch { 0 };
     std::atomic<int> schedulingPolicy { 0 };
