@@ -192,6 +192,9 @@ void ClipSequencePlayer::RenderPool::workerLoop() noexcept
     std::optional<DeviceRenderScope> deviceScope;
     if (use == Use::device)
         deviceScope.emplace();
+#if defined(__linux__)
+    pthread_setname_np (pthread_self(), use == Use::device ? "device render" : "export render");
+#endif
 
     uint32_t schedulingSeen = 0;
     auto seen = posted.load (std::memory_order_acquire);
