@@ -125,7 +125,7 @@ void ClipSequencePlayer::RenderPool::runTasks (size_t numTasks, TaskFunction new
     if (toWake > 0)
         futexWake (posted, static_cast<int> (toWake));
 
-    tasksOnCaller.fetch_add (runClaimedTasks (generation), std::memory_order_relaxed);
+    runClaimedTasks (generation, tasksOnCaller);
     waitForTasks (static_cast<uint32_t> (numTasks));
 }
 
@@ -160,15 +160,14 @@ void ClipSequencePlayer::RenderPool::waitForTasks (uint32_t numTasks) noexcept
     std::atomic_thread_fence (std::memory_order_acquire);
 }
 
-uint64_t ClipSequencePlayer::RenderPool::runClaimedTasks (uint32_t expected) noexcept
+void ClipSequencePlayer::RenderPool::runClaimedTasks (uint32_t expected, std::atomic<uint64_t>& ranCount) noexcept
 {
     auto current = state.load (std::memory_order_acquire);
-    uint64_t ran = 0;
 
     for (;;)
     {
         if (generationOf (current) != expected || nextOf (current) >= countOf (current))
-            return ran;
+            return;
 
         if (! state.compare_exchange_weak (current, current + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
@@ -178,7 +177,8 @@ uint64_t ClipSequencePlayer::RenderPool::runClaimedTasks (uint32_t expected) noe
             setFloatingPointControl (floatingPointMode);
 
         function (context, static_cast<size_t> (nextOf (current)));
-        ++ran;
+        // Counted before the task is told finished, so that the count is whole when run returns.
+        ranCount.fetch_add (1, std::memory_order_relaxed);
         tasksFinished.fetch_add (1);
         if (callerWaiting.load())
             futexWake (tasksFinished, 1);
@@ -226,7 +226,7 @@ void ClipSequencePlayer::RenderPool::workerLoop() noexcept
         seen = current;
         if (use == Use::device)
             followCallerScheduling (schedulingSeen);
-        tasksOnWorkers.fetch_add (runClaimedTasks (current), std::memory_order_relaxed);
+        runClaimedTasks (current, tasksOnWorkers);
     }
 }
 

@@ -67,9 +67,9 @@ private:
     static constexpr auto waitSlice = std::chrono::microseconds (200);
 
     void runTasks (size_t numTasks, TaskFunction function, void* context) noexcept;
-    /** Claims and runs tasks of `generation` until none is left; false once it has moved on.
-        Returns how many it ran. */
-    uint64_t runClaimedTasks (uint32_t generation) noexcept;
+    /** Claims and runs tasks of `generation` until none is left or it has moved on, counting
+        each in `ranCount`. */
+    void runClaimedTasks (uint32_t generation, std::atomic<uint64_t>& ranCount) noexcept;
     void waitForTasks (uint32_t numTasks) noexcept;
     void workerLoop() noexcept;
     void followCallerScheduling (uint32_t& seenEpoch) noexcept;
