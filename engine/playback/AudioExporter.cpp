@@ -61,6 +61,8 @@ public:
             exportThread->removeTimeSliceClient (this);
             exportThread->detach (*this);
         }
+        // An export under way leaves no part of its file behind (a finished one is kept).
+        recorder.discard();
         dropPlayer();
     }
 
