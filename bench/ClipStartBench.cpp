@@ -2,20 +2,26 @@
 // clips one core plays in real time, measured in the same process as its bounds:
 //  - four stretched stereo clips starting in one block, and a seek with four playing: the
 //    longest device block of each of 200 trials (its p100), against the 512-frame deadline,
-//    with the stretchers primed by the loader thread and, as the baseline, in the block;
+//    with the stretchers primed by the loader thread and, as the baseline, in the block. The
+//    blocks come at the device's period, so the loader has the lead it has on a device; every
+//    clip must sound from its start block (the bench fails otherwise), and a seek's longest
+//    silence in a clip (`seek_gap_ms`) and the time until the clip plays the new position
+//    (`seek_latency_ms`) are reported;
 //  - stretched stereo clips per core at 512 frames with p99 under half the deadline, next to
-//    the bare Rubber Band stream over the same signal.
-// Run by hand; nothing here asserts a time.
+//    the bare Rubber Band stream over the same signal, with the full and the short window.
+// The clips are configured as the device's are (short window). Run by hand; nothing here
+// asserts a time.
 
-#include "bench/MusicLikeSignal.h"
 #include "engine/audio/ClipPlayer.h"
 #include "engine/testing/ClipPlayerFixtures.h"
+#include "engine/testing/MusicLikeSignal.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 #include <rubberband/RubberBandStretcher.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -41,7 +47,7 @@ double msSince (Clock::time_point start)
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
-using kelvo::bench::musicLike;
+using kelvo::testing::musicLike;
 
 /** Four stretched stereo clips following one beat interval at the mix's tempo, as a device's
     mix lanes play them. */
@@ -57,6 +63,7 @@ struct FourClips
 
             auto player = std::make_unique<audio::ClipPlayer>();
             player->primeStretcherOffThread = primeOffThread;
+            player->shortStretchWindow = true;
             player->timeStretch = true;
             player->resampleToTempo = true;
             player->fadeEdges = true;
@@ -70,25 +77,33 @@ struct FourClips
         }
     }
 
-    /** One device block of all four players; returns its time in ms. */
+    /** One device block of all four players, each into its own buffer; returns its time in ms. */
     double renderBlock()
     {
         const auto start = Clock::now();
-        for (auto& player : players)
+        for (size_t i = 0; i < players.size(); ++i)
         {
-            juce::dsp::AudioBlock<float> block (out);
-            player->process (block);
+            juce::dsp::AudioBlock<float> block (outs[i]);
+            players[i]->process (block);
         }
         const auto ms = msSince (start);
-        benchmark::DoNotOptimize (out.getReadPointer (0));
+        benchmark::DoNotOptimize (outs[0].getReadPointer (0));
         interval = { interval.end, interval.end + step, true };
         return ms;
     }
 
     void jumpTo (Beats beat) { interval = { beat, beat + step, true }; }
 
-    /** Device blocks keep their pace: the loader runs between them as it would. */
-    static void waitForNextBlock() { std::this_thread::sleep_for (std::chrono::microseconds (2500)); }
+    /** Device blocks keep their pace: the next starts a device period after the last, and the
+        loader runs between them as it would. */
+    void waitForNextBlock()
+    {
+        nextBlock = std::max (nextBlock + period, Clock::now());
+        std::this_thread::sleep_until (nextBlock);
+    }
+
+    /** Whether a clip's last block holds sound from its sample `from` on. */
+    bool sounds (size_t clip, int from) const { return outs[clip].getMagnitude (from, blockSize - from) > 1.0e-3f; }
 
     juce::ScopedJuceInitialiser_GUI juce;
     testing::ClipPlayerFixture fixture;
@@ -97,7 +112,9 @@ struct FourClips
     std::vector<std::unique_ptr<audio::ClipPlayer>> players;
     const Beats step { mixBpm / 60.0 / rate * blockSize };
     playhead::Interval<Beats> interval { Beats {}, step, false };
-    juce::AudioBuffer<float> out { 2, blockSize };
+    std::array<juce::AudioBuffer<float>, 4> outs { { { 2, blockSize }, { 2, blockSize }, { 2, blockSize }, { 2, blockSize } } };
+    static constexpr auto period = std::chrono::nanoseconds ((long long) (1.0e9 * blockSize / rate));
+    Clock::time_point nextBlock = Clock::now();
 };
 
 void report (benchmark::State& state, std::vector<double>& worst)
@@ -112,12 +129,13 @@ void BM_FourStretchedClipsStart (benchmark::State& state)
 {
     FourClips rig (state.range (0) != 0);
     std::vector<double> worst;
+    int silentStarts = 0;
     for (auto _ : state)
     {
         for (int trial = 0; trial < trials; ++trial)
         {
             // Each lane loads its clip twelve blocks ahead of the play cue (on the owner's
-            // thread, untimed), as a mix's loader does.
+            // thread, untimed), as a mix's loader does; block 12 starts at the cue.
             rig.jumpTo (Beats { 16.0 } - rig.step * 12.0);
             for (size_t i = 0; i < rig.players.size(); ++i)
                 rig.players[i]->assignClip (rig.clips[i].get());
@@ -125,12 +143,18 @@ void BM_FourStretchedClipsStart (benchmark::State& state)
             for (int b = 0; b < 20; ++b)
             {
                 longest = std::max (longest, rig.renderBlock());
-                FourClips::waitForNextBlock();
+                if (b == 12)
+                    for (size_t i = 0; i < rig.players.size(); ++i)
+                        silentStarts += rig.sounds (i, 0) ? 0 : 1;
+                rig.waitForNextBlock();
             }
             worst.push_back (longest);
         }
     }
     report (state, worst);
+    state.counters["silent_starts"] = silentStarts;
+    if (silentStarts > 0)
+        state.SkipWithError ("a clip was silent in its start block");
 }
 BENCHMARK (BM_FourStretchedClipsStart)->Arg (1)->Arg (0)->ArgName ("loader")->Iterations (1)->Unit (benchmark::kMillisecond);
 
@@ -142,25 +166,47 @@ void BM_SeekWithFourStretchedClipsPlaying (benchmark::State& state)
     for (int b = 0; b < 40; ++b)
     {
         rig.renderBlock();
-        FourClips::waitForNextBlock();
+        rig.waitForNextBlock();
     }
 
     std::vector<double> worst;
+    double longestGap = 0.0, longestLatency = 0.0;
     for (auto _ : state)
     {
         for (int trial = 0; trial < trials; ++trial)
         {
             rig.jumpTo (Beats { 20.0 + random.nextDouble() * 100.0 });
             double longest = 0.0;
+            // Per clip: the silent run going on, the longest one, and when it played the
+            // new position (every block once it no longer waits for its stretcher).
+            std::array<int, 4> silentRun {}, gap {}, latency { -1, -1, -1, -1 };
             for (int b = 0; b < 24; ++b)
             {
                 longest = std::max (longest, rig.renderBlock());
-                FourClips::waitForNextBlock();
+                for (size_t i = 0; i < rig.players.size(); ++i)
+                {
+                    for (int s = 0; s < blockSize; ++s)
+                    {
+                        const auto quiet = std::abs (rig.outs[i].getSample (0, s)) < 1.0e-4f;
+                        silentRun[i] = quiet ? silentRun[i] + 1 : 0;
+                        gap[i] = std::max (gap[i], silentRun[i]);
+                    }
+                    if (latency[i] < 0 && ! rig.players[i]->isAwaitingStretcher())
+                        latency[i] = (b + 1) * blockSize;
+                }
+                rig.waitForNextBlock();
             }
             worst.push_back (longest);
+            for (size_t i = 0; i < rig.players.size(); ++i)
+            {
+                longestGap = std::max (longestGap, 1000.0 * gap[i] / rate);
+                longestLatency = std::max (longestLatency, 1000.0 * (latency[i] < 0 ? 24 * blockSize : latency[i]) / rate);
+            }
         }
     }
     report (state, worst);
+    state.counters["seek_gap_ms"] = longestGap;
+    state.counters["seek_latency_ms"] = longestLatency;
 }
 BENCHMARK (BM_SeekWithFourStretchedClipsPlaying)->Arg (1)->Arg (0)->ArgName ("loader")->Iterations (1)->Unit (benchmark::kMillisecond);
 
@@ -173,7 +219,7 @@ void BM_FourStretchedClipsPlayingOn (benchmark::State& state)
     for (int b = 0; b < 40; ++b)
     {
         rig.renderBlock();
-        FourClips::waitForNextBlock();
+        rig.waitForNextBlock();
     }
 
     std::vector<double> worst;
@@ -185,7 +231,7 @@ void BM_FourStretchedClipsPlayingOn (benchmark::State& state)
             for (int b = 0; b < 24; ++b)
             {
                 longest = std::max (longest, rig.renderBlock());
-                FourClips::waitForNextBlock();
+                rig.waitForNextBlock();
             }
             worst.push_back (longest);
         }
@@ -225,6 +271,7 @@ void BM_StretchedClipsPerCore (benchmark::State& state)
         clips.push_back (testing::ClipPlayerFixture::makeClip (cache, { 0.0, 120.0 }));
         auto player = std::make_unique<audio::ClipPlayer>();
         player->timeStretch = true;
+        player->shortStretchWindow = state.range (0) != 0;
         player->fixedSpeedRatio = capacitySpeed;
         player->assignClip (clips.back().get());
         player->seekTo (10.0 * rate * i);
@@ -249,16 +296,17 @@ void BM_StretchedClipsPerCore (benchmark::State& state)
     }
     reportCapacity (state, times);
 }
-BENCHMARK (BM_StretchedClipsPerCore)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StretchedClipsPerCore)->ArgName ("window")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 /** The bare Rubber Band stream the clip player drives, fed the same signal at the same rate. */
 void BM_BareRubberBandStreamsPerCore (benchmark::State& state)
 {
     using Engine = RubberBand::RubberBandStretcher;
-    // The options the clip player's stretcher uses.
-    constexpr auto options = Engine::OptionProcessRealTime | Engine::OptionEngineFiner
-                             | Engine::OptionPitchHighConsistency | Engine::OptionChannelsTogether
-                             | Engine::OptionThreadingNever;
+    // The options the clip player's stretcher uses, with the full or the short window.
+    auto options = Engine::OptionProcessRealTime | Engine::OptionEngineFiner | Engine::OptionPitchHighConsistency
+                   | Engine::OptionChannelsTogether | Engine::OptionThreadingNever;
+    if (state.range (0) != 0)
+        options |= Engine::OptionWindowShort;
     const auto source = fixtures::render (musicLike (songBpms[0], 0), 2, 120 * (int) rate);
 
     struct Stream
@@ -301,7 +349,7 @@ void BM_BareRubberBandStreamsPerCore (benchmark::State& state)
     }
     reportCapacity (state, times);
 }
-BENCHMARK (BM_BareRubberBandStreamsPerCore)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BareRubberBandStreamsPerCore)->ArgName ("window")->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -9,11 +9,11 @@
 //    layers on a worker pool (7 workers, 8 threads in all).
 // Run by hand; nothing here asserts a time.
 
-#include "bench/MusicLikeSignal.h"
 #include "engine/mix/Clip.h"
 #include "engine/playback/AudioExporter.h"
 #include "engine/testing/AudioFileFixtures.h"
 #include "engine/testing/MixPlayerFixtures.h"
+#include "engine/testing/MusicLikeSignal.h"
 
 #include <benchmark/benchmark.h>
 #include <rubberband/RubberBandStretcher.h>
@@ -32,27 +32,18 @@ constexpr double stretchedSeconds = 120.0;
 constexpr double resampledSeconds = 600.0;
 constexpr double songBpms[] = { 126.0, 114.0, 123.0, 117.0 };
 
-/** A deterministic noise value in [-1, 1) for a frame and channel. */
-using kelvo::bench::musicLike;
+using kelvo::testing::musicLike;
 
-/** A stereo library song of `seconds` at `bpm`, written as a 24-bit WAV file. */
+/** A stereo music-like library song of `seconds` at `bpm`, written as a 24-bit WAV file. */
 std::shared_ptr<kelvo::musical::AnnotatedAudioFile> makeStereoSong (fx::MixPlayerFixture& f, const juce::String& name,
                                                                      double bpm, int variant, double seconds)
 {
-    const auto file = f.folder.file (name + ".wav");
-    fx::audiofixtures::writeWithJuce (file, musicLike (bpm, variant), fileRate, 2, static_cast<int> (seconds * fileRate), 24);
-
-    auto song = std::make_shared<kelvo::musical::AnnotatedAudioFile> (juce::URL (file));
-    song->setArtistAndTitle ("Artist", name);
-    song->setBeatMap (kelvo::musical::BeatMap { kelvo::units::Tempo { bpm }, kelvo::units::Seconds { 0.0 },
-                                                kelvo::units::Seconds { seconds } });
-    song->setLoudness (std::nullopt);
-    song->setPhrases (kelvo::musical::PhraseSequence {});
-    song->setLight (false);
-
-    const juce::ScopedLock sl (f.library.lock);
-    f.library.userFiles.push_back (song);
-    return song;
+    fx::MixSongSpec spec;
+    spec.name = name;
+    spec.bpm = bpm;
+    spec.seconds = seconds;
+    spec.musicLike = variant;
+    return f.makeSong (spec);
 }
 
 /** A mix of `lanes` clips, one per lane and each of its own song, over `mixSeconds`. */

@@ -457,6 +457,7 @@ std::unique_ptr<Stretcher> ClipPlayer::makeStretcher() const
     if (fresh != nullptr)
     {
         fresh->setPitchMayVary (! pitchFixedWhileRendering || clip == nullptr || clip->getPitchOffset() != 0.0f);
+        fresh->setShortWindow (shortStretchWindow);
         fresh->configure (fileChannels, rate, (int) (0.12 * rate), (int) (0.03 * rate));
     }
     return fresh;
@@ -482,6 +483,9 @@ void ClipPlayer::retirePriming()
     awaitingStretcher = false;
     requestOutstanding = false;
     requestedPosition = -1.0;
+    // The stretcher that played is gone or about to be replaced: nothing may bridge with it.
+    stretcherSounding = bridging = false;
+    seekBridgesFrom.reset();
 }
 
 void ClipPlayer::updateInternalBufferSizes()
@@ -566,6 +570,8 @@ void ClipPlayer::reset()
     if (awaitingStretcher)
         needsReposition = true;
     awaitingStretcher = false;
+    stretcherSounding = bridging = false;
+    seekBridgesFrom.reset();
     installFadeDone = installFadeLength = 0;
 
     if (stretcher != nullptr)
@@ -584,6 +590,10 @@ void ClipPlayer::seekTo (double sourceSamplePosition)
 {
     if (view == nullptr)
         return;
+
+    // A stretcher that plays bridges the wait from where it is, not from the new position.
+    if (stretcherSounding && ! awaitingStretcher && ! seekBridgesFrom)
+        seekBridgesFrom = readPosition;
 
     setReadPosition (sourceSamplePosition);
     view->setPosition ((int64_t) std::floor (sourceSamplePosition));
@@ -706,6 +716,7 @@ void ClipPlayer::processPiece (juce::dsp::AudioBlock<float> block, const playhea
     else
     {
         clearBlock (block);
+        stretcherSounding = bridging = false;
         primeForStart();
     }
 
@@ -943,6 +954,15 @@ bool ClipPlayer::hasPrimedStretcher() const noexcept
     return priming != nullptr && priming->state.load (std::memory_order_acquire) == PrimingJob::ready;
 }
 
+bool ClipPlayer::isPriming() const noexcept
+{
+    if (priming == nullptr)
+        return false;
+
+    const auto state = priming->state.load (std::memory_order_acquire);
+    return state == PrimingJob::requested || state == PrimingJob::working;
+}
+
 void ClipPlayer::installPrimedStretcher() noexcept
 {
     auto& job = *priming;
@@ -956,6 +976,8 @@ void ClipPlayer::installPrimedStretcher() noexcept
     stretchOutputPosition = stretchChunk;
 
     awaitingStretcher = false;
+    bridging = false;
+    stretcherSounding = true;
     requestOutstanding = false;
     requestedPosition = -1.0;
     // A late loader lengthens one wait only.
@@ -963,11 +985,41 @@ void ClipPlayer::installPrimedStretcher() noexcept
     job.state.store (PrimingJob::idle, std::memory_order_release);
 }
 
+void ClipPlayer::renderBridge (juce::dsp::AudioBlock<float> block, int numSamples, double rate, double step) noexcept
+{
+    // The stretcher that played before the jump plays on from where it was, through the
+    // player's own view and resamplers, while the target position is only counted on.
+    const double target = readPosition;
+    readPosition = bridgePosition;
+    view->setPosition ((int64_t) std::floor (bridgePosition));
+    renderStretched (numSamples, rate);
+    bridgePosition = readPosition;
+    setReadPosition (target);
+
+    // It fades out over the edge fade before the primed position, where the new one comes in.
+    const double samplesToPrimed = requestOutstanding && step > 0.0 ? (requestedPosition - target) / step
+                                                                     : std::numeric_limits<double>::max();
+    const double fade = std::max (1, installFadeLength);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gain = fadeGain ((samplesToPrimed - (double) i) / fade);
+        for (size_t c = 0; c < block.getNumChannels(); ++c)
+            block.getChannelPointer (c)[i] = gain * resampledBuffer.getSample (std::min ((int) c, fileChannels - 1), i);
+    }
+
+    // Faded out: the old stretcher is no longer needed.
+    if (samplesToPrimed - (double) numSamples <= 0.0)
+        bridging = false;
+}
+
 void ClipPlayer::renderWhileAwaiting (juce::dsp::AudioBlock<float> block, int numSamples, double rate) noexcept
 {
     clearBlock (block);
     const double step = rate * sampleRateRatio;
     const double lead = primingLeadSeconds * spec.sampleRate * step;
+
+    if (bridging)
+        renderBridge (block, numSamples, rate, step);
 
     if (! requestOutstanding)
     {
@@ -1021,6 +1073,11 @@ void ClipPlayer::processBlock (juce::dsp::AudioBlock<float> block, std::optional
 
     const auto n = (int) std::min<size_t> (block.getNumSamples(), (size_t) resampledBuffer.getNumSamples());
 
+    // A jump while the stretcher plays: it may play on until the new position is primed.
+    const bool mayBridge = stretcherSounding && ! awaitingStretcher;
+    const double soundingFrom = seekBridgesFrom.value_or (readPosition);
+    seekBridgesFrom.reset();
+
     if (needsPhaseSync.load())
         syncPhase (syncPosition);
 
@@ -1033,9 +1090,18 @@ void ClipPlayer::processBlock (juce::dsp::AudioBlock<float> block, std::optional
     if (needsReposition)
     {
         if (stretching && priming != nullptr)
+        {
+            if (mayBridge)
+            {
+                bridging = true;
+                bridgePosition = soundingFrom;
+            }
             beginPriming (rate);
+        }
         else
+        {
             reposition (rate);
+        }
     }
 
     if (fileChannels <= 0 || n <= 0)
@@ -1056,6 +1122,7 @@ void ClipPlayer::processBlock (juce::dsp::AudioBlock<float> block, std::optional
     {
         renderStretched (n, rate);
         applyInstallFade (n);
+        stretcherSounding = true;
     }
     else
     {

@@ -67,10 +67,12 @@ public:
     bool waitForDecodedData = false;
     /** For a device's players: a start, seek or resync never builds or primes the stretcher
         on the render thread. The clip player's loader thread primes a spare stretcher at the
-        new position (ahead of a start, before it comes round) while the clip plays silent;
-        the render thread installs it lock-free when its position comes round, fading in over
-        the clip's edge fade. Offline owners leave it clear: the reposition runs in the
-        block, sample-exact. Set before `updateInternalBufferSizes`. */
+        new position (ahead of a start, before it comes round); the render thread installs it
+        lock-free when its position comes round, fading in over the clip's edge fade. Until
+        then a clip that was playing plays on from where it was, fading out over the edge fade
+        just before the new position comes in, so a seek leaves no gap; a clip that starts
+        plays silent. Offline owners leave it clear: the reposition runs in the block,
+        sample-exact. Set before `updateInternalBufferSizes`. */
     bool primeStretcherOffThread = false;
     /** For offline owners, which expect no pitch edit while they render: a clip untransposed
         when its stretcher is built gets one without the means for smooth pitch changes, which
@@ -78,6 +80,9 @@ public:
         still followed, with a step where the pitch changes. A device's players leave it
         clear: an edit may come at any moment. Set before `buildStretcherIfNecessary`. */
     bool pitchFixedWhileRendering = false;
+    /** The stretcher analyses with its single short window (see `Stretcher::setShortWindow`):
+        cheaper, at a measured cost in sound. Set before `buildStretcherIfNecessary`. */
+    bool shortStretchWindow = false;
     /** The speed ratio when `syncTempo` is absent. */
     double fixedSpeedRatio = 1.0;
     /** The tempo of the owner's timeline; when present the speed ratio follows it. */
@@ -193,6 +198,9 @@ public:
     /** The loader has primed a stretcher that waits to be installed (tests, diagnostics).
         Render thread, or the owner while no render runs. */
     bool hasPrimedStretcher() const noexcept;
+    /** The loader has a priming of this player's to do, or is doing it (tests that need each
+        priming done at a known moment). Any thread. */
+    bool isPriming() const noexcept;
 
 private:
     static constexpr int stretchChunk = 64;
@@ -221,6 +229,7 @@ private:
     void primeForStart() noexcept;
     void installPrimedStretcher() noexcept;
     void renderWhileAwaiting (juce::dsp::AudioBlock<float> block, int numSamples, double rate) noexcept;
+    void renderBridge (juce::dsp::AudioBlock<float> block, int numSamples, double rate, double step) noexcept;
     void applyInstallFade (int numSamples) noexcept;
     void renderStretched (int numSamples, double rate) noexcept;
     void setReadPosition (double position) noexcept;
@@ -259,6 +268,12 @@ private:
     // and the render thread's notes on it.
     std::shared_ptr<Priming> priming;
     bool awaitingStretcher = false;
+    // The stretcher last rendered real output; after a jump it bridges the wait from where it
+    // was (`bridgePosition`) until the primed one comes in.
+    bool stretcherSounding = false;
+    bool bridging = false;
+    double bridgePosition = 0.0;
+    std::optional<double> seekBridgesFrom; // a free-running seek's position before it
     bool requestOutstanding = false;
     double requestedPosition = -1.0;
     double primingLeadSeconds = 0.1;

@@ -47,8 +47,10 @@ void RubberBandStretcher::configure (int numChannels, double sampleRate, int, in
     if (channels == 0 || ! (sampleRate > 0.0))
         return;
 
-    stretcher = std::make_unique<Engine> ((size_t) std::lround (sampleRate), (size_t) channels,
-                                     pitchMayVary ? varyingPitchOptions : fixedPitchOptions, 1.0, transpose);
+    auto options = pitchMayVary ? varyingPitchOptions : fixedPitchOptions;
+    if (shortWindowOn)
+        options |= Engine::OptionWindowShort;
+    stretcher = std::make_unique<Engine> ((size_t) std::lround (sampleRate), (size_t) channels, options, 1.0, transpose);
     stretcher->setMaxProcessSize (maxChunk);
 
     // The start delay depends on the time ratio and the pitch; buffer sizes and the seek's

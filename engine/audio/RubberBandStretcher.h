@@ -38,6 +38,7 @@ public:
     int outputLatency() const override { return outputLatencyFrames; }
     void setTransposeFactor (double factor) override;
     void setPitchMayVary (bool mayVary) override { pitchMayVary = mayVary; }
+    void setShortWindow (bool shortWindow) override { shortWindowOn = shortWindow; }
     void setPlaybackRate (double playbackRate) override;
     void seek (const float* const* input, int numInputFrames, double playbackRate) override;
     void process (const float* const* input, int numInputFrames, float* const* output, int numOutputFrames) override;
@@ -59,6 +60,7 @@ private:
     int outputLatencyFrames = 0;
     double transpose = 1.0;
     bool pitchMayVary = true;
+    bool shortWindowOn = false;
     double timeRatio = 1.0;
     double pitchScale = 1.0; // what Rubber Band was given: the transposition, bounded
     bool steadyRate = false;  // the caller gives the rate; calls' quotients only round it

@@ -44,6 +44,11 @@ public:
         follows a transposition it is given, though the pitch may step where it changes. */
     virtual void setPitchMayVary (bool /*mayVary*/) {}
 
+    /** Whether to analyse with a single, shorter window: cheaper and with less latency, at some
+        cost in sound; taken at the next `configure`, and called on its thread (default: the
+        implementation's full analysis). */
+    virtual void setShortWindow (bool /*shortWindow*/) {}
+
     /** The steady rate of the input to come (input frames per output frame), for a caller
         whose calls take whole frames and so differ from it by rounding: from now on the
         implementation stretches at the rate last given here or to `seek`, not at each call's

@@ -23,9 +23,10 @@ bool AnnotationAnalysis::performModel()
     if (loadedAudio == nullptr || downbeatDetector == nullptr)
         return false;
 
-    // Nothing after this stage reads the samples; the network's buffers need the memory.
+    // Nothing after this stage reads the samples; the network's buffers need the memory. A
+    // cleared buffer keeps its memory: only an empty one gives it back.
     std::vector<float>().swap (loadedAudio->monoSamples);
-    loadedAudio->buffer.clear();
+    loadedAudio->buffer = juce::AudioBuffer<float>();
 
     downbeatDetector->computeActivations();
     return true;

@@ -130,7 +130,7 @@ TempoTarget* Timeline::insertTempoTarget (std::unique_ptr<TempoTarget> target)
     const double bpm = target->tempo.get().beatsPerMinute();
 
     // Every beats-to-seconds conversion divides by the tempo.
-    if (! units::isUsableTempo (tempo))
+    if (! units::isUsableTempo (target->tempo.get()))
     {
         core::logError ("Refused tempo target with invalid tempo: " + juce::String (bpm));
         return nullptr;

@@ -10,11 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
-
-#if defined(__linux__)
-    #include <sched.h>
-#endif
 
 namespace kelvo::mix
 {
@@ -22,8 +17,9 @@ namespace
 {
     constexpr int chunkSamples = 8192;
     constexpr int renderBlockSamples = 128;
-    constexpr int firstStepDelayMs = 100;
-    constexpr int afterLoadMs = 100;
+    // A render step that finds the player not started yet (nothing that the export does
+    // leaves it so) looks again this much later.
+    constexpr int notPlayingRetryMs = 100;
     // The longest the render step waits for the writer to free room before it tries again.
     constexpr int writerFullMs = 50;
     constexpr double roomFollowsSignalMs = 5.0;
@@ -66,6 +62,8 @@ public:
             exportThread->removeTimeSliceClient (this);
             exportThread->detach (*this);
         }
+        // An export under way leaves no part of its file behind (a finished one is kept).
+        recorder.discard();
         dropPlayer();
     }
 
@@ -89,7 +87,8 @@ public:
                 progress = 0.0f;
                 finished = false;
             }
-            exportThread->addTimeSliceClient (this, firstStepDelayMs);
+            // The first step, the load, runs as soon as the export thread is free.
+            exportThread->addTimeSliceClient (this, 0);
         }
     }
 
@@ -147,7 +146,7 @@ public:
         {
             case RenderStep::handedOver: writePending = false; return nextStepAtOnce();
             case RenderStep::writerFull: writePending = true; return nextStepAtOnce();
-            case RenderStep::notPlaying: ++delayedRenderSteps; return afterLoadMs;
+            case RenderStep::notPlaying: ++delayedRenderSteps; return notPlayingRetryMs;
             case RenderStep::ended: break;
         }
 
@@ -178,13 +177,7 @@ private:
         would only wait for each other. */
     static int defaultRenderWorkers() noexcept
     {
-        auto cores = static_cast<int> (std::thread::hardware_concurrency());
-#if defined(__linux__)
-        cpu_set_t allowed;
-        if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
-            cores = CPU_COUNT (&allowed);
-#endif
-        return std::clamp (cores, 1, 4) - 1;
+        return std::clamp (ClipSequencePlayer::availableCores(), 1, 4) - 1;
     }
 
     /** A step that returns 0 is called again at once, but the export thread idles for a
@@ -244,6 +237,9 @@ private:
         chunksFoundWriterFull = 0;
         writerWaitsTimedOut = 0;
         delayedRenderSteps = 0;
+        // The last export's writer may still be writing out on the writer thread, which reads
+        // the seam: it goes first (as the open would make it go).
+        recorder.discard();
         recorder.afterWriterWritesBlock = afterWriterWritesBlock;
 
         // A writer that cannot be made ends the export here, rather than rendering into
@@ -264,7 +260,8 @@ private:
         player->masterLimiter.setSettings (MasterLimiter::playbackSettings);
         player->assignMix (&mix);
         player->play();
-        return afterLoadMs;
+        // The player is loaded and started: the first chunk renders at once.
+        return nextStepAtOnce();
     }
 
     enum class RenderStep

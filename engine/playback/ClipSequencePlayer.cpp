@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
+
+#if defined(__linux__)
+    #include <sched.h>
+#endif
 
 namespace kelvo::mix
 {
@@ -82,7 +87,7 @@ ClipSequencePlayer::ClipSequencePlayer (bool isOffline, const playhead::Interval
     for (auto& set : effectSets)
         spareEffectSets.push_back (&set);
 
-    prepare (spec);
+    prepareLayersAndBuses (spec);
 }
 
 ClipSequencePlayer::~ClipSequencePlayer()
@@ -114,6 +119,27 @@ void ClipSequencePlayer::forEveryLayerAndBusLocked (LayerFunction&& onLayer, Bus
 
 void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
+    prepareLayersAndBuses (newSpec);
+
+    // The device's workers are made here, once, on the thread that prepares the player.
+    // One thread per core, the device thread among them, and never more than layers.
+    if (! offline && ! renderWorkersChosen)
+        setRenderWorkers (std::clamp (availableCores(), 1, static_cast<int> (numLayers)) - 1);
+}
+
+int ClipSequencePlayer::availableCores() noexcept
+{
+    auto cores = static_cast<int> (std::thread::hardware_concurrency());
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
+        cores = CPU_COUNT (&allowed);
+#endif
+    return cores;
+}
+
+void ClipSequencePlayer::prepareLayersAndBuses (const juce::dsp::ProcessSpec& newSpec)
+{
     // The loader may be loading a layer right now; so may the clip callbacks and the slot
     // reactions touch a layer's players or a bus's processors.
     const std::scoped_lock loaderLock (loaderMutex);
@@ -129,7 +155,10 @@ void ClipSequencePlayer::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void ClipSequencePlayer::setRenderWorkers (int numWorkers)
 {
-    if (! offline || numWorkers == getRenderWorkers())
+    renderWorkersChosen = true;
+    numWorkers = std::clamp (numWorkers, 0, static_cast<int> (numLayers) - 1);
+
+    if (numWorkers == getRenderWorkers())
         return;
 
     renderPool.reset();
@@ -137,14 +166,30 @@ void ClipSequencePlayer::setRenderWorkers (int numWorkers)
     run.clear();
     if (numWorkers > 0)
     {
-        renderPool = std::make_unique<RenderPool> (numWorkers);
-        run.resize (maximumRunLength);
+        renderPool = std::make_unique<RenderPool> (numWorkers, offline ? RenderPool::Use::offline : RenderPool::Use::device);
+        if (offline)
+            run.resize (maximumRunLength);
     }
 }
 
 int ClipSequencePlayer::getRenderWorkers() const noexcept
 {
     return renderPool != nullptr ? renderPool->getNumWorkers() : 0;
+}
+
+ClipSequencePlayer::WorkerShare ClipSequencePlayer::getWorkerShare() const noexcept
+{
+    if (renderPool == nullptr)
+        return {};
+
+    return { renderPool->getTasksOnWorkers(), renderPool->getTasksOnCaller() };
+}
+
+void ClipSequencePlayer::setShortStretchWindow (bool shortWindow)
+{
+    const std::scoped_lock loaderLock (loaderMutex);
+    forEveryLayerAndBusLocked ([shortWindow] (Layer& layer) { layer.setShortStretchWindow (shortWindow); },
+                               [] (EffectBlockBusProcessor&) {});
 }
 
 void ClipSequencePlayer::reset()
@@ -456,7 +501,9 @@ void ClipSequencePlayer::loaderPass()
 
         const auto from = Beats { rendering.load() ? publishedPlayhead.load() : nextPlayheadPositionHint.load() };
         const auto length = Beats { rendering.load() ? 4.0 : 0.25 };
-        const auto clips = playableClips ({ from, std::max (from + length, from) }, Caller::mayWait);
+        // A lock it waited for would be handed over the moment the render let go of it, and the
+        // device's next try would find it taken: the layer would sit a block out and realign.
+        const auto clips = playableClips ({ from, std::max (from + length, from) }, Caller::loader);
 
         for (size_t i = 0; i < clips.size() && ! freeLayers.empty(); ++i)
         {

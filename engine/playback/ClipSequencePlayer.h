@@ -48,11 +48,17 @@ class Mix;
       clip is busy, or a bus whose transition is busy, sits the block out; a bus switch that
       finds a transition busy waits a block. Where a layer must be loaded it wakes the loader
       for an immediate pass.
+    - Render workers: the layers' own renders (each under its clip's `playbackLock`) run side
+      by side on a few worker threads and the render thread, which waits for them before it
+      sums the layers in their order, so the result is the same to the bit as rendering them
+      one after another. Everything else stays on the render thread. The device player's
+      workers are made when it is prepared (one per core, the device thread among them, up to
+      the layer count); they render as the device thread does, trying every lock, and the
+      device thread renders every layer that no worker has begun by the time it is free, so
+      with one core, or workers that wake late, it renders what is left itself. The offline
+      player renders a block or a run of blocks at a time on its workers.
     - The offline player (export) has no loader thread: its render thread loads, unloads,
-      builds and waits for every lock, so an export has no gaps. With render workers, the
-      layers' own renders run on them (each under its clip's `playbackLock`), a block or a run
-      of blocks at a time, while the render thread waits; everything else stays on the render
-      thread.
+      builds and waits for every lock, so an export has no gaps.
     - The loader thread holds `loaderMutex` for a pass and the mix's read lock only to decide
       and to hand over: each clip is loaded outside it, so that an edit waiting for the write
       lock never makes the device skip blocks while a file is read. A clip removed meanwhile
@@ -78,7 +84,7 @@ public:
         ClipSequencePlayerLayer.h. */
     class Layer;
 
-    /** Worker threads for the offline player's layers; see ClipSequencePlayerRenderPool.h. */
+    /** Worker threads for the layers' renders; see ClipSequencePlayerRenderPool.h. */
     class RenderPool;
 
     //==============================================================================
@@ -145,13 +151,31 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec);
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
 
-    /** Offline player only: from the next block on, the layers of a block whose songs differ
-        render side by side on `numWorkers` threads beside the render thread (0, the default,
-        renders them all on the render thread). The result is the same to the bit either way.
-        Ignored by the device player, whose render thread never waits for another. Same
-        threads and guard as prepare. */
+    /** From the next block on, the layers of a block whose songs differ render side by side on
+        `numWorkers` threads beside the render thread (0 renders them all on the render thread;
+        at most one less than the layers). The result is the same to the bit either way. The
+        offline player has none until asked; the device player, unless asked, gets one per
+        core less one when it is first prepared. Same threads and guard as prepare. */
     void setRenderWorkers (int numWorkers);
     int getRenderWorkers() const noexcept;
+
+    /** Render tasks (the layers of one song make one) that the workers ran, and that the
+        render thread ran itself while there were workers: it takes each task that no worker
+        has begun by the time it is free. Any thread. */
+    struct WorkerShare
+    {
+        uint64_t onWorkers = 0;
+        uint64_t onRenderThread = 0;
+    };
+    WorkerShare getWorkerShare() const noexcept;
+
+    /** The cores this process may run on. Any thread. */
+    static int availableCores() noexcept;
+
+    /** Whether the clips loaded from now on stretch with the stretcher's short window: the
+        device player's do, the export's do not (see Layer::configure). Benches and tests
+        compare the two. Same threads and guard as prepare. */
+    void setShortStretchWindow (bool shortWindow);
 
     /** The device's stop: clears every layer's players and every bus's processors (placed at
         the current position). Same locks and threads as prepare. */
@@ -181,7 +205,8 @@ public:
 
     /** The playable clips of the sequence that touch the range (a clip counts from 10 ms
         before its start), in sequence order. Under the mix's read lock. On the device render
-        thread a clip whose lock is busy counts as playable; elsewhere the lock is waited for. */
+        thread and the loader a clip whose lock is busy counts as playable; elsewhere the lock
+        is waited for. */
     ClipList playableClipsInRange (BeatRange range) const;
 
     /** Activates the loaded layer of `clip`, or returns null when none is loaded (or, on the
@@ -227,7 +252,7 @@ public:
     static constexpr size_t maximumRunLength = 64;
 
     /** Whether blocks render in runs: an offline player with render workers. */
-    bool rendersInRuns() const noexcept { return renderPool != nullptr; }
+    bool rendersInRuns() const noexcept { return offline && renderPool != nullptr; }
 
     /** Adds a block to the run: activates its layers (only in a run's first block) and notes
         which reach their stop cue in it, leaving the renders, the buses and the sums to
@@ -324,12 +349,15 @@ private:
 
     static units::Beats secondsToBeats (double seconds, double beatsPerMinute) noexcept;
 
+    void prepareLayersAndBuses (const juce::dsp::ProcessSpec& newSpec);
+
     /** Counts (and asserts against) a load or unload on the device render thread. */
     static void noteLoadOrUnload() noexcept;
 
     enum class Caller
     {
         deviceRender, // tries locks, never loads
+        loader,       // tries clip locks in its look-ahead, so that it never queues behind a render
         mayWait       // the offline render thread, the message thread with the guard held
     };
 
@@ -480,8 +508,9 @@ private:
     TaskThread loader;
     std::mutex loaderMutex;
 
-    /** Offline only, and only while workers are asked for. */
+    /** Only while workers are asked for (or, on the device, until told there are none). */
     std::unique_ptr<RenderPool> renderPool;
+    bool renderWorkersChosen = false;
     std::vector<RunBlock> run;
     size_t runLength = 0;
     size_t runFinished = 0;

@@ -10,7 +10,7 @@ namespace kelvo::mix
 using units::Beats;
 
 ClipSequencePlayer::Layer::Layer (size_t layerIndex, const playhead::Interval<Beats>* layerSyncSource, bool isOffline)
-    : index (layerIndex), syncSource (layerSyncSource), offline (isOffline)
+    : index (layerIndex), syncSource (layerSyncSource), offline (isOffline), shortStretchWindow (! isOffline)
 {
     configure (clipPlayer);
     clipPlayer.setSyncSource (syncSource);
@@ -34,6 +34,13 @@ void ClipSequencePlayer::Layer::configure (audio::ClipPlayer& player) const
     player.primeStretcherOffThread = ! offline;
     // Only a device's players must take a pitch edit smoothly at any moment.
     player.pitchFixedWhileRendering = offline;
+    player.shortStretchWindow = shortStretchWindow;
+}
+
+void ClipSequencePlayer::Layer::setShortStretchWindow (bool shortWindow)
+{
+    shortStretchWindow = shortWindow;
+    forEachPlayer ([shortWindow] (audio::ClipPlayer& player) { player.shortStretchWindow = shortWindow; });
 }
 
 void ClipSequencePlayer::Layer::prepare (const juce::dsp::ProcessSpec& spec)

@@ -37,6 +37,10 @@ public:
         the clip's lock. */
     void updatePlayAndStopCues (bool resync);
 
+    /** Whether the players stretch with the stretcher's short window, from their next
+        stretcher on (a device's layers do; see `configure`). Caller holds the clip's lock. */
+    void setShortStretchWindow (bool shortWindow);
+
     /** Every player follows this tempo. Caller holds the clip's lock. */
     void setSyncTempo (units::Tempo tempo);
 
@@ -85,5 +89,6 @@ private:
     Clip* clip = nullptr;
     const playhead::Interval<units::Beats>* const syncSource;
     const bool offline;
+    bool shortStretchWindow;
 };
 } // namespace kelvo::mix

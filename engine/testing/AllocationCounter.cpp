@@ -2,6 +2,7 @@
 
 #include "engine/testing/AllocationCeiling.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -14,9 +15,14 @@ namespace
 thread_local std::size_t allocationsOnThisThread = 0;
 thread_local std::size_t freesOnThisThread = 0;
 
+std::atomic<kelvo::testing::GroupAllocationCounter::Membership> countedGroup { nullptr };
+std::atomic<std::size_t> groupAllocations { 0 };
+
 void* allocate (std::size_t size, std::size_t alignment) noexcept
 {
     ++allocationsOnThisThread;
+    if (const auto belongs = countedGroup.load (std::memory_order_acquire); belongs != nullptr && belongs())
+        groupAllocations.fetch_add (1, std::memory_order_relaxed);
     const auto bytes = size == 0 ? 1 : size;
     if (! kelvo::testing::detail::ceilingAdmits (bytes))
         return nullptr;
@@ -93,4 +99,17 @@ AllocationCounter::AllocationCounter() noexcept
 
 size_t AllocationCounter::allocations() const noexcept { return allocationsOnThisThread - allocationsAtStart; }
 size_t AllocationCounter::frees() const noexcept { return freesOnThisThread - freesAtStart; }
+
+GroupAllocationCounter::GroupAllocationCounter (Membership belongs) noexcept
+{
+    groupAllocations.store (0);
+    countedGroup.store (belongs, std::memory_order_release);
+}
+
+GroupAllocationCounter::~GroupAllocationCounter()
+{
+    countedGroup.store (nullptr, std::memory_order_release);
+}
+
+size_t GroupAllocationCounter::allocations() const noexcept { return groupAllocations.load(); }
 } // namespace kelvo::testing

@@ -28,4 +28,23 @@ private:
     size_t allocationsAtStart;
     size_t freesAtStart;
 };
+
+/** Counts the allocations made on every thread that belongs to a group while it lives: a
+    thread belongs when `belongs()` holds on it at the moment it allocates (a device player's
+    render thread and its render workers, say). The test proves that the group's threads,
+    whichever they are, allocate nothing. One at a time; `belongs` must not allocate. */
+class GroupAllocationCounter
+{
+public:
+    using Membership = bool (*)() noexcept;
+
+    explicit GroupAllocationCounter (Membership belongs) noexcept;
+    ~GroupAllocationCounter();
+
+    GroupAllocationCounter (const GroupAllocationCounter&) = delete;
+    GroupAllocationCounter& operator= (const GroupAllocationCounter&) = delete;
+
+    /** Allocations by the group's threads since construction. Any thread. */
+    size_t allocations() const noexcept;
+};
 } // namespace kelvo::testing

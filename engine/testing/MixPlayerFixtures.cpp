@@ -6,6 +6,7 @@
 #include "engine/library/StemType.h"
 #include "engine/testing/AudioFileFixtures.h"
 #include "engine/testing/BlockRendering.h"
+#include "engine/testing/MusicLikeSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace
     constexpr double fileRate = 44100.0;
 
     std::shared_ptr<musical::AnnotatedAudioFile> writeSong (const juce::File& file, float value, double seconds, double bpm,
-                                                            double toneHz = 0.0)
+                                                            double toneHz = 0.0, std::optional<int> musicLikeVariant = {})
     {
         const auto level = [value, toneHz] (int, juce::int64 i) {
             if (toneHz <= 0.0)
@@ -26,7 +27,11 @@ namespace
 
             return value * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * toneHz * static_cast<double> (i) / fileRate));
         };
-        EXPECT_TRUE (audiofixtures::writeWithJuce (file, level, fileRate, 1, static_cast<int> (seconds * fileRate), 24));
+        const auto frames = static_cast<int> (seconds * fileRate);
+        if (musicLikeVariant)
+            EXPECT_TRUE (audiofixtures::writeWithJuce (file, musicLike (bpm, *musicLikeVariant, fileRate), fileRate, 2, frames, 24));
+        else
+            EXPECT_TRUE (audiofixtures::writeWithJuce (file, level, fileRate, 1, frames, 24));
 
         auto song = std::make_shared<musical::AnnotatedAudioFile> (juce::URL (file));
         song->setArtistAndTitle ("Artist", file.getFileNameWithoutExtension());
@@ -45,7 +50,7 @@ MixPlayerFixture::~MixPlayerFixture()
 std::shared_ptr<musical::AnnotatedAudioFile> makeLibrarySong (const TempFolder& folder, musical::AudioFileLibrary& library,
                                                               const MixSongSpec& spec)
 {
-    auto song = writeSong (folder.file (spec.name + ".wav"), spec.value, spec.seconds, spec.bpm, spec.toneHz);
+    auto song = writeSong (folder.file (spec.name + ".wav"), spec.value, spec.seconds, spec.bpm, spec.toneHz, spec.musicLike);
     song->setLoudness (spec.loudness);
     song->setPhrases (musical::PhraseSequence {});
     // A library record, also without a loudness (which would otherwise make it light).

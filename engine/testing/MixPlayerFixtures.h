@@ -45,6 +45,8 @@ struct MixSongSpec
     std::optional<musical::LoudnessSummary> loudness;
     /** Above 0: a sine of this frequency and of peak `value` instead of the constant. */
     double toneHz = 0.0;
+    /** Set: instead, the stereo music-like signal of this variant at `bpm` (MusicLikeSignal.h). */
+    std::optional<int> musicLike;
     /** Four stem files next to the song, holding these values (bass, drums, vocals, other). */
     std::optional<std::array<float, 4>> stemValues;
 };

@@ -54,7 +54,7 @@ std::shared_ptr<MixPlayerModel> MixPlayerModel::instance (AudioEngineBridge& bri
 }
 
 MixPlayerModel::MixPlayerModel (toolkit::FrameClock& clock)
-    : playheadTick ([this] { return player.isPlaying(); }, clock), levelTicker ([this] { readLevel(); }, clock)
+    : playheadTick ([this] { return player.isPlaying(); }, clock), levelTicker ([this] { readLevelAndStopAtTheFloor(); }, clock)
 {
     if (reportingModel != nullptr)
         reportingModel->levelTicker.stop();
@@ -74,6 +74,8 @@ void MixPlayerModel::resetMasterClipping()
 {
     player.clearClipping();
     peakHold = -60.0;
+    // A stopped meter's ticker may have ended: the next frame shows the reset.
+    levelTicker.start();
 }
 
 void MixPlayerModel::readLevel()
@@ -91,10 +93,20 @@ void MixPlayerModel::readLevel()
     masterLevel.tell ({ level, peakHold, clipping });
 }
 
+void MixPlayerModel::readLevelAndStopAtTheFloor()
+{
+    readLevel();
+
+    // Only a playing mix moves the meter up; stopped, it falls to its floor and stays there.
+    if (! player.isPlaying() && masterLevel.get().levelDb <= -60.0)
+        levelTicker.stop();
+}
+
 void MixPlayerModel::playStateEntry()
 {
     playStateChanged.notify();
     playheadTick.playStateChanged();
+    levelTicker.start();
 }
 
 void MixPlayerModel::loadedProjectEntry()

@@ -12,9 +12,10 @@ namespace bridge
 {
 class AudioEngineBridge;
 
-/** The mix player's observed state for the views: the master meter, read every frame for the
-    life of the process, and the notices of the engine's player (play state, loaded project,
-    playhead ticks).
+/** The mix player's observed state for the views: the master meter, read every frame while it
+    can move (while the player plays, and after a stop until it has fallen to its floor, -60 dB),
+    and the notices of the engine's player (play state, loaded project, playhead ticks). A
+    stopped player's meter at its floor stays there, so an idle program is not woken for it.
 
     Its creation binds the mix player's functions (a missing one fails it) and makes the engine
     report to it: the engine's two callbacks are entry points with C linkage that reach the
@@ -26,8 +27,9 @@ class AudioEngineBridge;
 class MixPlayerModel
 {
 public:
-    /** The master meter's reading: a new one every frame, told every frame even when it equals
-        the last (a meter redraws its decay), so it is not a `kit::Value`. */
+    /** The master meter's reading: a new one every frame while the meter can move, told every
+        frame even when it equals the last (a meter redraws its decay), so it is not a
+        `kit::Value`. */
     class MasterLevelNotifier : public kit::Notifier
     {
     public:
@@ -53,7 +55,7 @@ public:
     double peakHoldDb() const noexcept { return peakHold; }
 
     /** Clears the engine's clipping flag and sets the peak hold back to -60 dB (a click on the
-        master meter's peak readout). */
+        master meter's peak readout); the next frame tells the new reading. */
     void resetMasterClipping();
 
     MasterLevelNotifier masterLevel;
@@ -70,6 +72,7 @@ public:
 
 private:
     void readLevel();
+    void readLevelAndStopAtTheFloor();
 
     MixPlayerFunctions player;
     double peakHold = -60.0;

@@ -170,6 +170,26 @@ namespace
         PrimingGate& gate;
     };
 
+    /** A device's free-running stretched player of a ramp file, playing, beside the file's
+        samples; its stretcher passes the ramp through, so a sample tells where it came from. */
+    struct PlayingRamp
+    {
+        explicit PlayingRamp (const std::shared_ptr<FileCache>& ramp)
+            : reference (readWhole (*ramp)), clip (testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 })),
+              player (countingFactory (seam))
+        {
+            player.primeStretcherOffThread = true;
+            player.timeStretch = true;
+            player.assignClip (clip.get());
+            player.playing = true;
+        }
+
+        juce::AudioBuffer<float> reference;
+        ThreadSeam seam;
+        std::unique_ptr<Clip> clip;
+        ClipPlayer player;
+    };
+
     /** Waits, without rendering, until the loader has primed the player's stretcher. */
     bool waitForPriming (const ClipPlayer& player)
     {
@@ -319,14 +339,10 @@ TEST_F (ClipPlayerPriming, AStartPrimedAheadRendersWhatPrimingInTheBlockRenders)
 
 TEST_F (ClipPlayerPriming, ASeekPlaysSilentThenFadesInWhereTheClipHasGotTo)
 {
-    const auto reference = readWhole (*ramp);
-    ThreadSeam seam;
-    auto clip = testing::ClipPlayerFixture::makeClip (ramp, { 0.0, 20.0 });
-    ClipPlayer player (countingFactory (seam));
-    player.primeStretcherOffThread = true;
-    player.timeStretch = true;
-    player.assignClip (clip.get());
-    player.playing = true;
+    PlayingRamp playing (ramp);
+    const auto& reference = playing.reference;
+    auto& seam = playing.seam;
+    auto& player = playing.player;
     ASSERT_EQ (player.getNumInterpolators(), 0) << "equal rates: the source plays sample for sample";
 
     constexpr int64_t seekTarget = 200000;
@@ -395,5 +411,73 @@ TEST (ClipPlayerPrimingTeardown, ThePoolWaitsForAPrimingItsPlayerLeftToTheLoader
     const auto waited = std::chrono::steady_clock::now() - before;
     opener.join();
     EXPECT_GE (waited, std::chrono::milliseconds (50)) << "the pool went while the loader still held a view of its file";
+}
+
+TEST_F (ClipPlayerPriming, ASeekWhilePlayingPlaysOnUntilTheNewPositionComesIn)
+{
+    PlayingRamp playing (ramp);
+    const auto& reference = playing.reference;
+    auto& player = playing.player;
+
+    juce::AudioBuffer<float> out (2, blockSize);
+    std::vector<float> played;
+    auto renderOne = [&] {
+        juce::dsp::AudioBlock<float> block (out);
+        player.process (block);
+        for (int i = 0; i < blockSize; ++i)
+            played.push_back (out.getSample (0, i));
+    };
+
+    // Playing: the first priming is in, and the clip has played a while.
+    for (int b = 0; b < 400 && (played.empty() || played.back() == 0.0f); ++b)
+    {
+        renderOne();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    ASSERT_NE (played.back(), 0.0f);
+    for (int b = 0; b < 4; ++b)
+        renderOne();
+    // The source sample heard last before the seek (the ramp rises through the file).
+    const auto seekBlock = played.size();
+    int64_t heardLast = -1;
+    for (int i = 0; i < reference.getNumSamples() && heardLast < 0; ++i)
+        if (reference.getSample (0, i) == played.back())
+            heardLast = i;
+    ASSERT_GE (heardLast, 0);
+
+    constexpr int64_t seekTarget = 300000;
+    player.seekTo ((double) seekTarget);
+    for (int b = 0; b < 400 && (player.isAwaitingStretcher() || b < 4); ++b)
+    {
+        renderOne();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    ASSERT_FALSE (player.isAwaitingStretcher()) << "the new position came in";
+    for (int b = 0; b < 4; ++b)
+        renderOne();
+
+    // Where the new position came in: from there on sample k is source sample seekTarget + k.
+    const int fade = (int) (0.01 * rate);
+    size_t cameIn = played.size();
+    for (size_t i = seekBlock; i < played.size() && cameIn == played.size(); ++i)
+        if (i + (size_t) fade < played.size()
+            && played[i + (size_t) fade] == reference.getSample (0, (int) (seekTarget + (int64_t) (i - seekBlock) + fade)))
+            cameIn = i;
+    ASSERT_LT (cameIn, played.size());
+    EXPECT_GT (cameIn, seekBlock) << "the priming took its time";
+
+    // Until then the clip played on from where it was, fading out only over the edge fade
+    // before it; so at no point was it silent for more than a sample or two.
+    for (size_t i = seekBlock; i + (size_t) fade < cameIn; ++i)
+        ASSERT_EQ (played[i], reference.getSample (0, (int) (heardLast + 1 + (int64_t) (i - seekBlock)))) << i - seekBlock;
+    int longestSilence = 0;
+    for (size_t i = seekBlock, run = 0; i < played.size(); ++i)
+    {
+        run = played[i] == 0.0f ? run + 1 : 0;
+        longestSilence = std::max (longestSilence, (int) run);
+    }
+    EXPECT_LE (longestSilence, 2);
+    EXPECT_LT (std::abs (played[cameIn]), 0.01f * std::abs (reference.getSample (0, (int) (seekTarget + (int64_t) (cameIn - seekBlock)))) + 1e-6f)
+        << "the new position fades in";
 }
 } // namespace kelvo::audio

@@ -115,8 +115,10 @@ namespace
             }
             else if (stage == AnalysisStage::model)
             {
+                // Cleared is not enough: only a buffer without channels or samples holds no memory.
+                const auto& buffer = analysis.loadedAudio->buffer;
                 seen.samplesKeptAfterModel = analysis.loadedAudio->monoSamples.capacity() != 0
-                                             || ! analysis.loadedAudio->buffer.hasBeenCleared();
+                                             || buffer.getNumChannels() != 0 || buffer.getNumSamples() != 0;
             }
             else if (stage == AnalysisStage::postprocessing)
             {

@@ -325,11 +325,20 @@ TEST_F (MixExporter, EndsSafelyWhateverGoesFirst)
 {
     f.addClip (*song, fx::beatRange (2000.0, 2004.0));
 
-    // The exporter goes before its first step: the step never comes.
+    // The exporter goes right after the begin, before or after its first step has opened the
+    // file: no part of it is left.
     prepare();
     begin ("Gone", output.path(), "wav", 16, 0);
     exporter.reset();
     std::this_thread::sleep_for (std::chrono::milliseconds (250));
+    EXPECT_TRUE (filesInOutput().isEmpty());
+
+    // The exporter goes mid-export: the part written so far goes with it.
+    prepare();
+    begin ("Midway", output.path(), "wav", 16, 0);
+    while (exporter->progress() < 0.01f)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    exporter.reset();
     EXPECT_TRUE (filesInOutput().isEmpty());
 
     // The export thread goes mid-export: the export ends as an abort, and the exporter that

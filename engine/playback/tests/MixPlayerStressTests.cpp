@@ -59,3 +59,50 @@ TEST (MixPlayerStress, RenderingMeetsEditsAndTheLoaderWithoutRaces)
     player.assignMix (nullptr);
     EXPECT_EQ (ClipSequencePlayer::getLoadsOnDeviceRenderThread(), loadsBefore);
 }
+
+// Eight stretched clips rendered through the device's worker set while the loader loads and
+// primes them, and the message thread seeks, plays and stops, moves clips, toggles their
+// master tempo and changes their gain.
+TEST (MixPlayerStress, EightStretchedClipsOnTheWorkersMeetTheLoaderAndEdits)
+{
+    fx::MixPlayerFixture f;
+    for (int i = 0; i < 8; ++i)
+    {
+        fx::MixSongSpec spec;
+        spec.name = "song" + juce::String (i);
+        spec.bpm = 112.0 + 2.0 * i;
+        spec.seconds = 8.0;
+        spec.musicLike = i;
+        const auto start = 0.5 * i;
+        f.addClip (*f.makeSong (spec), fx::beatRange (start, start + 12.0), i % 4, juce::Range<double> { 0.0, 6.0 })
+            .masterTempoOn.setValue (true, nullptr);
+    }
+    f.addTransition (fx::beatRange (2.0, 6.0), 1);
+
+    const auto loadsBefore = ClipSequencePlayer::getLoadsOnDeviceRenderThread();
+    Player player { false };
+    player.getSequencePlayer().setRenderWorkers (3);
+    auto render = std::make_unique<fx::BackgroundRenderer> (player, *f.mix, 128, std::chrono::microseconds (300));
+
+    juce::Random random (5);
+    for (int step = 0; step < 240; ++step)
+    {
+        auto& sequence = f.mix->clipSequence;
+        auto& clip = sequence.getClip (static_cast<size_t> (random.nextInt (static_cast<int> (sequence.size()))));
+        switch (step % 6)
+        {
+            case 0: player.seekToBeat (Beats { random.nextDouble() * 14.0 }); break;
+            case 1: clip.moveRangeOnMix (Beats { random.nextDouble() * 6.0 }); break;
+            case 2: clip.masterTempoOn.setValue (! clip.masterTempoOn.get(), nullptr); break;
+            case 3: clip.gain.setValue (static_cast<float> (-random.nextDouble() * 12.0), nullptr); break;
+            case 4: step % 12 == 4 ? player.stop() : player.play(); break;
+            default: player.play(); break;
+        }
+        fx::pumpMessages (2);
+    }
+
+    render.reset();
+    EXPECT_GT (player.getSequencePlayer().getWorkerShare().onWorkers, 0u);
+    player.assignMix (nullptr);
+    EXPECT_EQ (ClipSequencePlayer::getLoadsOnDeviceRenderThread(), loadsBefore);
+}

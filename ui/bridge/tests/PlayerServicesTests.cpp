@@ -200,6 +200,39 @@ TEST_F (PlayerServices, TheMasterLevelIsToldEveryFrameAndResetsToMinus60)
     EXPECT_FALSE (model.masterLevel.get().clipping);
 }
 
+// A stopped player's meter falls to its floor and stays there: the model stops reading it
+// there, so an idle program has no frame to run, and starts again when the player starts.
+TEST_F (PlayerServices, TheMasterLevelIsReadWhileItCanMoveAndNotAtTheFloorWhileStopped)
+{
+    auto& fake = FakeEngine::instance();
+    fake.setReal ("mixPlayer_lastLeveldB", -12.0);
+    bridge::MixPlayerModel model;
+    const auto tickersAlone = clock.runningTickers();
+    int notices = 0;
+    auto listening = model.masterLevel.listen ([&] { ++notices; });
+
+    clock.frames (3);
+    EXPECT_EQ (notices, 3) << "a stopped player's meter above its floor still falls";
+    fake.setReal ("mixPlayer_lastLeveldB", -60.0);
+    clock.frames (3);
+    EXPECT_EQ (notices, 4) << "read until it reached the floor";
+    EXPECT_EQ (model.masterLevel.get().levelDb, -60.0);
+    EXPECT_EQ (clock.runningTickers(), tickersAlone - 1);
+
+    fake.setInt ("mixPlayer_isPlaying", 1);
+    model.playStateEntry();
+    clock.frames (3);
+    EXPECT_EQ (notices, 7) << "a playing player's meter is read every frame, even at the floor";
+
+    fake.setInt ("mixPlayer_isPlaying", 0);
+    model.playStateEntry();
+    clock.frames (2);
+    EXPECT_EQ (notices, 8);
+    model.resetMasterClipping();
+    clock.frames (2);
+    EXPECT_EQ (notices, 9) << "a reset is shown at the next frame";
+}
+
 TEST_F (PlayerServices, AModelMadeLaterTakesTheMeterAndTheReportsOver)
 {
     auto first = std::make_unique<bridge::MixPlayerModel>();

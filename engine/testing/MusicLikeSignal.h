@@ -1,7 +1,7 @@
 #pragma once
 
-// The test signal the playback benches stretch and export: stereo and music-like, so that the
-// stretchers do the work real songs give them (a constant or a mono source would flatter them).
+// The signal that playback benches and tests stretch and export: stereo and music-like, so that
+// the stretchers do the work real songs give them (a constant or a mono source would flatter them).
 
 #include "engine/testing/AudioFileFixtures.h"
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace kelvo::bench
+namespace kelvo::testing
 {
 /** Deterministic white noise in [-1, 1), different on each channel. */
 inline float noise (juce::int64 frame, int channel) noexcept
@@ -24,7 +24,7 @@ inline float noise (juce::int64 frame, int channel) noexcept
 
 /** Noise bursts on every eighth note, decaying, over a bass tone and a three-tone chord that
     changes every bar; the channels differ in their noise and in the chord's balance. */
-inline testing::audiofixtures::Signal musicLike (double bpm, int variant, double sampleRate = 44100.0)
+inline audiofixtures::Signal musicLike (double bpm, int variant, double sampleRate = 44100.0)
 {
     return [bpm, variant, sampleRate] (int channel, juce::int64 frame) {
         const auto t = static_cast<double> (frame) / sampleRate;
@@ -41,4 +41,4 @@ inline testing::audiofixtures::Signal musicLike (double bpm, int variant, double
         return static_cast<float> (bass + chord + burst);
     };
 }
-} // namespace kelvo::bench
+} // namespace kelvo::testing
