@@ -164,7 +164,8 @@ TEST_F (MixEditorCanvasLayers, EachLanesBandShowsBetweenTheGridLines)
     clock.frame();
     const QImage bandsAlone = uitest::UiTestApp::render (*view, QSize (800, 600));
 
-    // At 10 px a beat the bar lines fall every 40 px from x 0; x 220 lies between two of them.
+    // At 10 px a beat 800 px show 80 beats: grid lines every 2 beats, bars every 8, so from x 0 a
+    // line every 20 px and a bar line every 80; x 230 lies between two of them.
     const auto& rows = view->lastFrame().layout.laneRows;
     ASSERT_EQ (rows.size(), 4u);
     // The first whole pixel row of a band.
@@ -186,10 +187,10 @@ TEST_F (MixEditorCanvasLayers, EachLanesBandShowsBetweenTheGridLines)
     };
     for (const auto& probe : probes)
     {
-        EXPECT_TRUE (uitest::pixelIs (withGrid, 220, probe.y, probe.band)) << probe.what;
-        EXPECT_EQ (withGrid.pixelColor (220, probe.y), bandsAlone.pixelColor (220, probe.y)) << probe.what;
-        EXPECT_GT (withGrid.pixelColor (200, probe.y).lightness(), withGrid.pixelColor (220, probe.y).lightness())
-            << probe.what << ": a bar line at x 200";
+        EXPECT_TRUE (uitest::pixelIs (withGrid, 230, probe.y, probe.band)) << probe.what;
+        EXPECT_EQ (withGrid.pixelColor (230, probe.y), bandsAlone.pixelColor (230, probe.y)) << probe.what;
+        EXPECT_GT (withGrid.pixelColor (240, probe.y).lightness(), withGrid.pixelColor (230, probe.y).lightness())
+            << probe.what << ": a bar line at x 240";
     }
 }
 } // namespace
