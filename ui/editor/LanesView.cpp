@@ -34,6 +34,7 @@ LanesView::LanesView (editing::MixEditorState& editorState, editing::TimelineVie
     callbacks.updateLaneResize = [this] (double dy) { updateLaneResize (dy); };
     column = new LaneHeaderColumn (editor.mix(), std::move (callbacks), this);
     editorCanvas = new MixEditorCanvas (editor, viewport, songList, std::move (layerTable), clock, this);
+    editorCanvas->setPreferences (services.preferences);
 
     auto* row = new QHBoxLayout (this);
     row->setContentsMargins (0, 0, 0, 0);
