@@ -92,6 +92,7 @@ CanvasLayout LanesView::layOut (double width, double height)
         layout = canvasLayout (mix, width, height, maximumLaneHeight());
 
     extentPublication.start();
+    column->setServices (editorCanvas->state().menus, services.preferences);
     column->refresh (layout);
     return layout;
 }
