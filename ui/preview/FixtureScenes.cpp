@@ -275,6 +275,8 @@ namespace
             return buildClipMenuScene (context);
         if (name == "controls")
             return buildControlsScene (context);
+        if (name == "lanes")
+            return buildLanesScene (context);
         return buildSongListScene (context);
     }
 
@@ -344,7 +346,7 @@ std::vector<SongInfo> fixtureSongs()
 
 bool isFixtureScene (const QString& name)
 {
-    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
+    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu" || name == "lanes"
         || name == "controls";
 }
 

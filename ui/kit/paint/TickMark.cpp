@@ -193,6 +193,8 @@ QString beatLabel (const TickMark& tick, int division, bool everyBeatMajor)
 
 QString timeLabel (const TickMark& tick)
 {
+    if (! tick.major)
+        return {};
     return minutesSecondsText (std::trunc (tick.value));
 }
 } // namespace kit

@@ -91,6 +91,7 @@ int sanitisedBeatsDivision (int division) noexcept;
     Any thread. */
 QString beatLabel (const TickMark& tick, int division, bool everyBeatMajor);
 
-/** A time ruler's label: the value truncated to whole seconds as "mm:ss". Any thread. */
+/** A time ruler's label (empty on a minor tick): the value truncated to whole seconds as
+    "mm:ss". Any thread. */
 QString timeLabel (const TickMark& tick);
 } // namespace kit

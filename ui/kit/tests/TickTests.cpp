@@ -141,6 +141,8 @@ TEST (TimeTicks, CountSecondsAcrossTempoSegmentsFromXZero)
     EXPECT_EQ (kit::timeLabel (tenth), QStringLiteral ("00:00")) << "labels are truncated to whole seconds";
     tenth.value = 65.9;
     EXPECT_EQ (kit::timeLabel (tenth), QStringLiteral ("01:05"));
+    tenth.major = false;
+    EXPECT_EQ (kit::timeLabel (tenth), QString()) << "minor ticks carry no label";
 }
 
 // A rate of 0 or not a number made the tick count infinite, and a segment reaching far past the
