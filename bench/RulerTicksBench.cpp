@@ -9,12 +9,8 @@
 #include "ui/kit/paint/TickMark.h"
 
 #include "EditorBenchMix.h"
+#include "QtBenchmarkMain.h"
 
-#include <QApplication>
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -81,11 +77,6 @@ BENCHMARK (BM_LaneHeaderColumnRebuild)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // The column's widgets need a GUI application, off screen.
-    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application (argc, argv);
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The column's widgets need a GUI application.
+    return benchqt::runWidgetBenchmarks (argc, argv);
 }

@@ -1,69 +1,26 @@
-#include "ui/editing/MixEditorState.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/TimelineViewport.h"
-#include "ui/editor/MixEditorCanvas.h"
-#include "ui/editor/MixEditorCanvasLayers.h"
-#include "ui/kit/LayerCanvas.h"
+#include "ui/editor/tests/CanvasStackFixture.h"
 #include "ui/kit/marks/TimeBadge.h"
-#include "ui/testing/FakeEngine.h"
-#include "ui/testing/FakeHandles.h"
-#include "ui/testing/FakePointerService.h"
-#include "ui/testing/ManualFrameClock.h"
-#include "ui/testing/UiTestApp.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMouseEvent>
-
-#include <memory>
+#include <algorithm>
 
 namespace
 {
 using uitest::FakeEngine;
-using uitest::handleAt;
 
-// The canvas of a one-lane mix, 800 × 600 at 10 px a beat, its marker (the canvas playhead) at
-// beat 20 (x 200); the time ruler lies over y 8 to 28. The fake timeline gives 0.5 s a beat
-// unless a test scripts another rate.
-class RulerHover : public ::testing::Test
+// The canvas stack of the fixture, its marker (the canvas playhead) at beat 20 (x 200); the
+// time ruler lies over y 8 to 28. The fake timeline gives 0.5 s a beat unless a test scripts
+// another rate.
+class RulerHover : public uitest::CanvasStackFixture
 {
 protected:
     void SetUp() override
     {
-        auto& fake = FakeEngine::instance();
-        fake.reset();
-        fake.setInt ("mix_numLanes", 1);
-        fake.setInt ("mix_nrOfClips", 0);
-        fake.setInt ("mix_intervalsEnabled", 0);
-        fake.setReal ("mixTimeline_tempoAtBeat", 120);
-        editorState = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        viewport.setContentLength (256);
-        view = std::make_unique<editor::MixEditorCanvas> (*editorState, viewport, *songList, editor::mixEditorCanvasLayers(),
-                                                          clock.clock());
-        view->state().pointer = &pointer;
-        view->resize (800, 600);
-        view->show();
+        CanvasStackFixture::SetUp();
+        FakeEngine::instance().setReal ("mixTimeline_tempoAtBeat", 120);
         editorState->canvasPlayhead.set (20.0);
         clock.frame();
     }
-    void TearDown() override
-    {
-        view.reset();
-        songList.reset();
-        editorState.reset();
-        FakeEngine::instance().reset();
-    }
 
-    kit::LayerCanvas& surface() { return view->layerCanvas(); }
-
-    void mouse (QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QMouseEvent event (type, at, surface().mapToGlobal (at), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent (&surface(), &event);
-        clock.frame();
-    }
     void hover (double x) { mouse (QEvent::MouseMove, QPointF (x, 18), Qt::NoButton, Qt::NoButton); }
 
     const kit::CanvasElement* badge()
@@ -76,14 +33,6 @@ protected:
                 return &child;
         return nullptr;
     }
-
-    const bridge::Handle<MixHandle> mix = handleAt<MixHandle> (0x700);
-    uitest::ManualFrameClock clock;
-    uitest::FakePointerService pointer;
-    editing::TimelineViewport viewport { 800.0, 10.0 };
-    std::unique_ptr<editing::MixEditorState> editorState;
-    std::unique_ptr<editing::SongListModel> songList;
-    std::unique_ptr<editor::MixEditorCanvas> view;
 };
 } // namespace
 
