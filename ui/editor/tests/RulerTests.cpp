@@ -3,7 +3,11 @@
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editor/BeatRuler.h"
 #include "ui/editor/BeatsDivisionMenu.h"
+#include "ui/editor/MixTimeRuler.h"
+#include "ui/editor/SecondsRuler.h"
 #include "ui/kit/DelayedToolTip.h"
+#include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -13,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -49,6 +54,48 @@ TEST (BeatRulerStep, FollowsTheVisibleBeatsOfTheZoom)
         ruler.visibleWidth = c.visibleWidth;
         EXPECT_EQ (ruler.step(), c.step) << c.visibleWidth;
     }
+}
+
+// The mix time ruler reads the timeline's tempo targets; without any, its tempo at beat 0.
+TEST (MixTimeRuler, TicksFollowTheTimelinesTempoTargets)
+{
+    auto& fake = uitest::FakeEngine::instance();
+    fake.reset();
+    const auto timeline = uitest::handleAt<MixHandle> (0x900);
+    // At 10 px a beat the ruler counts 130 px as 6.5 s and 400 px as 20 s (half a second a beat).
+    editor::MixTimeRuler ruler { timeline, 10, 0, 130 };
+    EXPECT_EQ (ruler.step(), (kit::TickStep { 0.5, 1 }));
+    ruler.visibleRight = 400;
+    EXPECT_EQ (ruler.step(), (kit::TickStep { 1, 2 }));
+
+    fake.setReal ("mixTimeline_tempoAtBeat", 60);
+    const auto constant = ruler.ticks();
+    ASSERT_FALSE (constant.empty());
+    EXPECT_DOUBLE_EQ (constant[1].x, 10) << "60 BPM at 10 px a beat: 10 px a second";
+
+    const auto first = reinterpret_cast<void*> (std::uintptr_t (0x901));
+    const auto second = reinterpret_cast<void*> (std::uintptr_t (0x902));
+    fake.setInt ("mixTimeline_nrOfTempoTargets", 2);
+    fake.setPointerFor ("mixTimeline_tempoTarget", 0, first);
+    fake.setPointerFor ("mixTimeline_tempoTarget", 1, second);
+    fake.setRealFor ("mixTempoTarget_positionInBeats", std::uintptr_t (0x901), 0);
+    fake.setRealFor ("mixTempoTarget_bpm", std::uintptr_t (0x901), 120);
+    fake.setRealFor ("mixTempoTarget_positionInBeats", std::uintptr_t (0x902), 8);
+    fake.setRealFor ("mixTempoTarget_bpm", std::uintptr_t (0x902), 60);
+    const auto ticks = ruler.ticks();
+    ASSERT_GE (ticks.size(), 7u);
+    EXPECT_DOUBLE_EQ (ticks[1].x, 20) << "120 BPM up to beat 8 (x 80)";
+    EXPECT_DOUBLE_EQ (ticks[5].x, 90) << "then 60 BPM";
+    EXPECT_DOUBLE_EQ (ticks[5].value, 5);
+    fake.reset();
+
+    // The seconds ruler at a constant rate: 600 px at 10 px a second show 60 s, a step of (1, 10).
+    const editor::SecondsRuler seconds { 10, 0, 600 };
+    EXPECT_EQ (seconds.step(), (kit::TickStep { 1, 10 }));
+    const auto marks = seconds.ticks();
+    ASSERT_EQ (marks.size(), 61u);
+    EXPECT_TRUE (marks[10].major);
+    EXPECT_EQ (kit::timeLabel (marks[60]), QStringLiteral ("01:00"));
 }
 
 TEST_F (BeatsDivision, TheButtonShowsTheDivisionAndItsEntriesStoreIt)
