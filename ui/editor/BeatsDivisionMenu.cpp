@@ -1,7 +1,6 @@
 #include "ui/editor/BeatsDivisionMenu.h"
 
 #include "ui/bridge/UiPreferences.h"
-#include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MenuEntry.h"

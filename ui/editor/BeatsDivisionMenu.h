@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/MenuButton.h"
 #include "ui/kit/Notifier.h"
 

@@ -6,7 +6,6 @@
 #include "ui/editor/LaneHeader.h"
 #include "ui/editor/LaneMenu.h"
 #include "ui/editor/LaneResizeDivider.h"
-#include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/Icons.h"
 
 #include <QColor>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace editor
 {
@@ -71,10 +71,11 @@ LaneHeaderColumn::~LaneHeaderColumn() = default;
 
 void LaneHeaderColumn::setServices (kit::MenuHost* menus, bridge::UiPreferences* preferences)
 {
-    menuHost = menus;
-    if (preferences == uiPreferences && (division != nullptr) == (menus != nullptr && preferences != nullptr))
+    if (menus == menuHost && preferences == uiPreferences)
         return;
+    menuHost = menus;
     uiPreferences = preferences;
+    // The button keeps the host and the preferences it was made with.
     delete std::exchange (division, nullptr);
     if (menus != nullptr && preferences != nullptr)
     {

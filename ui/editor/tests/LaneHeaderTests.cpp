@@ -1,3 +1,6 @@
+#include "toolkit/PreferenceStore.h"
+#include "ui/bridge/UiPreferences.h"
+#include "ui/editor/BeatsDivisionMenu.h"
 #include "ui/editor/CanvasLayout.h"
 #include "ui/editor/LaneHeader.h"
 #include "ui/editor/LaneHeaderColumn.h"
@@ -11,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -156,11 +160,22 @@ TEST_F (LaneHeaderColumnTest, EachLaneGetsAHeaderOverItsRowAndADividerOverItsTop
     click (header (2), header (2).iconArea().center());
     EXPECT_EQ (collapses, (std::vector<std::pair<std::int64_t, bool>> { { 2, false } }));
 
+    // With preferences the beats-division button stands in the bottom corner.
+    EXPECT_EQ (column->divisionButton(), nullptr) << "none without preferences";
+    QTemporaryDir folder;
+    const auto store = toolkit::PreferenceStore::load (folder.filePath ("ui_preferences.json").toStdString());
+    bridge::UiPreferences preferences (*store);
+    column->setServices (&menus, &preferences);
+    ASSERT_NE (column->divisionButton(), nullptr);
+    EXPECT_EQ (column->divisionButton()->geometry(), QRect (4, 600 - 32 + 8, 40, 20));
+    EXPECT_EQ (column->divisionButton()->text(), QStringLiteral ("•1"));
+
     // No lanes: an empty column.
     FakeEngine::instance().setInt ("mix_numLanes", 0);
     column->refresh (editor::computeCanvasLayout ({}, false, 800, 600));
     EXPECT_TRUE (column->headers().empty());
     EXPECT_TRUE (column->dividers().empty());
+    column->setServices (&menus, nullptr);
 }
 
 TEST_F (LaneHeaderColumnTest, TintsAndTheDeckPairsGradientShowTheLanesState)
