@@ -5,7 +5,6 @@
 #include "ui/editor/BeatsDivisionMenu.h"
 #include "ui/editor/MixTimeRuler.h"
 #include "ui/editor/SecondsRuler.h"
-#include "ui/kit/DelayedToolTip.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
