@@ -3,8 +3,8 @@
 // lane 2 soloed, the structure row shown, the meters moving while the mix plays, the rulers
 // numbered in blocks of 16 beats and the time ruler's hover badge over the canvas.
 
-#include "engine/capi/EngineLifecycle.h"
 #include "engine/capi/kelvo_audio_engine_c_api.h"
+#include "host/HeadlessRenderer.h"
 #include "toolkit/PreferenceStore.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
@@ -23,43 +23,12 @@
 
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace preview
 {
 namespace
 {
-    // Without an audio device (Xvfb) nothing pulls the engine's audio: this thread does, as a
-    // device would, so that the mix plays and its meters move.
-    class RenderThread
-    {
-    public:
-        explicit RenderThread (kelvo::AudioEngine& engine)
-            : thread ([this, &engine] {
-                  juce::AudioBuffer<float> buffer (2, 512);
-                  while (! stopped.load())
-                  {
-                      buffer.clear();
-                      engine.getNextAudioBlock ({ &buffer, 0, 512 });
-                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                  }
-              })
-        {
-        }
-        ~RenderThread()
-        {
-            stopped = true;
-            thread.join();
-        }
-
-    private:
-        std::atomic<bool> stopped { false };
-        std::thread thread;
-    };
-
     struct LanesScene
     {
         explicit LanesScene (bridge::Handle<MixHandle> mix) : editor (mix), songList (mix) {}
@@ -70,7 +39,8 @@ namespace
         kit::PopupMenuHost menus;
         std::shared_ptr<toolkit::PreferenceStore> store;
         std::unique_ptr<bridge::UiPreferences> preferences;
-        std::unique_ptr<RenderThread> render;
+        // Without an audio device (Xvfb) it pulls the engine's audio, so the meters move.
+        std::unique_ptr<mixwell::host::HeadlessRenderer> render;
     };
 
     bridge::Handle<ProjectHandle> fixtureProject (const std::vector<SongInfo>& songs)
@@ -125,13 +95,7 @@ bool buildLanesScene (SceneContext& context)
     canvas->state().rulerHover = QPointF (420.0, 18.0);
     canvas->startLive ({});
 
-    if (auto* engine = kelvo::capi::currentEngine(); engine != nullptr && engine->deviceManager.getCurrentAudioDevice() == nullptr)
-    {
-        const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-        engine->mixPlayer.prepare (spec);
-        engine->songPlayer.prepare (spec);
-        scene->render = std::make_unique<RenderThread> (*engine);
-    }
+    scene->render = mixwell::host::HeadlessRenderer::startIfNoDevice();
     MIXWELL_ENGINE (mixPlayer_loadProject) (project);
     MIXWELL_ENGINE (mixPlayer_setAutoStop) (false);
     MIXWELL_ENGINE (mixPlayer_play)();
