@@ -36,22 +36,14 @@ using editing::EditItem;
 // guides, drops and is undone, over and over. The mix ends as it began.
 TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineRenders)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    auto* bridge = fixture.startedBridge();
-    ASSERT_NE (bridge, nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    realtests::StressMix stress;
+    ASSERT_NO_FATAL_FAILURE (realtests::makeStressMix ("Canvas stress", 4, stress));
+    if (stress.engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Canvas stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
-    ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    auto* engine = stress.engine;
+    auto* bridge = stress.bridge;
+    const auto project = stress.project;
+    const auto mix = stress.mix;
     for (int i = 0; i < 4; ++i)
     {
         const auto song = MIXWELL_ENGINE (musicLibrary_songInfo) (1 + i % 2);
@@ -59,9 +51,6 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     }
     const auto treeBefore = realtests::stateTreeOf (mix);
 
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
     mixPlayer_loadProject (project.get());
     mixPlayer_setAutoStop (false);
 
@@ -149,10 +138,7 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     }
 
     device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::endStressPlayback (stress);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (drags, 1);

@@ -35,31 +35,19 @@ namespace
 // every step its display list paints into strips of an image. The mix ends as it began.
 TEST (ClipDragStress, TheDeviceThreadRendersWhileClipsAreTrimmedAndMoved)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    auto* bridge = fixture.startedBridge();
-    ASSERT_NE (bridge, nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    realtests::StressMix stress;
+    ASSERT_NO_FATAL_FAILURE (realtests::makeStressMix ("Clip drag stress", 4, stress));
+    if (stress.engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Clip drag stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
-    ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    auto* engine = stress.engine;
+    const auto project = stress.project;
+    const auto mix = stress.mix;
     // Songs long enough for every trim and move below.
     for (int i = 0; i < 2; ++i)
         ASSERT_FALSE (MIXWELL_ENGINE (mix_cueSong) (mix, realtests::songInfoOf (realtests::addAnalysedSong (64)), TimeSpan { 4.0 + 20.0 * i, 12.0 }, 1)
                           .isNull());
     const auto treeBefore = realtests::stateTreeOf (mix);
 
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
     mixPlayer_loadProject (project.get());
     mixPlayer_setAutoStop (false);
 
@@ -126,10 +114,7 @@ TEST (ClipDragStress, TheDeviceThreadRendersWhileClipsAreTrimmedAndMoved)
     }
 
     device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::endStressPlayback (stress);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (edits, 1);

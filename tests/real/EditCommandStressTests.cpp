@@ -34,21 +34,14 @@ bridge::Handle<MixClipHandle> clipAt (bridge::Handle<MixHandle> mix, std::int64_
 // where it began, so the mix's tree after the run is the one before it.
 TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndoesAndReadsPeaks)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    ASSERT_NE (fixture.startedBridge(), nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    realtests::StressMix stress;
+    ASSERT_NO_FATAL_FAILURE (realtests::makeStressMix ("Edit stress", 4, stress));
+    if (stress.engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
     ASSERT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Edit stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
-    ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    auto* engine = stress.engine;
+    const auto project = stress.project;
+    const auto mix = stress.mix;
     // Songs 1 and 2 only: the library's first song keeps its thumbnail unbuilt for the tests
     // that read a clip whose thumbnail is not built (one process runs them all).
     const std::int64_t lanes[] = { 0, 1, 0, 2, 3, 1 };
@@ -62,10 +55,7 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
     }
     const auto treeBefore = realtests::stateTreeOf (mix);
 
-    // The engine's start on a two-channel device, then the device's thread.
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
+    // The player starts on the prepared engine, then the device's thread pulls its blocks.
     mixPlayer_loadProject (project.get());
     mixPlayer_setAutoStop (false);
     mixPlayer_play();
@@ -126,10 +116,7 @@ TEST (EditCommandStress, TheEngineRendersAndBuildsThumbnailsWhileTheGuiEditsUndo
     EXPECT_GT (*std::max_element (frames.begin(), frames.end()), 0.0f);
 
     device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::endStressPlayback (stress);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GT (cycles, 1);

@@ -219,6 +219,40 @@ std::string stateTreeOf (bridge::Handle<MixHandle> mix)
 {
     return reinterpret_cast<kelvo::mix::Mix*> (mix.get())->state.toXmlString().toStdString();
 }
+void makeStressMix (const char* name, std::int64_t lanes, StressMix& made)
+{
+    made = {};
+    made.bridge = EngineFixture::instance().startedBridge();
+    ASSERT_NE (made.bridge, nullptr);
+    auto* engine = kelvo::capi::currentEngine();
+    ASSERT_NE (engine, nullptr);
+    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+        return;
+    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+        bridge::loadEngineDataFromDisk();
+    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), EngineFixture::songCount);
+
+    made.project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name);
+    made.mix = MIXWELL_ENGINE (mixProject_loadMix) (made.project);
+    ASSERT_FALSE (made.mix.isNull());
+    while (MIXWELL_ENGINE (mix_numLanes) (made.mix) < lanes)
+        MIXWELL_ENGINE (mix_addNewLane) (made.mix);
+
+    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    engine->mixPlayer.prepare (spec);
+    engine->songPlayer.prepare (spec);
+    made.engine = engine;
+}
+
+void endStressPlayback (const StressMix& made)
+{
+    mixPlayer_stop();
+    if (made.engine != nullptr)
+        made.engine->releaseResources();
+    mixPlayer_loadProject (nullptr);
+    uitest::UiTestApp::processEvents();
+}
+
 DeviceThread::DeviceThread (kelvo::AudioEngine& engine)
     : thread ([this, &engine] {
           juce::AudioBuffer<float> buffer (2, 512);

@@ -82,6 +82,25 @@ private:
     std::thread thread;
 };
 
+/** What a stress test that renders on the device's thread starts from: the started bridge, the
+    engine with its data loaded and its players prepared for 512-frame blocks at 44.1 kHz, and a
+    new project whose mix has at least the lanes asked for. `engine` is null when this machine
+    has an audio device, which renders already: the test then skips. */
+struct StressMix
+{
+    bridge::AudioEngineBridge* bridge = nullptr;
+    kelvo::AudioEngine* engine = nullptr;
+    bridge::Handle<ProjectHandle> project;
+    bridge::Handle<MixHandle> mix;
+};
+
+/** Makes `made` for a project named `name` with `lanes` lanes; a part that cannot be made fails
+    the test fatally (call it inside ASSERT_NO_FATAL_FAILURE). */
+void makeStressMix (const char* name, std::int64_t lanes, StressMix& made);
+/** After the device's thread has stopped: stops the mix player, releases the engine's
+    resources, unloads the project and runs the events this posts. */
+void endStressPlayback (const StressMix& made);
+
 /** Writes `seconds` of a mono 16-bit WAV at 22,050 Hz: a kick on every beat at 120 BPM over a
     low tone, something the analysis finds a grid in. Returns whether the file was written. */
 bool writeBeatPatternWav (const juce::File& file, double seconds);

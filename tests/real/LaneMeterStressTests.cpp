@@ -24,31 +24,19 @@ namespace
 // thread writes them: they move, and they never read as more than the engine can report.
 TEST (LaneMeterStress, TheColumnReadsTheLanesLevelsWhileTheEngineRenders)
 {
-    auto& fixture = realtests::EngineFixture::instance();
-    auto* bridge = fixture.startedBridge();
-    ASSERT_NE (bridge, nullptr);
-    auto* engine = kelvo::capi::currentEngine();
-    ASSERT_NE (engine, nullptr);
-    if (engine->deviceManager.getCurrentAudioDevice() != nullptr)
+    realtests::StressMix stress;
+    ASSERT_NO_FATAL_FAILURE (realtests::makeStressMix ("Lane meter stress", 3, stress));
+    if (stress.engine == nullptr)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
-    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
-        bridge::loadEngineDataFromDisk();
-    ASSERT_GE (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
-
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Lane meter stress");
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
-    ASSERT_FALSE (mix.isNull());
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 3)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    auto* engine = stress.engine;
+    const auto project = stress.project;
+    const auto mix = stress.mix;
     for (int i = 0; i < 3; ++i)
     {
         const auto song = MIXWELL_ENGINE (musicLibrary_songInfo) (1 + i % 2);
         ASSERT_FALSE (MIXWELL_ENGINE (mix_cueSong) (mix, song, TimeSpan { 4.0 * i, 16.0 }, i).isNull());
     }
 
-    const juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    engine->mixPlayer.prepare (spec);
-    engine->songPlayer.prepare (spec);
     mixPlayer_loadProject (project.get());
     mixPlayer_setAutoStop (false);
 
@@ -92,10 +80,7 @@ TEST (LaneMeterStress, TheColumnReadsTheLanesLevelsWhileTheEngineRenders)
     }
 
     device.stop();
-    mixPlayer_stop();
-    engine->releaseResources();
-    mixPlayer_loadProject (nullptr);
-    uitest::UiTestApp::processEvents();
+    realtests::endStressPlayback (stress);
 
     EXPECT_GT (device.blocks(), 0);
     EXPECT_GE (builds, 20);
