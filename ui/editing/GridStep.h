@@ -1,20 +1,15 @@
 #pragma once
 
 #include "ui/editing/SongGridSection.h"
+#include "ui/kit/paint/TickMark.h"
 
 #include <span>
 
 namespace editing
 {
 /** The beat-grid spacing of the timeline at one zoom: minor lines every `minorStep` beats, major
-    ones every `majorStep`. */
-struct GridStep
-{
-    double minorStep = 1.0;
-    double majorStep = 1.0;
-
-    friend bool operator== (const GridStep&, const GridStep&) = default;
-};
+    ones every `majorStep`; the beat rulers tick at the same spacing. */
+using GridStep = kit::TickStep;
 
 /** The spacing for a window showing `visibleBeats` beats: (1, 1) below 10, (1, 4) below 30, and
     from 30 on doubling each time the window grows by 2.15 times ((1, 4) up to 64.5, (2, 8) up to

@@ -28,17 +28,15 @@ namespace
     }
 
     template <typename Toggle>
-    void toggleLane (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection, std::vector<bool> (*states) (bridge::Handle<MixHandle>),
+    void toggleLane (bridge::Handle<MixHandle> mix, std::int64_t lane, std::vector<bool> (*states) (bridge::Handle<MixHandle>),
                      Toggle&& toggle)
     {
-        const auto lane = laneOfFirst (mix, selection);
-        if (! lane)
+        const auto current = states (mix);
+        if (lane < 0 || lane >= static_cast<std::int64_t> (current.size()))
             return;
         beginEditTransaction (mix, QString());
         NotificationBatch batch (mix);
-        const auto current = states (mix);
-        const bool on = *lane >= 0 && *lane < static_cast<std::int64_t> (current.size()) && current[static_cast<std::size_t> (*lane)];
-        toggle (*lane, ! on);
+        toggle (lane, ! current[static_cast<std::size_t> (lane)]);
     }
 } // namespace
 
@@ -69,14 +67,26 @@ std::vector<bool> laneSoloStates (bridge::Handle<MixHandle> mix)
 
 void toggleMute (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection)
 {
-    toggleLane (mix, selection, &laneMuteStates,
-                [mix] (std::int64_t lane, bool muted) { MIXWELL_ENGINE (mix_setLaneMuteState) (mix, lane, muted); });
+    if (const auto lane = laneOfFirst (mix, selection))
+        toggleMute (mix, *lane);
 }
 
 void toggleSolo (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection, bool additive)
 {
-    toggleLane (mix, selection, &laneSoloStates, [mix, additive] (std::int64_t lane, bool soloed) {
-        MIXWELL_ENGINE (mix_setLaneSoloState) (mix, lane, soloed, ! additive);
+    if (const auto lane = laneOfFirst (mix, selection))
+        toggleSolo (mix, *lane, additive);
+}
+
+void toggleMute (bridge::Handle<MixHandle> mix, std::int64_t lane)
+{
+    toggleLane (mix, lane, &laneMuteStates,
+                [mix] (std::int64_t index, bool muted) { MIXWELL_ENGINE (mix_setLaneMuteState) (mix, index, muted); });
+}
+
+void toggleSolo (bridge::Handle<MixHandle> mix, std::int64_t lane, bool additive)
+{
+    toggleLane (mix, lane, &laneSoloStates, [mix, additive] (std::int64_t index, bool soloed) {
+        MIXWELL_ENGINE (mix_setLaneSoloState) (mix, index, soloed, ! additive);
     });
 }
 

@@ -28,6 +28,12 @@ void toggleMute (bridge::Handle<MixHandle> mix, std::span<const EditItem> select
 /** The same for solo; without `additive` soloing a lane clears the other lanes' solo. */
 void toggleSolo (bridge::Handle<MixHandle> mix, std::span<const EditItem> selection, bool additive);
 
+/** The same toggles for a lane given by its index (the lane header's buttons and menu): in an
+    unnamed transaction of their own and one notification batch; nothing for a lane the mix
+    lacks. */
+void toggleMute (bridge::Handle<MixHandle> mix, std::int64_t lane);
+void toggleSolo (bridge::Handle<MixHandle> mix, std::int64_t lane, bool additive);
+
 /** The user collapses or expands a lane: in an unnamed transaction of its own, like the mute
     and solo toggles, so that undoing the previous command leaves the lane as it is now. Nothing
     for a lane the mix lacks or a state it has already. */

@@ -1,10 +1,12 @@
 #include "ui/editor/CanvasBaseLayers.h"
 
+#include "ui/bridge/Bound.h"
 #include "ui/editing/EditorActionRegistry.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/TimelineViewport.h"
 #include "ui/editor/CanvasClick.h"
 #include "ui/editor/CanvasOverlay.h"
+#include "ui/editor/MixRulerStrip.h"
 #include "ui/kit/ContextMenu.h"
 #include "ui/kit/EdgeAutoScroller.h"
 #include "ui/kit/MenuEntry.h"
@@ -65,37 +67,34 @@ std::vector<kit::CanvasElement> buildBackgroundLayer (CanvasState& canvas, const
 
 std::vector<kit::CanvasElement> buildRulerLayer (CanvasState& canvas, const CanvasFrame& frame)
 {
-    kit::CanvasElement ruler;
-    ruler.key = "ruler.drag";
-    ruler.rect = toQRect (frame.acrossContent (frame.layout.ruler));
-    ruler.hit = kit::HitKind::opaque;
+    MixRulerStrip strip;
+    strip.timeline = MIXWELL_ENGINE (mix_timeline) (canvas.editor.mix());
+    strip.pixelsPerBeat = frame.pixelsPerBeat;
+    strip.markerBeat = canvas.editor.canvasPlayhead.get();
+    strip.firstVisibleBeat = frame.firstVisibleBeat();
+    strip.visibleBeats = frame.visibleBeats();
+    strip.rect = toQRect (frame.acrossContent (frame.layout.ruler));
+    strip.hover = &canvas.rulerHover;
+    strip.rebuild = [&canvas] { canvas.rebuild(); };
     const double pixelsPerBeat = frame.pixelsPerBeat;
-    ruler.onPointer = [&canvas, pixelsPerBeat] (const kit::CanvasPointerEvent& event)
+    strip.onUp = [&canvas] (const kit::CanvasPointerEvent&) { canvas.edgeScroller.stop(); };
+    strip.onMove = [&canvas, pixelsPerBeat] (const kit::CanvasPointerEvent& event)
     {
-        using Type = kit::CanvasPointerEvent::Type;
-        if (event.type == Type::press)
-            return event.button == Qt::LeftButton;
-        if (event.type == Type::release || event.type == Type::cancel)
-        {
-            canvas.edgeScroller.stop();
-            return false;
-        }
-        if (event.type != Type::move || ! event.buttons.testFlag (Qt::LeftButton))
-            return false;
+        if (! event.buttons.testFlag (Qt::LeftButton))
+            return;
         canvas.edgeScroller.feed (event.position.x() - canvas.viewport.scrollPosition(), kit::EdgeAutoScroller::defaultSpeed);
         const double beat = event.position.x() / pixelsPerBeat;
         if (! std::isfinite (beat))
-            return false;
+            return;
         const double placed = std::max (0.0, beat);
         if (isCanvasMixLoaded (canvas))
             canvas.editor.playheadPlaced (placed);
         else
             canvas.editor.canvasPlayhead.set (placed);
         canvas.rebuild();
-        return false;
     };
     std::vector<kit::CanvasElement> layer;
-    layer.push_back (std::move (ruler));
+    layer.push_back (strip.element());
     return layer;
 }
 } // namespace editor

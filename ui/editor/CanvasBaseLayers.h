@@ -15,10 +15,11 @@ namespace editor
     listeners. Both then request a rebuild. GUI thread (engine reads). */
 std::vector<kit::CanvasElement> buildBackgroundLayer (CanvasState& canvas, const CanvasFrame& frame);
 
-/** The ruler: one opaque element across the content over the ruler row ("ruler.drag") that
-    holds a primary press and follows the drag. At every move the beat under the pointer, never
-    below 0, goes to the editor's playhead hook (`MixEditorState::playheadPlaced`) while the player
-    has this canvas's mix loaded (`isCanvasMixLoaded`), and otherwise becomes the canvas playhead.
-    A beat that is not a finite number (a zoom of 0) is ignored. GUI thread (engine reads). */
+/** The ruler: the time ruler strip (`MixRulerStrip`, "ruler.drag") across the content over the
+    ruler row, its marker the canvas playhead and its hover kept in the canvas state. It holds a
+    primary press and follows the drag: at every move the beat under the pointer, never below 0,
+    goes to the editor's playhead hook (`MixEditorState::playheadPlaced`) while the player has
+    this canvas's mix loaded (`isCanvasMixLoaded`), and otherwise becomes the canvas playhead. A
+    beat that is not a finite number (a zoom of 0) is ignored. GUI thread (engine reads). */
 std::vector<kit::CanvasElement> buildRulerLayer (CanvasState& canvas, const CanvasFrame& frame);
 } // namespace editor

@@ -30,6 +30,7 @@ class QWidget;
 namespace bridge
 {
 class MixPlayerModel;
+class UiPreferences;
 class SongListSelection;
 class TutorialVideoQueue;
 class WaveformSources;
@@ -160,6 +161,8 @@ struct CanvasState
     kit::PointerService* pointer = nullptr;
     kit::MenuHost* menus = nullptr;
     kit::DragController* drags = nullptr;
+    /** The beat rulers' division ("timelineBeatsDivision"); 4 without. */
+    const bridge::UiPreferences* preferences = nullptr;
     /** The canvas widget: maps content points to the screen. */
     QWidget* widget = nullptr;
 
@@ -175,6 +178,8 @@ struct CanvasState
     std::unique_ptr<editing::PendingImport> pendingImport;
     /** The library songs hovering over the pending-import target, for the canvas to draw. */
     kit::Value<std::optional<std::vector<bridge::Handle<SongHandle>>>> hoveredSongs;
+    /** Where the pointer hovers over the time ruler (content coordinates), or none. */
+    std::optional<QPointF> rulerHover;
     /** While set, the timeline marker (a white line at the viewport's anchor beat) is drawn. */
     kit::Value<bool> markerShown { false };
 

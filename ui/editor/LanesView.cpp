@@ -34,6 +34,7 @@ LanesView::LanesView (editing::MixEditorState& editorState, editing::TimelineVie
     callbacks.updateLaneResize = [this] (double dy) { updateLaneResize (dy); };
     column = new LaneHeaderColumn (editor.mix(), std::move (callbacks), this);
     editorCanvas = new MixEditorCanvas (editor, viewport, songList, std::move (layerTable), clock, this);
+    editorCanvas->setPreferences (services.preferences);
 
     auto* row = new QHBoxLayout (this);
     row->setContentsMargins (0, 0, 0, 0);
@@ -91,6 +92,7 @@ CanvasLayout LanesView::layOut (double width, double height)
         layout = canvasLayout (mix, width, height, maximumLaneHeight());
 
     extentPublication.start();
+    column->setServices (editorCanvas->state().menus, services.preferences);
     column->refresh (layout);
     return layout;
 }

@@ -74,6 +74,7 @@ MixEditorCanvas::~MixEditorCanvas()
     if (startedLive)
         editor.endLive();
     listenings.clear();
+    preferencesListening = {};
     canvasState->songList.revealRange = nullptr;
     canvasState->songList.setRangeSelection = nullptr;
     // The display list's handlers reach the state: the canvas goes first.
@@ -86,9 +87,11 @@ void MixEditorCanvas::setSlots (CanvasLayerSlots builders)
     requestRebuild();
 }
 
-void MixEditorCanvas::setPreferences (const bridge::UiPreferences* uiPreferences)
+void MixEditorCanvas::setPreferences (bridge::UiPreferences* uiPreferences)
 {
     preferences = uiPreferences;
+    canvasState->preferences = uiPreferences;
+    preferencesListening = uiPreferences != nullptr ? uiPreferences->listen ([this] { requestRebuild(); }) : kit::Listening {};
     requestRebuild();
 }
 

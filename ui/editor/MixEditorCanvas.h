@@ -59,9 +59,10 @@ public:
 
     /** Replaces the layers' builders and rebuilds. */
     void setSlots (CanvasLayerSlots layerTable);
-    /** Where the largest lane height is read at each build ("mixClipLaneMaxHeight"); without
-        preferences it is 150. They must outlive the canvas. */
-    void setPreferences (const bridge::UiPreferences* preferences);
+    /** Where the largest lane height is read at each build ("mixClipLaneMaxHeight"; without
+        preferences it is 150) and the beat rulers' division; a change of the division
+        rebuilds. They must outlive the canvas. */
+    void setPreferences (bridge::UiPreferences* preferences);
 
     /** Computes the layout of a build for the canvas's width and height, in place of the
         canvas's own reading of the mix (the lanes view's layout pass); none gives back the
@@ -101,7 +102,8 @@ private:
     kit::LayerCanvas* canvas;
     std::unique_ptr<CanvasState> canvasState;
     CanvasLayerSlots layerTable;
-    const bridge::UiPreferences* preferences = nullptr;
+    bridge::UiPreferences* preferences = nullptr;
+    kit::Listening preferencesListening;
     LayoutPass layoutPass;
     CanvasFrame frame;
     bool startedLive = false;

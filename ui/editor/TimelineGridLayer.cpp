@@ -1,16 +1,22 @@
 #include "ui/editor/TimelineGridLayer.h"
 
+#include "ui/bridge/UiPreferences.h"
 #include "ui/editing/EditItem.h"
 #include "ui/editing/FreePositioning.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/TimelineViewport.h"
+#include "ui/editor/BeatRuler.h"
 #include "ui/kit/HiddenPointerDragArea.h"
 
+#include <QPaintDevice>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace editor
 {
@@ -24,6 +30,42 @@ constexpr double gridBottomMargin = 28.0;
 constexpr double tolerance = 0.000001;
 
 const QString scrubAreaName = QStringLiteral ("grid.scrub.drag");
+
+constexpr double selectedVeilOpacity = 0.5;
+// The ruler's labels reach this far below its strip.
+constexpr double rulerLabelDrop = 4.0;
+
+/** The part of `strip` that can reach the device: painting lines outside it only costs. */
+QRectF paintedPart (QPainter& painter, const QRectF& strip)
+{
+    QRectF part = strip;
+    if (const QPaintDevice* device = painter.device())
+    {
+        bool invertible = false;
+        const QTransform toLogical = painter.transform().inverted (&invertible);
+        if (invertible)
+            part &= toLogical.mapRect (QRectF (0.0, 0.0, device->width(), device->height()));
+    }
+    if (painter.hasClipping())
+        part &= painter.clipBoundingRect();
+    return part;
+}
+
+/** The strip's beat ruler over the painted part of [left, right): ticks count from its first bar
+    line, at the grid step of the visible width. */
+BeatRuler rulerOf (const GridStrip& strip, const QRectF& part)
+{
+    BeatRuler ruler;
+    ruler.pixelsPerBeat = strip.pixelsPerBeat;
+    ruler.visibleLeft = part.left();
+    ruler.visibleRight = part.right();
+    ruler.visibleWidth = strip.visibleWidth;
+    ruler.originX = strip.firstBarX;
+    ruler.originBeat = strip.firstBarInSong;
+    ruler.background = strip.colour;
+    ruler.dashed = strip.free;
+    return ruler;
+}
 
 /** The first major grid line at or after the section's inner start, counted from its origin. */
 double firstBarOf (const editing::SongGridSection& section, double majorStep)
@@ -162,19 +204,55 @@ kit::CanvasElement scrubStrip (CanvasState& canvas, const CanvasFrame& frame)
 }
 } // namespace
 
+void paintGridStrip (QPainter& painter, const GridStrip& strip, double top)
+{
+    if (! (strip.right > strip.left) || ! (strip.height > 0.0) || ! std::isfinite (top))
+        return;
+    const QRectF part = paintedPart (painter, QRectF (strip.left, top, strip.right - strip.left, strip.height));
+    if (part.isEmpty())
+        return;
+    if (strip.selected)
+    {
+        // Added to what lies below, the veil lightens every band and keeps its hue.
+        QColor veil = strip.colour.lighter (300);
+        veil.setAlphaF (static_cast<float> (selectedVeilOpacity));
+        painter.save();
+        painter.setCompositionMode (QPainter::CompositionMode_Plus);
+        painter.fillRect (part, veil);
+        painter.restore();
+    }
+    auto ruler = rulerOf (strip, part);
+    ruler.gridLines = true;
+    ruler.gridHeight = strip.height;
+    ruler.paintGrid (painter, top, ruler.ticks());
+}
+
+void paintGridStripRuler (QPainter& painter, const GridStrip& strip, double top, int division)
+{
+    if (! (strip.right > strip.left) || ! std::isfinite (top))
+        return;
+    const QRectF part = paintedPart (painter, QRectF (strip.left, top, strip.right - strip.left, BeatRuler::stripHeight));
+    if (part.isEmpty())
+        return;
+    auto ruler = rulerOf (strip, part);
+    ruler.division = division;
+    ruler.paintStrip (painter, top, ruler.ticks());
+}
+
 std::vector<PlacedGridStrip> timelineGridStrips (const GridStripInputs& inputs)
 {
     const double s = inputs.scrollX;
     const double visibleEnd = s + inputs.visibleWidth;
     const double p = inputs.pixelsPerBeat;
 
-    kit::GridStrip common;
+    GridStrip common;
     common.pixelsPerBeat = p;
     common.height = inputs.height;
+    common.visibleWidth = inputs.visibleWidth;
     common.free = editing::isFreePositioning (inputs.freePositioning, p, false);
 
     std::vector<PlacedGridStrip> strips;
-    const auto add = [&] (std::string key, kit::GridStrip strip) {
+    const auto add = [&] (std::string key, GridStrip strip) {
         const bool nearWindow = strip.left < visibleEnd + buildMargin && strip.right > s - buildMargin;
         if (nearWindow && strip.right > strip.left)
             strips.push_back ({ std::move (key), strip });
@@ -182,7 +260,7 @@ std::vector<PlacedGridStrip> timelineGridStrips (const GridStripInputs& inputs)
 
     if (inputs.sections.empty())
     {
-        kit::GridStrip plain = common;
+        GridStrip plain = common;
         plain.left = s;
         plain.right = visibleEnd;
         add ("grid.plain", plain);
@@ -192,7 +270,7 @@ std::vector<PlacedGridStrip> timelineGridStrips (const GridStripInputs& inputs)
     const double firstStart = inputs.sections.front().grid.start;
     if (firstStart > 0.0)
     {
-        kit::GridStrip plain = common;
+        GridStrip plain = common;
         plain.left = 0.0;
         plain.right = std::min (firstStart * p, visibleEnd);
         add ("grid.plain", plain);
@@ -202,7 +280,7 @@ std::vector<PlacedGridStrip> timelineGridStrips (const GridStripInputs& inputs)
     for (std::size_t j = 0; j < inputs.sections.size(); ++j)
     {
         const auto& section = inputs.sections[j];
-        kit::GridStrip strip = common;
+        GridStrip strip = common;
         strip.left = std::max (section.grid.start * p, s);
         strip.right = j + 1 == inputs.sections.size() ? visibleEnd : std::min (inputs.sections[j + 1].grid.start * p, visibleEnd);
         const double bar = firstBarOf (section.grid, majorStep);
@@ -248,17 +326,29 @@ std::vector<kit::CanvasElement> buildTimelineGridLayer (CanvasState& canvas, con
 {
     std::vector<kit::CanvasElement> elements;
     const double top = frame.layout.gridArea.top;
+    const double rulerTop = frame.layout.gridArea.bottom - BeatRuler::stripHeight;
+    const int division = canvas.preferences != nullptr ? canvas.preferences->timelineBeatsDivision() : bridge::UiPreferences::defaultBeatsDivision;
+    std::vector<kit::CanvasElement> rulers;
     for (auto& placed : timelineGridStrips (canvas, frame))
     {
+        const double width = placed.strip.right - placed.strip.left;
+        kit::CanvasElement ruler;
+        ruler.key = "grid.ruler." + placed.key.substr (std::string_view ("grid.").size());
+        ruler.rect = QRectF (placed.strip.left, rulerTop, width, BeatRuler::stripHeight + rulerLabelDrop);
+        ruler.clip = true;
+        ruler.paint = [strip = placed.strip, division] (QPainter& p, const kit::CanvasElement& self) {
+            paintGridStripRuler (p, strip, self.rect.top(), division);
+        };
+        rulers.push_back (std::move (ruler));
+
         kit::CanvasElement element;
         element.key = std::move (placed.key);
-        element.rect = QRectF (placed.strip.left, top, placed.strip.right - placed.strip.left, placed.strip.height);
+        element.rect = QRectF (placed.strip.left, top, width, placed.strip.height);
         element.hit = kit::HitKind::passThrough;
-        element.paint = [painter = kit::gridStripPainter (placed.strip)] (QPainter& p, const kit::CanvasElement& self) {
-            painter (p, self.rect.top());
-        };
+        element.paint = [strip = placed.strip] (QPainter& p, const kit::CanvasElement& self) { paintGridStrip (p, strip, self.rect.top()); };
         elements.push_back (std::move (element));
     }
+    std::move (rulers.begin(), rulers.end(), std::back_inserter (elements));
     elements.push_back (scrubStrip (canvas, frame));
     return elements;
 }

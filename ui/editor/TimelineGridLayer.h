@@ -4,7 +4,8 @@
 #include "ui/editing/SongGridSection.h"
 #include "ui/editor/CanvasState.h"
 #include "ui/kit/CanvasElement.h"
-#include "ui/kit/paint/GridStripPainter.h"
+
+#include <QColor>
 
 #include <span>
 #include <string>
@@ -24,6 +25,42 @@ struct GridStripSection
     /** The song, or one of its clips, is in the editor's selection. */
     bool selected = false;
 };
+
+/** One strip of the timeline's beat grid: the part of the timeline that follows one song's bar
+    grid (or the mix's own grid where no song lies). Positions are pixels in the timeline's
+    content coordinates. */
+struct GridStrip
+{
+    QColor colour { 0x0C, 0x0D, 0x0E };
+    double pixelsPerBeat = 1.0;
+    /** The strip's left and right edges. */
+    double left = 0.0;
+    double right = 0.0;
+    /** Where the strip's first bar line lies: the grid's ticks count from it. */
+    double firstBarX = 0.0;
+    /** That bar line's beat inside its song, counted from the song's grid origin. */
+    double firstBarInSong = 0.0;
+    /** Drags and clicks ignore the grid: its lines are dashed. */
+    bool free = false;
+    /** The strip's song is selected: its colour, lightened, is added over it. */
+    bool selected = false;
+    double height = 0.0;
+    /** The width whose beats set the grid step (the visible width). */
+    double visibleWidth = 0.0;
+
+    friend bool operator== (const GridStrip&, const GridStrip&) = default;
+};
+
+/** Paints the strip with its top at `top`: a selected strip first adds its colour, lightened, at
+    half opacity to what lies below; then the beat ruler's grid lines (`BeatRuler::paintGrid`)
+    from its first bar line, at the grid step of its visible width. Nothing is filled between
+    the lines, so the row bands below show through. Only the part inside the painter's device
+    and clip is drawn. GUI thread. */
+void paintGridStrip (QPainter& painter, const GridStrip& strip, double top);
+
+/** Paints the strip's beat ruler (ticks and labels numbered by `division`) along the scrub
+    strip, 20 px high from `top`, on the canvas's colour. GUI thread. */
+void paintGridStripRuler (QPainter& painter, const GridStrip& strip, double top, int division);
 
 /** What the grid strips of one build are made from. Pixels are content coordinates. */
 struct GridStripInputs
@@ -45,7 +82,7 @@ struct GridStripInputs
 struct PlacedGridStrip
 {
     std::string key;
-    kit::GridStrip strip;
+    GridStrip strip;
 };
 
 /** The grid strips of the visible window [s, s + W]: without sections one plain strip over it;
@@ -72,7 +109,10 @@ inline constexpr double scrubStripHeight = 24.0;
 double scrubPointerReturnX (const editing::TimelineViewport& viewport);
 
 /** Layer 6 of the mix editor canvas: the grid strips, paint-only, over the grid area less its
-    bottom 28 px, and the scrub strip over the visible part of the grid area's bottom 24 px.
+    bottom 28 px; each strip's beat ruler ("grid.ruler.plain", "grid.ruler.strip.<section index>"), paint-only, along the bottom
+    20 px of the grid area (its labels reach 4 px below it), numbered by the preferences' beats
+    division (4 without preferences); and the scrub strip over the visible part of the grid
+    area's bottom 24 px.
 
     Dragging on the scrub strip hides the pointer and moves the view: sideways scrolls against
     the pointer, up and down zooms around the beat where the drag began, while the canvas shows

@@ -277,6 +277,8 @@ namespace
             return buildControlsScene (context);
         if (name == "toolbar")
             return buildToolbarScene (context);
+        if (name == "lanes")
+            return buildLanesScene (context);
         return buildSongListScene (context);
     }
 
@@ -347,7 +349,7 @@ std::vector<SongInfo> fixtureSongs()
 bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
-        || name == "controls" || name == "toolbar";
+        || name == "controls" || name == "toolbar" || name == "lanes";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

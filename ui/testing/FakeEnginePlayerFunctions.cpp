@@ -110,7 +110,8 @@ float mixPlayer_lastLeveldB (void)
 float mixPlayer_lastLeveldBForLane (int16_t lane, int16_t meter)
 {
     fake().record ("mixPlayer_lastLeveldBForLane", joined (lane, meter));
-    return static_cast<float> (fake().realResult ("mixPlayer_lastLeveldBForLane"));
+    // Keyed by lane × 2 + meter; the unkeyed value for the others.
+    return static_cast<float> (fake().realResultFor ("mixPlayer_lastLeveldBForLane", static_cast<std::uint64_t> (lane * 2 + meter)));
 }
 
 bool mixPlayer_wasClipping (void)
@@ -124,12 +125,13 @@ void mixPlayer_clearClipping (void) { record ("mixPlayer_clearClipping"); }
 bool mixPlayer_wasClippingForLane (int16_t lane, int16_t meter)
 {
     fake().record ("mixPlayer_wasClippingForLane", joined (lane, meter));
-    return flag ("mixPlayer_wasClippingForLane");
+    return fake().intResultFor ("mixPlayer_wasClippingForLane", static_cast<std::uint64_t> (lane * 2 + meter)) != 0;
 }
 
 void mixPlayer_clearClippingForLane (int16_t lane, int16_t meter)
 {
     fake().record ("mixPlayer_clearClippingForLane", joined (lane, meter));
+    fake().setIntFor ("mixPlayer_wasClippingForLane", static_cast<std::uint64_t> (lane * 2 + meter), 0);
 }
 
 void mixPlayer_assignChangeCallbacks (void (*playStatusChanged) (void), void (*assignedMixChanged) (void))

@@ -6,7 +6,6 @@
 #include "ui/editor/CanvasState.h"
 #include "ui/editor/TimelineGridLayer.h"
 #include "ui/kit/LayerCanvas.h"
-#include "ui/kit/paint/GridStripPainter.h"
 #include "ui/testing/FakeChangeClosures.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakePointerService.h"
@@ -185,14 +184,29 @@ protected:
     };
 };
 
-// Pixels of one strip painted over an image filled with `below`.
-QImage paintedStrip (const kit::GridStrip& strip, QColor below)
+// Pixels of one strip painted over an image filled with `below`: its grid lines, or its ruler.
+QImage paintedStrip (const editor::GridStrip& strip, QColor below, bool ruler = false)
 {
     QImage image (200, 40, QImage::Format_RGB32);
     image.fill (below);
     QPainter painter (&image);
-    kit::gridStripPainter (strip) (painter, 0);
+    if (ruler)
+        editor::paintGridStripRuler (painter, strip, 0, 4);
+    else
+        editor::paintGridStrip (painter, strip, 0);
     return image;
+}
+
+QColor over (QColor below, QColor colour, double opacity)
+{
+    const auto mix = [opacity] (int a, int b) { return static_cast<int> (std::lround (a * (1.0 - opacity) + b * opacity)); };
+    return QColor (mix (below.red(), colour.red()), mix (below.green(), colour.green()), mix (below.blue(), colour.blue()));
+}
+
+bool near (QColor a, QColor b, int tolerance = 2)
+{
+    return std::abs (a.red() - b.red()) <= tolerance && std::abs (a.green() - b.green()) <= tolerance
+           && std::abs (a.blue() - b.blue()) <= tolerance;
 }
 } // namespace
 
@@ -274,29 +288,29 @@ TEST (GridStrips, EveryStripIsFreeFromSixHundredPixelsPerBeatOrWhileTheGridIsRel
 }
 
 // The strip lies over the canvas's row bands: between its lines the band below shows unchanged,
-// and its lines lighten whatever lies under them.
-TEST (GridStripPainter, LeavesTheBandsBelowShowingAndDrawsBarsOverBeatsFainterWhenFree)
+// and the beat ruler's grid lines lie over it, bars brighter than beats, dashed while free.
+TEST (GridStripPainting, DrawsTheBeatRulersGridOverTheBandsAndItsRulerAlongTheScrubStrip)
 {
-    kit::GridStrip strip;
+    editor::GridStrip strip;
     strip.pixelsPerBeat = 25;
     strip.left = 20;
     strip.right = 180;
     strip.firstBarX = 40;
     strip.height = 40;
+    strip.visibleWidth = 800; // 32 visible beats: a tick every beat, a major one every 4
     const QColor band (0x30, 0x50, 0x18);
+    const QColor grid (0x66, 0x75, 0x79);
     const QImage plain = paintedStrip (strip, band);
     EXPECT_EQ (plain.pixelColor (30, 20), band) << "between lines";
-    EXPECT_EQ (plain.pixelColor (15 + 40, 20), band) << "between beats";
-    const QColor phrase = plain.pixelColor (40, 20);
-    const QColor bar = plain.pixelColor (140, 20);
-    const QColor beat = plain.pixelColor (65, 20);
-    EXPECT_GT (beat.lightness(), band.lightness());
-    EXPECT_GT (bar.lightness(), beat.lightness());
-    EXPECT_GT (phrase.lightness(), bar.lightness()) << "the song's bar 0 starts a phrase";
-    EXPECT_GT (bar.green(), bar.red()) << "the band shows through a line";
+    EXPECT_TRUE (near (plain.pixelColor (40, 20), over (band, grid, 0.4))) << "a bar line at the first bar";
+    EXPECT_TRUE (near (plain.pixelColor (140, 20), over (band, grid, 0.4))) << "and every 4 beats on";
+    EXPECT_TRUE (near (plain.pixelColor (65, 39), over (band, grid, 0.2))) << "a beat line, full height";
+    EXPECT_TRUE (near (plain.pixelColor (15, 20), band)) << "left of the strip";
 
     strip.free = true;
-    EXPECT_LT (paintedStrip (strip, band).pixelColor (140, 20).lightness(), bar.lightness());
+    const QImage free = paintedStrip (strip, band);
+    EXPECT_TRUE (near (free.pixelColor (40, 2), over (band, grid, 0.4)));
+    EXPECT_EQ (free.pixelColor (40, 5), band) << "a free grid's lines are dashed";
     strip.free = false;
     strip.selected = true;
     const QImage selected = paintedStrip (strip, band);
@@ -305,13 +319,21 @@ TEST (GridStripPainter, LeavesTheBandsBelowShowingAndDrawsBarsOverBeatsFainterWh
     EXPECT_EQ (selected.pixelColor (10, 20), band) << "left of the strip";
     EXPECT_EQ (selected.pixelColor (185, 20), band) << "right of the strip";
 
-    // Below 20 px a beat, beats go and bars thin out to lines at least 20 px apart.
+    // The ruler: major ticks the strip's 20 px, minor ones a third, labels in #455054.
     strip.selected = false;
-    strip.pixelsPerBeat = 4;
-    const QImage far = paintedStrip (strip, band);
-    EXPECT_NE (far.pixelColor (40, 20), band);
-    EXPECT_EQ (far.pixelColor (56, 20), band) << "every second bar is left out";
-    EXPECT_NE (far.pixelColor (72, 20), band);
+    const QColor canvas (0x0C, 0x0D, 0x0E);
+    const QImage ruler = paintedStrip (strip, canvas, true);
+    EXPECT_EQ (ruler.pixelColor (40, 19), QColor (0x45, 0x50, 0x54));
+    EXPECT_EQ (ruler.pixelColor (40, 21), canvas) << "the strip is 20 px high";
+    EXPECT_EQ (ruler.pixelColor (65, 6), QColor (0x3C, 0x45, 0x49)) << "a minor tick hangs from the top";
+    EXPECT_EQ (ruler.pixelColor (65, 7), canvas) << "0.33 of the height";
+    QColor brightest = canvas;
+    for (int y = 4; y < 24; ++y)
+        for (int x = 44; x < 60; ++x)
+            if (ruler.pixelColor (x, y).lightness() > brightest.lightness())
+                brightest = ruler.pixelColor (x, y);
+    EXPECT_TRUE (near (brightest, QColor (0x45, 0x50, 0x54), 8)) << "the first bar's label \"1\", 4 px right of its tick: "
+                                                                << brightest.name().toStdString();
 }
 
 TEST_F (GridCanvas, StripsFollowTheSelectionAndTheScrubStripLiesAlongTheBottom)
@@ -320,7 +342,7 @@ TEST_F (GridCanvas, StripsFollowTheSelectionAndTheScrubStripLiesAlongTheBottom)
     view.viewport.scrollTo (200);
     view.editor.setSelection ({ editing::EditItem::ofClip (clipAt (1)) });
     auto elements = view.build();
-    ASSERT_EQ (elements.size(), 3u);
+    ASSERT_EQ (elements.size(), 5u);
     EXPECT_EQ (elements[0].key, "grid.strip.0");
     EXPECT_EQ (elements[0].rect, QRectF (200, 36, 200, 556 - 28));
     EXPECT_EQ (elements[1].key, "grid.strip.1");
@@ -331,7 +353,12 @@ TEST_F (GridCanvas, StripsFollowTheSelectionAndTheScrubStripLiesAlongTheBottom)
         EXPECT_FALSE (elements[i].onPointer);
         EXPECT_TRUE (elements[i].paint);
     }
-    const auto& scrub = elements[2];
+    // Each strip's ruler runs along the scrub strip's bottom 20 px, its labels 4 px below.
+    EXPECT_EQ (elements[2].key, "grid.ruler.strip.0");
+    EXPECT_EQ (elements[2].rect, QRectF (200, 572, 200, 24));
+    EXPECT_EQ (elements[3].key, "grid.ruler.strip.1");
+    EXPECT_EQ (elements[3].hit, kit::HitKind::passThrough);
+    const auto& scrub = elements[4];
     EXPECT_EQ (scrub.key, "grid.scrub");
     EXPECT_EQ (scrub.rect, QRectF (200, 568, 800, 24));
     EXPECT_EQ (scrub.hit, kit::HitKind::opaque);

@@ -125,7 +125,8 @@ TEST_F (LanesViewTest, TheColumnStandsLeftOfTheCanvasOnItsOwnColour)
     EXPECT_EQ (view->canvas().geometry(), QRect (48, 0, 800, 600));
     EXPECT_EQ (view->headerColumn().canvasLayout().laneRows, view->lastLayout().laneRows) << "the column is given each pass's layout";
     const QImage shown = uitest::UiTestApp::render (*view, QSize (848, 600));
-    uitest::expectPixel (shown, 24, 300, QColor (0x13, 0x15, 0x17));
+    // Between the two lanes' headers.
+    uitest::expectPixel (shown, 24, static_cast<int> (view->lastLayout().laneRows[0].top) - 4, QColor (0x13, 0x15, 0x17));
 }
 
 // The first fit waits for a pass that can fit: a width above 0 and a finite end.

@@ -1,19 +1,6 @@
-#include "ui/editing/MixEditorState.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/TimelineViewport.h"
-#include "ui/editor/MixEditorCanvas.h"
-#include "ui/editor/MixEditorCanvasLayers.h"
-#include "ui/kit/LayerCanvas.h"
-#include "ui/testing/FakeEngine.h"
-#include "ui/testing/FakeHandles.h"
-#include "ui/testing/FakePointerService.h"
-#include "ui/testing/ManualFrameClock.h"
+#include "ui/editor/tests/CanvasStackFixture.h"
 #include "ui/testing/UiTestApp.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <chrono>
@@ -25,57 +12,7 @@ namespace
 using uitest::FakeEngine;
 using uitest::handleAt;
 
-// The whole stack of a two-lane mix on the fake engine, 800 × 600 at 10 px a beat, driven by
-// real mouse and wheel events: what each layer lets through decides which one acts.
-class MixEditorCanvasLayers : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        auto& fake = FakeEngine::instance();
-        fake.reset();
-        fake.setInt ("mix_numLanes", 2);
-        fake.setInt ("mix_nrOfClips", 0);
-        fake.setInt ("mix_intervalsEnabled", 0);
-        fake.setInt ("mix_deckPairEnabled", 0);
-        editorState = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        viewport.setContentLength (256);
-        view = std::make_unique<editor::MixEditorCanvas> (*editorState, viewport, *songList, editor::mixEditorCanvasLayers(),
-                                                          clock.clock());
-        view->state().pointer = &pointer;
-        view->resize (800, 600);
-        view->show();
-        clock.frame();
-    }
-    void TearDown() override
-    {
-        view.reset();
-        songList.reset();
-        editorState.reset();
-        FakeEngine::instance().reset();
-    }
-
-    kit::LayerCanvas& surface() { return view->layerCanvas(); }
-
-    void mouse (QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
-    {
-        QMouseEvent event (type, at, surface().mapToGlobal (at), button, held, Qt::NoModifier);
-        QCoreApplication::sendEvent (&surface(), &event);
-        clock.frame();
-    }
-    void press (QPointF at) { mouse (QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-    void moveTo (QPointF at) { mouse (QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
-    void release (QPointF at) { mouse (QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
-
-    const bridge::Handle<MixHandle> mix = handleAt<MixHandle> (0x700);
-    uitest::ManualFrameClock clock;
-    uitest::FakePointerService pointer;
-    editing::TimelineViewport viewport { 800.0, 10.0 };
-    std::unique_ptr<editing::MixEditorState> editorState;
-    std::unique_ptr<editing::SongListModel> songList;
-    std::unique_ptr<editor::MixEditorCanvas> view;
-};
+using MixEditorCanvasLayers = uitest::CanvasStackFixture;
 
 TEST_F (MixEditorCanvasLayers, AClickOnALanePassesTheLayersAboveAndPlacesTheCursorThere)
 {
@@ -164,7 +101,8 @@ TEST_F (MixEditorCanvasLayers, EachLanesBandShowsBetweenTheGridLines)
     clock.frame();
     const QImage bandsAlone = uitest::UiTestApp::render (*view, QSize (800, 600));
 
-    // At 10 px a beat the bar lines fall every 40 px from x 0; x 220 lies between two of them.
+    // At 10 px a beat 800 px show 80 beats: grid lines every 2 beats, bars every 8, so from x 0 a
+    // line every 20 px and a bar line every 80; x 230 lies between two of them.
     const auto& rows = view->lastFrame().layout.laneRows;
     ASSERT_EQ (rows.size(), 4u);
     // The first whole pixel row of a band.
@@ -186,10 +124,10 @@ TEST_F (MixEditorCanvasLayers, EachLanesBandShowsBetweenTheGridLines)
     };
     for (const auto& probe : probes)
     {
-        EXPECT_TRUE (uitest::pixelIs (withGrid, 220, probe.y, probe.band)) << probe.what;
-        EXPECT_EQ (withGrid.pixelColor (220, probe.y), bandsAlone.pixelColor (220, probe.y)) << probe.what;
-        EXPECT_GT (withGrid.pixelColor (200, probe.y).lightness(), withGrid.pixelColor (220, probe.y).lightness())
-            << probe.what << ": a bar line at x 200";
+        EXPECT_TRUE (uitest::pixelIs (withGrid, 230, probe.y, probe.band)) << probe.what;
+        EXPECT_EQ (withGrid.pixelColor (230, probe.y), bandsAlone.pixelColor (230, probe.y)) << probe.what;
+        EXPECT_GT (withGrid.pixelColor (240, probe.y).lightness(), withGrid.pixelColor (230, probe.y).lightness())
+            << probe.what << ": a bar line at x 240";
     }
 }
 } // namespace
