@@ -55,7 +55,7 @@ TEST (LaneMeterStress, TheColumnReadsTheLanesLevelsWhileTheEngineRenders)
     while (std::chrono::steady_clock::now() < end || builds < 20)
     {
         column.refresh (layout);
-        ASSERT_EQ (column.headers().size(), 4u);
+        ASSERT_EQ (column.headers().size(), 3u);
         for (auto* header : column.headers())
         {
             const auto& meter = header->state().meter;
@@ -63,7 +63,7 @@ TEST (LaneMeterStress, TheColumnReadsTheLanesLevelsWhileTheEngineRenders)
             heardALevel = heardALevel || meter.leftDb > -60.0 || meter.rightDb > -60.0;
         }
         if (builds % 10 == 0)
-            for (std::int16_t lane = 0; lane < 4; ++lane)
+            for (std::int16_t lane = 0; lane < 3; ++lane)
                 for (std::int16_t channel = 0; channel < 2; ++channel)
                     mixPlayer_clearClippingForLane (lane, channel);
         image.fill (Qt::transparent);
