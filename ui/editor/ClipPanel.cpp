@@ -7,6 +7,7 @@
 #include "ui/bridge/SongLabel.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/TransactionScope.h"
+#include "ui/editor/ClipStemsBar.h"
 #include "ui/editor/ClipTrimControl.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/SmallIconButton.h"
@@ -187,6 +188,14 @@ void ClipPanel::setClip (bridge::Handle<MixClipHandle> clip)
     const int at = trim != nullptr ? row->indexOf (trim) : row->count();
     delete trim;
     trim = nullptr;
+    delete stems;
+    stems = nullptr;
+    if (shownClip && services.editor.menus != nullptr)
+    {
+        stems = new ClipStemsBar (mix, shownClip, services.clipboard, services.folders, *services.editor.menus, stemsSlot,
+                                  services.editor.clock != nullptr ? *services.editor.clock : toolkit::FrameClock::shared());
+        stemsSlot->layout()->addWidget (stems);
+    }
     if (shownClip)
     {
         const auto editedMix = mix;
@@ -233,6 +242,8 @@ void ClipPanel::rebuildHeader()
     title->setPalette (palette);
 
     autoGain->setActive (MIXWELL_ENGINE (mixClip_autoGainEnabled) (shownClip));
+    if (stems != nullptr)
+        stems->refresh();
     if (trim != nullptr)
         trim->refresh();
 }
@@ -319,6 +330,8 @@ void ClipPanel::letGo()
     subscription.unsubscribe();
     delete trim;
     trim = nullptr;
+    if (stems != nullptr)
+        stems->detach();
     shownClip = {};
 }
 } // namespace editor
