@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
+#include <QLabel>
 
 namespace bridge
 {

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QLabel;
+#include <QLabel>
 
 namespace editing
 {
