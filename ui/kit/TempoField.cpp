@@ -19,8 +19,9 @@ namespace kit
 {
 namespace
 {
-    constexpr int valueInset = 6;
-    constexpr int valueWidth = 48;
+    // 112 px: the value, "BPM" (24 px), a 1 px divider and the 32 px button; "128.125" fits.
+    constexpr int valueInset = 4;
+    constexpr int valueWidth = 51;
     const QColor boxColour (0x13, 0x15, 0x17);
     const QColor dimText (0xAF, 0xB9, 0xBD);
     const QColor brightText (0xE3, 0xE8, 0xEA);
@@ -47,6 +48,8 @@ TempoField::TempoField (Handlers h, QWidget* parent) : QWidget (parent), handler
 
     text = new QLineEdit (this);
     text->setFrame (false);
+    text->setTextMargins (0, 0, 0, 0);
+    text->setContentsMargins (0, 0, 0, 0);
     text->setMaxLength (maximumLength);
     text->setValidator (new QRegularExpressionValidator (QRegularExpression (QStringLiteral ("[0-9.]*")), text));
     text->setFont (Fonts::roboto (14.0));

@@ -275,6 +275,8 @@ namespace
             return buildClipMenuScene (context);
         if (name == "controls")
             return buildControlsScene (context);
+        if (name == "clip-panel")
+            return buildClipPanelScene (context);
         return buildSongListScene (context);
     }
 
@@ -345,7 +347,7 @@ std::vector<SongInfo> fixtureSongs()
 bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
-        || name == "controls";
+        || name == "controls" || name == "clip-panel";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)
