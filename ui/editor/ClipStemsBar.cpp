@@ -39,17 +39,6 @@ namespace
     private:
         int stem;
     };
-
-    QWidget* divider (QWidget* parent)
-    {
-        auto* line = new QWidget (parent);
-        line->setFixedSize (1, 24);
-        line->setAutoFillBackground (true);
-        QPalette palette = line->palette();
-        palette.setColor (QPalette::Window, QColor (0x28, 0x2D, 0x30));
-        line->setPalette (palette);
-        return line;
-    }
 } // namespace
 
 ClipStemsBar::ClipStemsBar (bridge::Handle<MixHandle> mixToEdit, bridge::Handle<MixClipHandle> clipToShow, editing::MixClipboard* clipboardToUse,
@@ -79,6 +68,11 @@ QLabel* ClipStemsBar::message() const
 void ClipStemsBar::detach()
 {
     clip = {};
+    clearContent();
+}
+
+void ClipStemsBar::clearContent()
+{
     delete content;
     content = nullptr;
     mode = nullptr;
@@ -149,12 +143,7 @@ void ClipStemsBar::showMessage (const QString& text)
 
 void ClipStemsBar::refresh()
 {
-    delete content;
-    content = nullptr;
-    mode = nullptr;
-    selector = nullptr;
-    menu = nullptr;
-    icon = nullptr;
+    clearContent();
     if (! clip)
         return;
 
@@ -187,10 +176,10 @@ void ClipStemsBar::refresh()
     const auto handlers = actions();
     mode = new StemModeButton (modeOn, state.available, handlers.toggleStemMode, content, clock);
     rowLayout->addWidget (mode);
-    rowLayout->addWidget (divider (content));
+    rowLayout->addWidget (stemsDivider (content));
     selector = new StemsBadge (state, handlers, menus, content, clock);
     rowLayout->addWidget (selector);
-    rowLayout->addWidget (divider (content));
+    rowLayout->addWidget (stemsDivider (content));
     menu = stemsMenu ({ state.available, state.missing, state.splitting }, handlers, menus, content);
     rowLayout->addWidget (menu);
     update();

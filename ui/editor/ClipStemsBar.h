@@ -62,6 +62,7 @@ protected:
     void paintEvent (QPaintEvent* event) override;
 
 private:
+    void clearContent();
     void run (const std::function<void()>& action);
     void relocate();
     void showMessage (const QString& text);

@@ -101,17 +101,18 @@ namespace
         int stem;
     };
 
-    QWidget* divider (QWidget* parent)
-    {
-        auto* line = new QWidget (parent);
-        line->setFixedSize (1, 24);
-        line->setAutoFillBackground (true);
-        QPalette palette = line->palette();
-        palette.setColor (QPalette::Window, QColor (0x28, 0x2D, 0x30));
-        line->setPalette (palette);
-        return line;
-    }
 } // namespace
+
+QWidget* stemsDivider (QWidget* parent)
+{
+    auto* line = new QWidget (parent);
+    line->setFixedSize (1, 24);
+    line->setAutoFillBackground (true);
+    QPalette palette = line->palette();
+    palette.setColor (QPalette::Window, QColor (0x28, 0x2D, 0x30));
+    line->setPalette (palette);
+    return line;
+}
 
 QString StemsBadge::splittingText (float progress)
 {
@@ -154,7 +155,7 @@ StemsBadge::StemsBadge (State state, StemActionHandlers actions, kit::MenuHost& 
             for (int stem = 0; stem < 4; ++stem)
             {
                 if (stem > 0)
-                    row->addWidget (divider (this));
+                    row->addWidget (stemsDivider (this));
                 QWidget* cellWidget = nullptr;
                 if (state.present[static_cast<std::size_t> (stem)])
                     cellWidget = copyStemButton (stem, [copy = actions.copyStem, stem] {

@@ -10,6 +10,9 @@
 
 namespace editor
 {
+/** The 1 px divider (#282D30) between the stems row's parts and between the badge's cells. */
+QWidget* stemsDivider (QWidget* parent);
+
 /** The stem selector of the stems bar, 115 px wide; the first state that holds decides it:
     stems missing (a "STEMS MISSING" menu of the recovery actions), stems available (a copy
     button per present stem, a marked, unclickable cell per absent one), splitting ("SPLITTING"

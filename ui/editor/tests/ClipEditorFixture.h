@@ -8,12 +8,16 @@
 #include "ui/testing/FakePointerService.h"
 #include "ui/testing/ManualFrameClock.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +30,14 @@ constexpr std::uintptr_t editorClip = 0x7200;
 constexpr std::uintptr_t editorAudioClip = 0x7300;
 constexpr std::uintptr_t editorSong = 0x7400;
 
-inline std::string clipText()
+/** A left click at `at` (the widget's centre when none), pressed and released there. */
+inline void click (QWidget& widget, std::optional<QPointF> at = {})
 {
-    return "0x7200";
+    const QPointF point = at.value_or (QPointF (widget.width() / 2.0, widget.height() / 2.0));
+    QMouseEvent press (QEvent::MouseButtonPress, point, widget.mapToGlobal (point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent (&widget, &press);
+    QMouseEvent release (QEvent::MouseButtonRelease, point, widget.mapToGlobal (point), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent (&widget, &release);
 }
 
 /** The calls among `names`, in order, as the fake logged them. */

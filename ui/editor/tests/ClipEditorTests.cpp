@@ -39,10 +39,7 @@ std::vector<std::string> editCalls()
 
 void clickAt (QWidget& widget, QPointF at)
 {
-    QMouseEvent press (QEvent::MouseButtonPress, at, widget.mapToGlobal (at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent (&widget, &press);
-    QMouseEvent release (QEvent::MouseButtonRelease, at, widget.mapToGlobal (at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent (&widget, &release);
+    cliptest::click (widget, at);
 }
 
 class ClipEditorTest : public cliptest::ClipEditorFixture

@@ -20,19 +20,11 @@
 namespace
 {
 using cliptest::callsOf;
+using cliptest::click;
 using cliptest::editorClip;
 using cliptest::editorSong;
 using editor::StemsBadge;
 using uitest::FakeEngine;
-
-void click (QWidget& widget)
-{
-    const QPointF at (widget.width() / 2.0, widget.height() / 2.0);
-    QMouseEvent press (QEvent::MouseButtonPress, at, widget.mapToGlobal (at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent (&widget, &press);
-    QMouseEvent release (QEvent::MouseButtonRelease, at, widget.mapToGlobal (at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent (&widget, &release);
-}
 
 QString toolTipOf (QWidget& widget)
 {
