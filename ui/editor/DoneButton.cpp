@@ -45,10 +45,9 @@ namespace
     }
 } // namespace
 
-DoneButton::DoneButton (Handlers h, kit::MenuHost& menus, QWidget* parent) : QWidget (parent), handlers (std::move (h))
+DoneButton::DoneButton (Handlers h, kit::MenuHost& menus, QWidget* parent) : kit::HoverWidget (parent), handlers (std::move (h))
 {
     setFixedSize (sizeHint());
-    setAttribute (Qt::WA_Hover);
     setCursor (Qt::PointingHandCursor);
 
     menuAnchor = new QWidget (this);
@@ -108,7 +107,7 @@ void DoneButton::paintEvent (QPaintEvent*)
     painter.setRenderHint (QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect (QRectF (rect()), 4.0, 4.0);
-    painter.fillPath (box, hovered ? hoveredFace : face);
+    painter.fillPath (box, hovered() ? hoveredFace : face);
 
     const QRect main = mainPart();
     paintDoneIcon (painter, QRectF (leftInset, (height - iconSide) / 2.0, iconSide, iconSide));
@@ -120,18 +119,6 @@ void DoneButton::paintEvent (QPaintEvent*)
     painter.fillRect (QRect (main.right() + 1, 0, 1, height), ink);
     painter.setFont (kit::Fonts::icons (16.0));
     painter.drawText (menuPart(), Qt::AlignCenter, QString (menuGlyph));
-}
-
-void DoneButton::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void DoneButton::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
 }
 
 void DoneButton::mouseReleaseEvent (QMouseEvent* event)

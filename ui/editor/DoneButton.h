@@ -3,7 +3,7 @@
 #include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/MenuButton.h"
 
-#include <QWidget>
+#include "ui/kit/HoverWidget.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@ namespace editor
     hovered) its main part (a check icon and "DONE") saves to the clip; past a dark divider its
     menu part opens "Save to Clip (default)", "Save to Music" and "Reset". GUI thread; the menu
     host outlives the button. */
-class DoneButton : public QWidget
+class DoneButton : public kit::HoverWidget
 {
 public:
     struct Handlers
@@ -33,7 +33,7 @@ public:
 
     QRect mainPart() const;
     QRect menuPart() const;
-    bool isHovered() const noexcept { return hovered; }
+    bool isHovered() const noexcept { return hovered(); }
     std::vector<kit::MenuEntry> menuEntries() const;
     const kit::MenuButton& menu() const noexcept { return *menuButton; }
 
@@ -41,8 +41,6 @@ public:
 
 protected:
     void paintEvent (QPaintEvent* event) override;
-    void enterEvent (QEnterEvent* event) override;
-    void leaveEvent (QEvent* event) override;
     void mouseReleaseEvent (QMouseEvent* event) override;
 
 private:
@@ -50,6 +48,5 @@ private:
     std::shared_ptr<int> owner = std::make_shared<int> (0);
     QWidget* menuAnchor = nullptr;
     std::unique_ptr<kit::MenuButton> menuButton;
-    bool hovered = false;
 };
 } // namespace editor

@@ -18,7 +18,7 @@ QString MasterTempoToggle::toolTipText()
 }
 
 MasterTempoToggle::MasterTempoToggle (bool on, std::function<void (bool)> change, QWidget* parent)
-    : QWidget (parent), enabled (on), onChange (std::move (change))
+    : kit::HoverWidget (parent), enabled (on), onChange (std::move (change))
 {
     setFixedSize (side, side);
     setCursor (Qt::PointingHandCursor);
@@ -43,7 +43,7 @@ void MasterTempoToggle::paintEvent (QPaintEvent*)
     const std::array shadows { kit::InsetShadow { QColor (0, 0, 0, 51), { 0, -1 }, 1.0 },
                                kit::InsetShadow { QColor (255, 255, 255, 26), { 0, 1 }, 1.0 } };
     kit::paintOuterShadows (painter, discPath, shadows);
-    painter.fillPath (discPath, hovered ? QColor (0x36, 0x3E, 0x43) : QColor (0x28, 0x2D, 0x30));
+    painter.fillPath (discPath, hovered() ? QColor (0x36, 0x3E, 0x43) : QColor (0x28, 0x2D, 0x30));
     painter.setPen (QPen (QColor (0x0C, 0x0D, 0x0E, 128), 1.0));
     painter.drawEllipse (disc.adjusted (0.5, 0.5, -0.5, -0.5));
 
@@ -56,23 +56,11 @@ void MasterTempoToggle::paintEvent (QPaintEvent*)
         kit::paintOuterShadows (painter, dotPath, glow);
     }
     painter.fillPath (dotPath, enabled ? QColor (0xA0, 0xB6, 0xC0) : QColor (0x13, 0x15, 0x17));
-    if (enabled || hovered)
+    if (enabled || hovered())
     {
         painter.setPen (QPen (QColor (0, 0, 0, 204), 1.0));
         painter.drawEllipse (dot.adjusted (0.5, 0.5, -0.5, -0.5));
     }
-}
-
-void MasterTempoToggle::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void MasterTempoToggle::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
 }
 
 void MasterTempoToggle::mouseReleaseEvent (QMouseEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/kit/HoverWidget.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ namespace editor
     hovered) around a 12 px dot that glows blue (#A0B6C0) while master tempo is on and is dark
     (#131517) while it is off. A tap hands the opposite of the shown value to the change
     handler; the toggle keeps no state but the value it is given and its hover. GUI thread. */
-class MasterTempoToggle : public QWidget
+class MasterTempoToggle : public kit::HoverWidget
 {
 public:
     static constexpr int side = 24;
@@ -22,17 +22,14 @@ public:
 
     void setOn (bool on);
     bool isOn() const noexcept { return enabled; }
-    bool isHovered() const noexcept { return hovered; }
+    bool isHovered() const noexcept { return hovered(); }
 
 protected:
     void paintEvent (QPaintEvent* event) override;
-    void enterEvent (QEnterEvent* event) override;
-    void leaveEvent (QEvent* event) override;
     void mouseReleaseEvent (QMouseEvent* event) override;
 
 private:
     bool enabled;
     std::function<void (bool)> onChange;
-    bool hovered = false;
 };
 } // namespace editor

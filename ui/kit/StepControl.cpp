@@ -28,7 +28,7 @@ namespace
 } // namespace
 
 StepControl::StepControl (Handlers h, QWidget* parent, toolkit::FrameClock& clock)
-    : QWidget (parent),
+    : kit::HoverWidget (parent),
       handlers (std::move (h)),
       scaling (scaleMs, TimedTransition::easeInOut(), [this] (double progress) {
           currentScale = scaleFrom + (scaleTarget - scaleFrom) * progress;
@@ -85,7 +85,7 @@ void StepControl::paintEvent (QPaintEvent*)
     box.addRoundedRect (QRectF (rect()), 4.0, 4.0);
     painter.fillPath (box, boxColour);
 
-    const QColor colour = hovered || pressed ? brightText : dimText;
+    const QColor colour = hovered() || pressed ? brightText : dimText;
     const QRectF valuePart (0, 0, boxSize.width() - arrowsWidth, boxSize.height());
     painter.save();
     painter.translate (valuePart.center());
@@ -146,17 +146,5 @@ void StepControl::mouseReleaseEvent (QMouseEvent* event)
     if (handlers.onUp)
         handlers.onUp (*event);
     scaleTo (1.0);
-}
-
-void StepControl::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void StepControl::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
 }
 } // namespace kit

@@ -2,7 +2,7 @@
 
 #include "ui/kit/TimedTransition.h"
 
-#include <QWidget>
+#include "ui/kit/HoverWidget.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ namespace kit
     on its right. A press on the number starts its owner's drag (the owner turns the vertical
     movement into steps) and grows the number and arrows to 1.1 over 75 ms, the release shrinks
     them back; a click on an arrow is a step. The control only reports. GUI thread. */
-class StepControl : public QWidget
+class StepControl : public kit::HoverWidget
 {
 public:
     struct Handlers
@@ -43,7 +43,7 @@ public:
     QString label() const { return labelFor (shown); }
     double scale() const noexcept { return currentScale; }
     bool isPressed() const noexcept { return pressed; }
-    bool isHovered() const noexcept { return hovered; }
+    bool isHovered() const noexcept { return hovered(); }
     QRect upArrowRect() const;
     QRect downArrowRect() const;
 
@@ -52,8 +52,6 @@ protected:
     void mousePressEvent (QMouseEvent* event) override;
     void mouseMoveEvent (QMouseEvent* event) override;
     void mouseReleaseEvent (QMouseEvent* event) override;
-    void enterEvent (QEnterEvent* event) override;
-    void leaveEvent (QEvent* event) override;
 
 private:
     void scaleTo (double target);
@@ -62,7 +60,6 @@ private:
     int shown = 0;
     bool showUp = true;
     bool showDown = true;
-    bool hovered = false;
     bool pressed = false;
     double currentScale = 1.0;
     double scaleFrom = 1.0;
