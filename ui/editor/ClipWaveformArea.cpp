@@ -280,6 +280,22 @@ std::vector<kit::CanvasElement> ClipWaveformArea::build (const QRectF&)
     const double endX = bounds.end * zoom;
     const double waveformBottom = h - bottomMargin;
 
+    // Trackpad gestures over the whole area: with Ctrl they scroll and zoom the view from the
+    // beat under the pointer. A pinch has no events on X11, so without Ctrl nothing happens.
+    kit::CanvasElement gestures;
+    gestures.key = "Gestures";
+    gestures.rect = QRectF (left, 0.0, w, h);
+    gestures.onWheel = [this] (const kit::CanvasWheelEvent& event) {
+        if (event.phase == Qt::NoScrollPhase || ! event.modifiers.testFlag (Qt::ControlModifier))
+            return false;
+        auto& view = *inputs.viewport;
+        if (event.phase == Qt::ScrollBegin)
+            view.beginGestureAt (view.zoom() > 0.0 ? event.position.x() / view.zoom() : 0.0);
+        else if (event.phase == Qt::ScrollUpdate || event.phase == Qt::ScrollMomentum)
+            view.applyGestureDelta (-event.pixelDelta.x(), event.pixelDelta.y());
+        return true;
+    };
+    list.push_back (std::move (gestures));
     list.push_back (filled ("HandleBand", { left, layerTop, w, waveformTop - layerTop }, handleBand));
     list.push_back (filled ("WaveformBackground", { left, waveformTop, w, std::max (0.0, waveformBottom - waveformTop) }, waveformBackground));
 

@@ -4,6 +4,9 @@
 #include "ui/kit/LayerCanvas.h"
 #include "ui/testing/UiTestApp.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -187,6 +190,23 @@ TEST_F (WaveformAreaTest, TheFirstLayoutFitsTheBoundsAndAReopenedClipComesBackAs
     auto view = area();
     EXPECT_DOUBLE_EQ (viewport.zoom(), 5.0);
     EXPECT_DOUBLE_EQ (viewport.firstVisibleBeat(), 30.0);
+}
+
+TEST_F (WaveformAreaTest, ATrackpadPanWithCtrlScrollsTheViewAndWithoutItDoesNothing)
+{
+    auto view = area();
+    const auto wheel = [&] (Qt::ScrollPhase phase, QPoint pixels, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event (QPointF (400, 100), view->canvas().mapToGlobal (QPointF (400, 100)), pixels, pixels, Qt::NoButton, modifiers,
+                           phase, false);
+        QApplication::sendEvent (&view->canvas(), &event);
+    };
+    const double before = viewport.scrollPosition();
+    wheel (Qt::ScrollBegin, {}, Qt::NoModifier);
+    wheel (Qt::ScrollUpdate, { -40, 0 }, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ (viewport.scrollPosition(), before) << "no pinch on X11: without Ctrl nothing";
+    wheel (Qt::ScrollBegin, {}, Qt::ControlModifier);
+    wheel (Qt::ScrollUpdate, { -40, 0 }, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ (viewport.scrollPosition(), before + 40.0);
 }
 
 TEST_F (WaveformAreaTest, AFirstLayoutOfNoWidthStoresNothing)
