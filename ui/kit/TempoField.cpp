@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QRegularExpressionValidator>
 
 #include <cmath>
@@ -28,6 +29,16 @@ namespace
     const QColor dimLabel (0x66, 0x75, 0x79);
     const QColor brightLabel (0xAF, 0xB9, 0xBD);
     const QColor divider (0x28, 0x2D, 0x30);
+
+    // The text cursor of the field, 2 px wide.
+    class FieldStyle : public QProxyStyle
+    {
+    public:
+        int pixelMetric (PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+        {
+            return metric == PM_TextCursorWidth ? 2 : QProxyStyle::pixelMetric (metric, option, widget);
+        }
+    };
 
     QLabel* bpmText (QWidget* parent, bool active)
     {
@@ -49,6 +60,9 @@ TempoField::TempoField (Handlers h, QWidget* parent) : QWidget (parent), handler
     text = new QLineEdit (this);
     text->setFrame (false);
     text->setTextMargins (0, 0, 0, 0);
+    auto* style = new FieldStyle();
+    style->setParent (text);
+    text->setStyle (style);
     text->setContentsMargins (0, 0, 0, 0);
     text->setMaxLength (maximumLength);
     text->setValidator (new QRegularExpressionValidator (QRegularExpression (QStringLiteral ("[0-9.]*")), text));

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,6 +78,7 @@ TEST_F (TempoFieldTest, TypingTakesDigitsAndPointsOnlyAndSevenCharactersAtMost)
     EXPECT_EQ (text.text(), "125");
     type (text, ".1234");
     EXPECT_EQ (text.text(), "125.123") << "an eighth character is refused";
+    EXPECT_EQ (text.style()->pixelMetric (QStyle::PM_TextCursorWidth, nullptr, &text), 2);
 
     text.setText (".");
     pressKey (text, Qt::Key_Return);
