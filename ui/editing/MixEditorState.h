@@ -158,6 +158,8 @@ public:
 
     /** Grid lock off: drags, trims and clicks follow the pointer exactly (`isFreePositioning`). */
     kit::Value<bool> freePositioning { false };
+    /** Clip waveforms in three bands (on) or plain. */
+    kit::Value<bool> threeBandWaveforms { true };
 
     // The canvas's live state.
 

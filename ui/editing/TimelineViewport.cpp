@@ -103,6 +103,32 @@ void TimelineViewport::jumpTo (double pixels)
     changed.notify();
 }
 
+void TimelineViewport::jumpToRelativePosition (double r)
+{
+    manualScrollCount.set (manualScrollCount.get() + 1);
+    if (! (viewWidth > 0.0) || ! std::isfinite (r))
+        return;
+    const double start = firstVisibleBeat();
+    const double length = visibleLength();
+    const double total = contentBeats;
+    const double target = pixelsPerBeat > 120.0 ? start + length / 2.0 : std::clamp (r, 0.0, 1.0) * total;
+    double wanted = std::max (0.0, target - length / 2.0);
+    if (wanted + length > total)
+        wanted = total - length;
+    const double newStart = target < start || target > start + length ? wanted : start;
+    jumpTo (newStart * pixelsPerBeat);
+    beginGestureAt (target);
+}
+
+void TimelineViewport::zoomToFit (double total)
+{
+    if (! (viewWidth > 0.0) || ! (finiteOrZero (total) > 0.0))
+        return;
+    pixelsPerBeat = std::min (viewWidth / total, largestZoom);
+    position = 0.0;
+    changed.notify();
+}
+
 void TimelineViewport::resetGesture()
 {
     accumulatedX = 0.0;

@@ -77,6 +77,15 @@ public:
         is laid out. */
     void revealBeat (double beat);
 
+    /** A jump of a miniature (`r` from 0 to 1 of the content) that counts as a manual scroll:
+        zoomed in beyond 120 px a beat the window stays and only the zoom focus moves to its
+        centre; otherwise a place inside the window leaves it where it is and one outside
+        centres the window on it, held within the content. The zoom focus becomes that place. */
+    void jumpToRelativePosition (double r);
+    /** Shows `total` beats across the width from the start (nothing before layout or for a
+        total that is not above 0). */
+    void zoomToFit (double total);
+
     void resetGesture();
     void beginGestureAt (double beat);
     void applyGestureDelta (double dx, double dy);

@@ -1,6 +1,7 @@
 #include "ui/editor/ClipWaveformEditorState.h"
 
 #include "ui/bridge/Bound.h"
+#include "ui/kit/TempoField.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -30,6 +31,14 @@ namespace
     };
 } // namespace
 
+std::optional<RememberedViewport> rememberedViewport (const ClipViewStates& states, std::int32_t id)
+{
+    const auto found = states.find (id);
+    if (found == states.end() || found->second == nullptr)
+        return std::nullopt;
+    return *std::static_pointer_cast<RememberedViewport> (found->second);
+}
+
 ClipWaveformEditorState::ClipWaveformEditorState (Config configToUse, toolkit::FrameClock& clock)
     : config (std::move (configToUse)),
       subscription (guard),
@@ -37,7 +46,7 @@ ClipWaveformEditorState::ClipWaveformEditorState (Config configToUse, toolkit::F
       playheadTicker ([this] {
           playheadSecs.set (MIXWELL_ENGINE (audioClip_playheadPositionInSecs) (MIXWELL_ENGINE (mixClip_audioClip) (config.clip)));
       }, clock),
-      tempoField (config.tempoField)
+      tempoText (config.tempoField != nullptr ? &config.tempoField->textField() : nullptr)
 {
     if (config.readDerivedValues)
         config.readDerivedValues();
@@ -60,10 +69,10 @@ ClipWaveformEditorState::ClipWaveformEditorState (Config configToUse, toolkit::F
     if (config.beatGridEditing != nullptr)
         editingListening = config.beatGridEditing->listen ([this] { beatGridEditingChanged(); });
 
-    if (tempoField != nullptr)
+    if (tempoText != nullptr)
     {
         selectOnFocus = std::make_unique<SelectAllOnFocus>();
-        tempoField->installEventFilter (selectOnFocus.get());
+        tempoText->installEventFilter (selectOnFocus.get());
     }
 }
 
@@ -73,8 +82,8 @@ ClipWaveformEditorState::~ClipWaveformEditorState()
     thumbnails.stop();
     viewportListening.reset();
     editingListening.reset();
-    if (tempoField != nullptr && selectOnFocus != nullptr)
-        tempoField->removeEventFilter (selectOnFocus.get());
+    if (tempoText != nullptr && selectOnFocus != nullptr)
+        tempoText->removeEventFilter (selectOnFocus.get());
     if (config.beatGridEditing != nullptr && config.beatGridEditing->get())
         MIXWELL_ENGINE (mixClip_saveLocalPropertiesToClip) (config.clip);
     subscription.unsubscribe();
@@ -98,7 +107,7 @@ void ClipWaveformEditorState::rememberViewport()
     if (config.viewports == nullptr)
         return;
     const auto id = static_cast<std::int32_t> (MIXWELL_ENGINE (mixClip_uniqueId) (config.clip));
-    (*config.viewports)[id] = RememberedViewport { config.viewport->firstVisibleBeat(), config.viewport->zoom() };
+    (*config.viewports)[id] = std::make_shared<RememberedViewport> (RememberedViewport { config.viewport->firstVisibleBeat(), config.viewport->zoom() });
 }
 
 void ClipWaveformEditorState::beatGridEditingChanged()
@@ -107,7 +116,7 @@ void ClipWaveformEditorState::beatGridEditingChanged()
         return;
     const auto grid = MIXWELL_ENGINE (mixClip_localBeatMap) (config.clip);
     snapshot = BeatGridSnapshot { MIXWELL_ENGINE (beatMap_gridOriginSecs) (grid), MIXWELL_ENGINE (beatMap_bpm) (grid) };
-    if (tempoField != nullptr)
-        tempoField->setFocus (Qt::OtherFocusReason);
+    if (tempoText != nullptr)
+        tempoText->setFocus (Qt::OtherFocusReason);
 }
 } // namespace editor

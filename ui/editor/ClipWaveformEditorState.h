@@ -9,6 +9,7 @@
 #include "ui/kit/Value.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,10 @@
 #include <memory>
 #include <optional>
 
-class QLineEdit;
+namespace kit
+{
+class TempoField;
+}
 
 namespace editor
 {
@@ -28,7 +32,11 @@ struct RememberedViewport
     double zoom = 0.0;
     friend bool operator== (const RememberedViewport&, const RememberedViewport&) = default;
 };
-using RememberedViewports = std::map<std::int32_t, RememberedViewport>;
+/** The editor screen's per-clip view states (`MixEditorState::clipViewStates`), which hold a
+    `RememberedViewport` for each clip the waveform editor has shown. */
+using ClipViewStates = std::map<std::int32_t, std::shared_ptr<void>>;
+/** The viewport remembered for the clip `id`, if any. */
+std::optional<RememberedViewport> rememberedViewport (const ClipViewStates& states, std::int32_t id);
 
 /** The clip's grid as it was when beat-grid editing began. */
 struct BeatGridSnapshot
@@ -54,9 +62,9 @@ public:
         bridge::Handle<MixClipHandle> clip;
         editing::TimelineViewport* viewport = nullptr;
         kit::Value<bool>* beatGridEditing = nullptr;
-        RememberedViewports* viewports = nullptr;
-        /** The editor's tempo field: focused (its text selected) when beat-grid editing starts. */
-        QLineEdit* tempoField = nullptr;
+        ClipViewStates* viewports = nullptr;
+        /** The editor's tempo field: its text focused (and selected) when beat-grid editing starts. */
+        kit::TempoField* tempoField = nullptr;
         /** Re-reads what the editor derives from the clip (at start and at each clip change). */
         std::function<void()> readDerivedValues;
         /** Redraws the editor (a clip change, a polled frame). */
@@ -87,7 +95,7 @@ private:
     bridge::ThumbnailPoller thumbnails;
     toolkit::FrameTicker playheadTicker;
     std::optional<BeatGridSnapshot> snapshot;
-    QPointer<QLineEdit> tempoField;
+    QPointer<QWidget> tempoText;
     std::unique_ptr<QObject> selectOnFocus;
     kit::Listening viewportListening;
     kit::Listening editingListening;

@@ -1,5 +1,7 @@
 #include "ui/kit/PulseAnimation.h"
 
+#include "ui/kit/TimedTransition.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -40,6 +42,11 @@ double PulseAnimation::easeCurve (double x)
 double PulseAnimation::fadedOpacityAt (double seconds)
 {
     return 1.0 - 0.5 * easeCurve (phaseAt (seconds));
+}
+
+double PulseAnimation::indicatorOpacityAt (double seconds)
+{
+    return 1.0 - 0.7 * TimedTransition::easeInOut().valueForProgress (phaseAt (seconds));
 }
 
 QColor PulseAnimation::blendedColourAt (double seconds)

@@ -11,9 +11,9 @@ namespace kit
 {
 /** A highlight that pulses for as long as it is shown: 0.8 s from its start value to its end
     value, 0.8 s back, without end, running on the frame clock from construction to destruction.
-    Two kinds are used: an opacity fading from 1.0 to 0.5 along the cubic curve with control
-    points (0.25, 0.1) and (0.25, 1.0), and a colour blending from opaque (0.847, 1.0, 0.239)
-    to opaque white.
+    Three kinds are used: an opacity fading from 1.0 to 0.5 along the cubic curve with control
+    points (0.25, 0.1) and (0.25, 1.0), a colour blending from opaque (0.847, 1.0, 0.239) to
+    opaque white, and the stem indicator's opacity, 1.0 to 0.3 along the controls' ease-in-out.
 
     GUI thread only. */
 class PulseAnimation
@@ -26,6 +26,8 @@ public:
     static double phaseAt (double seconds);
     /** The fading opacity at `seconds`. */
     static double fadedOpacityAt (double seconds);
+    /** The stem indicator's opacity at `seconds`: 1.0 to 0.3 and back, ease-in-out. */
+    static double indicatorOpacityAt (double seconds);
     /** The blended colour at `seconds`. */
     static QColor blendedColourAt (double seconds);
     /** The cubic curve of the fade: its value at `x` in 0…1. */

@@ -7,6 +7,8 @@
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
+#include "ui/kit/TempoField.h"
+
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -51,8 +53,8 @@ protected:
     uitest::ManualFrameClock clock;
     editing::TimelineViewport viewport { 100.0, 10.0 };
     kit::Value<bool> beatGridEditing { false };
-    editor::RememberedViewports viewports;
-    QLineEdit tempoField { "128.00" };
+    editor::ClipViewStates viewports;
+    kit::TempoField tempoField { {} };
     int derivedReads = 0;
     int rebuilds = 0;
 };
@@ -93,9 +95,9 @@ TEST_F (ClipWaveformEditor, EveryScrollOrZoomIsRememberedUnderTheClipsUniqueId)
     viewport.setWidth (400.0);
     viewport.setContentLength (256.0);
     viewport.scrollTo (500.0);
-    EXPECT_EQ (viewports.at (42), (editor::RememberedViewport { 50.0, 10.0 }));
+    EXPECT_EQ (editor::rememberedViewport (viewports, 42), (editor::RememberedViewport { 50.0, 10.0 }));
     viewport.scrollTo (1000.0);
-    EXPECT_EQ (viewports.at (42), (editor::RememberedViewport { 100.0, 10.0 }));
+    EXPECT_EQ (editor::rememberedViewport (viewports, 42), (editor::RememberedViewport { 100.0, 10.0 }));
     EXPECT_EQ (viewports.size(), 1u);
 }
 
@@ -104,6 +106,8 @@ TEST_F (ClipWaveformEditor, BeatGridEditingSnapshotsTheGridFocusesTheTempoFieldA
     uitest::FakeThumbnail thumbnails (reinterpret_cast<void*> (clipAddress), 0, clock.clock());
     FakeEngine::instance().setRealFor ("beatMap_gridOriginSecs", clipAddress, 0.25);
     FakeEngine::instance().setRealFor ("beatMap_bpm", clipAddress, 124.0);
+    tempoField.textField().setText ("128.00");
+    tempoField.setEditing (true);
     tempoField.show();
     tempoField.activateWindow();
     auto state = start();
@@ -113,7 +117,7 @@ TEST_F (ClipWaveformEditor, BeatGridEditingSnapshotsTheGridFocusesTheTempoFieldA
     ASSERT_TRUE (state->beatGridSnapshot().has_value());
     EXPECT_DOUBLE_EQ (state->beatGridSnapshot()->gridOriginSecs, 0.25);
     EXPECT_DOUBLE_EQ (state->beatGridSnapshot()->bpm, 124.0);
-    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return tempoField.hasFocus() && tempoField.selectedText() == "128.00"; }));
+    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return tempoField.textField().hasFocus() && tempoField.textField().selectedText() == "128.00"; }));
 
     state.reset();
     EXPECT_EQ (FakeEngine::instance().callCount ("mixClip_saveLocalPropertiesToClip"), 1) << "a grid still being edited is saved";
