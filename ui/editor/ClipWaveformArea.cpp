@@ -1,5 +1,7 @@
 #include "ui/editor/ClipWaveformArea.h"
 
+#include "ui/editor/ClipRulerStrip.h"
+
 #include "ui/bridge/Bound.h"
 #include "ui/editing/FreePositioning.h"
 #include "ui/editing/MixEditorState.h"
@@ -87,15 +89,23 @@ ClipWaveformArea::ClipWaveformArea (Inputs in, QWidget* parent) : QWidget (paren
     layers = new kit::LayerCanvas (toolkit::FrameClock::shared(), this);
     layers->setBuilder ([this] (const QRectF& range) { return build (range); });
 
-    secondsRuler = new RulerPlaceholder (waveformBackground, this);
+    auto* seconds = new ClipRulerStrip (ClipRulerStrip::Kind::seconds, waveformBackground, this);
+    secondsRuler = seconds;
     beatRulerDrag = new kit::HiddenPointerDragArea (*inputs.pointer,
                                                     { [this] (QPointF at) { rulerDragStarted (at.x()); },
                                                       [this] (const kit::HiddenPointerDragArea::Update& u) { rulerDragUpdated (u.delta.x(), u.delta.y()); },
                                                       {}, {}, [this] { return rulerReturnX(); } },
                                                     this);
     beatRulerDrag->setCursor (kit::Cursors::zoom());
-    beatRuler = new RulerPlaceholder (rulerBackground, nullptr);
-    beatRulerDrag->setChild (beatRuler);
+    auto* beats = new ClipRulerStrip (ClipRulerStrip::Kind::beats, rulerBackground, nullptr);
+    beatRuler = beats;
+    beatRulerDrag->setChild (beats);
+    placeRulers = [seconds = QPointer<ClipRulerStrip> (seconds), beats = QPointer<ClipRulerStrip> (beats)] (const ClipRulerGeometry& g) {
+        if (seconds != nullptr)
+            seconds->place (g);
+        if (beats != nullptr)
+            beats->place (g);
+    };
 
     playhead = new RulerPlaceholder (light, this);
     playhead->setAttribute (Qt::WA_TransparentForMouseEvents);

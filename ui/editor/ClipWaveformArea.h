@@ -55,7 +55,7 @@ struct ClipRulerGeometry
     song's first or last beat, and their edges trim the clip. While editing the grid's origin
     moves by a drag instead, held between 0 and the song's length.
 
-    The rulers are slots: until rulers are given, plain strips of their background stand there.
+    The rulers are the editor's own `ClipRulerStrip`s; `setRulers` puts others in their place.
     GUI thread; every input outlives the area. */
 class ClipWaveformArea : public QWidget
 {

@@ -221,3 +221,41 @@ TEST_F (WaveformAreaTest, AFirstLayoutOfNoWidthStoresNothing)
     EXPECT_NEAR (editor::rememberedViewport (views, 42)->zoom, 600.0 / 36.0, 1e-9);
 }
 } // namespace
+
+namespace
+{
+// Columns of a strip of the image holding a pixel other than the strip's background.
+std::vector<int> markedColumns (const QImage& image, int top, int bottom, QColor background)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = top; y < bottom; ++y)
+            if (image.pixelColor (x, y) != background)
+            {
+                columns.push_back (x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F (WaveformAreaTest, TheSecondsAndBeatRulersDrawTheViewsTicksAndFollowItsScroll)
+{
+    auto view = area();
+    viewport.setZoom (10.0);
+    viewport.scrollTo (0.0);
+    clock.frame();
+    const QColor waveformBackground (0x17, 0x1A, 0x1C);
+    const QColor rulerBackground (0x1D, 0x21, 0x24);
+    const QImage first = uitest::UiTestApp::render (*view, view->size());
+    const auto seconds = markedColumns (first, 0, 20, waveformBackground);
+    const auto beats = markedColumns (first, view->height() - 20, view->height(), rulerBackground);
+    EXPECT_GT (seconds.size(), 4u) << "the seconds ruler's ticks";
+    EXPECT_GT (beats.size(), 4u) << "the beat ruler's ticks";
+
+    viewport.scrollTo (37.0);
+    clock.frame();
+    const QImage scrolled = uitest::UiTestApp::render (*view, view->size());
+    EXPECT_NE (markedColumns (scrolled, 0, 20, waveformBackground), seconds) << "the ticks move with the view";
+    EXPECT_NE (markedColumns (scrolled, view->height() - 20, view->height(), rulerBackground), beats);
+}
+} // namespace
