@@ -249,11 +249,12 @@ TEST_F (ClipPlayerPriming, DeviceThreadNeitherBuildsNorPrimesAcrossStartsSeeksAn
                 interval = { interval.end, interval.end + step, true };
                 return out.getMagnitude (0, 0, blockSize) > 0.0f;
             };
-            // Renders until the clip sounds again (the loader gets time between blocks).
+            // Renders until the clip sounds again from its new stretcher (the loader gets time
+            // between blocks): a seek while playing sounds on from the old one meanwhile.
             auto soundsAgain = [&] (const char* event) {
                 for (int i = 0; i < 4000; ++i)
                 {
-                    if (renderOne())
+                    if (renderOne() && ! player.isAwaitingStretcher())
                         return;
                     std::this_thread::sleep_for (std::chrono::microseconds (500));
                 }
