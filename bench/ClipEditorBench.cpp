@@ -3,6 +3,7 @@
 // frame and the playhead; and its song miniature, the same song as plain peaks over 440 px with
 // the visible window shaded. Peaks come from fixed in-memory frames, so the numbers are the
 // drawing alone. Run by hand; nothing here asserts a time.
+#include "bench/QtBenchmarkMain.h"
 #include "ui/kit/marks/OutsideRangeShade.h"
 #include "ui/kit/paint/WaveformPainter.h"
 
@@ -119,11 +120,5 @@ BENCHMARK (miniatureFrame)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    // Painting needs the GUI classes only; no display.
-    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application (argc, argv);
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchqt::runPaintBenchmarks (argc, argv);
 }

@@ -2,6 +2,7 @@
 // blurred 300 × 80 tile, each into an offscreen image as a view would paint. The peaks come from
 // fixed in-memory frames, so the numbers are the drawing alone. Run by hand; nothing here
 // asserts a time.
+#include "bench/QtBenchmarkMain.h"
 #include "ui/kit/RaisedTile.h"
 #include "ui/kit/paint/PaintRoutines.h"
 #include "ui/kit/paint/WaveformPainter.h"
@@ -101,11 +102,5 @@ BENCHMARK (blurredTile)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // Painting needs the GUI classes only; no display.
-    setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application (argc, argv);
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchqt::runPaintBenchmarks (argc, argv);
 }
