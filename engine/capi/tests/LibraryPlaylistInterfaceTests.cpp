@@ -108,6 +108,9 @@ protected:
 //==============================================================================
 TEST_F (LibraryPlaylistInterface, AnImportListsMissingFilesByPathAndKnownSongsAsAlreadyImported)
 {
+    // The imported song's analysis would log its own errors whenever a worker reaches it; only
+    // the import is looked at here.
+    musical::AnnotationAnalysis::ScopedStageRunner noAnalysis ([] (auto&&...) { return true; });
     const auto present = writeWav (folders.elsewhere ("present.wav"), 3.0);
     const auto missing = folders.elsewhere ("missing.wav");
 

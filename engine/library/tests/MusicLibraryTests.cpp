@@ -120,6 +120,9 @@ namespace
 
     TEST_F (MusicLibrary, ABookmarkThatFailsLeavesTheSongMissing)
     {
+        // A song that loads queues its analysis, whose errors would come whenever a worker
+        // reaches it; only the bookmarks' errors are looked at here.
+        AnnotationAnalysis::ScopedStageRunner noAnalysis ([] (auto&&...) { return true; });
         struct Case
         {
             bool resolves, canAccess;
