@@ -16,7 +16,7 @@ namespace transitions
 struct ParameterDescriptor
 {
     QString displayName;
-    QString iconName; // the stem of "assets/icons/<name>.svg"
+    QString iconName; // the stem of its file in assets/icons
     ValueTextRule rule = ValueTextRule::plain;
 };
 
