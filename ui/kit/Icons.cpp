@@ -142,4 +142,12 @@ void Icons::paint (QPainter& painter, const QRectF& area, const QString& assetPa
     renderTinted (image, *icon, target.translated (-pixels.topLeft()), tint);
     painter.drawImage (pixels.topLeft(), image);
 }
+
+void Icons::paintOwnColours (QPainter& painter, const QRectF& area, const QString& assetPath)
+{
+    const auto* icon = load (assetPath);
+    if (icon == nullptr || area.isEmpty())
+        return;
+    icon->renderer->render (&painter, placement (icon->geometry, area));
+}
 } // namespace kit

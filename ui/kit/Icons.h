@@ -15,8 +15,8 @@ class QPainter;
 namespace kit
 {
 /** The UI's icons: our own SVG files in assets/icons, named by their asset path. A ".png" name
-    is drawn from the ".svg" beside it. Icons are single-colour and drawn tinted; a missing or
-    unreadable file draws nothing.
+    is drawn from the ".svg" beside it. Icons are single-colour and drawn tinted (a few are drawn
+    in their own colours); a missing or unreadable file draws nothing.
 
     An icon keeps its own proportions: it is scaled about the centre of the area it is given so
     that its height fills the area's height (the usual case), its width the area's width, or not
@@ -48,5 +48,8 @@ public:
     static QImage image (const QString& assetPath, QSize size, const QColor& tint);
 
     static void paint (QPainter& painter, const QRectF& area, const QString& assetPath, const QColor& tint);
+    /** Draws the icon as `paint` places it, in the colours its file gives (the few icons that
+        carry more than one colour). */
+    static void paintOwnColours (QPainter& painter, const QRectF& area, const QString& assetPath);
 };
 } // namespace kit

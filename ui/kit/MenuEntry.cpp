@@ -11,6 +11,21 @@ MenuEntry MenuEntry::header (QString text)
     return entry;
 }
 
+MenuEntry MenuEntry::header (QString text, QString detail, QColor detailColour)
+{
+    auto entry = header (std::move (text));
+    entry.headerDetail = std::move (detail);
+    entry.headerDetailColour = detailColour;
+    return entry;
+}
+
+MenuEntry MenuEntry::thinSeparator()
+{
+    auto entry = divider();
+    entry.thinDivider = true;
+    return entry;
+}
+
 MenuEntry MenuEntry::divider()
 {
     MenuEntry entry;

@@ -2,12 +2,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace kit
 {
@@ -27,6 +30,9 @@ struct MenuEntry
     Kind kind = Kind::entry;
     QString label;
     QString leadingIcon;        // an asset path drawn through kit::Icons, or empty
+    /** Draws the leading figure into the icon box in the colour the icon would take (a shape
+        that is no icon file); wins over `leadingIcon`. */
+    std::function<void (QPainter&, const QRectF& box, const QColor& colour)> leadingPainter;
     QString trailingIcon;
     QSize iconSize { 14, 14 };  // the box each icon is fitted into
     std::optional<QColor> iconTint;   // the leading icon's colour while enabled; the text's when none
@@ -51,12 +57,21 @@ struct MenuEntry
     std::function<void()> action;
     std::vector<MenuEntry> submenu;
     bool initiallyHighlighted = false;
+    /** A header's second part, drawn after its label in its own colour ("ECHO | SLOT 2"). */
+    QString headerDetail;
+    QColor headerDetailColour { 0x85, 0x94, 0x9C };
+    /** A divider 4 px high, its line half a pixel in 85949C, 8 px in from each side. */
+    bool thinDivider = false;
 
     bool choosable() const { return kind == Kind::entry && enabled; }
     bool hasSubmenu() const { return ! submenu.empty(); }
+    bool hasLeadingFigure() const { return leadingPainter || ! leadingIcon.isEmpty(); }
 
     static MenuEntry header (QString text);
+    /** A header in two colours: `text`, then `detail` in `detailColour`. */
+    static MenuEntry header (QString text, QString detail, QColor detailColour);
     static MenuEntry divider();
+    static MenuEntry thinSeparator();
 };
 
 /** The Linux text of a shortcut legend: the modifier glyphs become words ("⌘" "Ctrl+", "⇧"

@@ -20,6 +20,7 @@ const QColor PopupMenu::hintColour { 136, 146, 150 };
 const QColor PopupMenu::headerColour { 112, 122, 126 };
 const QColor PopupMenu::switchOn { 239, 255, 174 };
 const QColor PopupMenu::switchOff { 84, 92, 96 };
+const QColor PopupMenu::thinDividerColour { 0x85, 0x94, 0x9C };
 
 PopupMenu::PopupMenu (MenuModel model, QWidget* parent)
     : QWidget (parent, Qt::Popup | Qt::FramelessWindowHint),
@@ -58,7 +59,7 @@ int PopupMenu::rowHeight (const MenuEntry& entry) const
     {
         case MenuEntry::Kind::entry: return std::max (entryHeight, entry.iconSize.height() + 8);
         case MenuEntry::Kind::header: return headerHeight;
-        case MenuEntry::Kind::divider: return dividerHeight;
+        case MenuEntry::Kind::divider: return entry.thinDivider ? thinDividerHeight : dividerHeight;
         case MenuEntry::Kind::focusSink: return 0;
     }
     return 0;
@@ -76,7 +77,7 @@ int PopupMenu::fittingWidth() const
             continue;
         const int label = entry.font ? QFontMetrics (*entry.font).horizontalAdvance (entry.label) : labelMetrics.horizontalAdvance (entry.label);
         int row = 2 * padding + 12 + label + 10 + 8;
-        if (! entry.leadingIcon.isEmpty())
+        if (entry.hasLeadingFigure())
             row += entry.iconSize.width() + 8;
         if (entry.hasSubmenu())
             row += 14;
@@ -132,13 +133,26 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
     {
         case MenuEntry::Kind::focusSink: return;
         case MenuEntry::Kind::divider:
-            painter.fillRect (QRect (area.left() + 8, area.center().y(), area.width() - 16, 1), switchOff);
+            if (entry.thinDivider)
+                painter.fillRect (QRectF (area.left() + 8, area.top() + (area.height() - 0.5) / 2.0, area.width() - 16, 0.5), thinDividerColour);
+            else
+                painter.fillRect (QRect (area.left() + 8, area.center().y(), area.width() - 16, 1), switchOff);
             return;
         case MenuEntry::Kind::header:
+        {
             painter.setPen (headerColour);
             painter.setFont (Fonts::flex (11, 500));
-            painter.drawText (area.adjusted (12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter, entry.label.toUpper());
+            const auto text = area.adjusted (12, 0, -12, 0);
+            const auto label = entry.label.toUpper();
+            painter.drawText (text, Qt::AlignLeft | Qt::AlignVCenter, label);
+            if (! entry.headerDetail.isEmpty())
+            {
+                painter.setPen (entry.headerDetailColour);
+                const int advance = QFontMetrics (painter.font()).horizontalAdvance (label);
+                painter.drawText (text.adjusted (advance, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, entry.headerDetail.toUpper());
+            }
             return;
+        }
         case MenuEntry::Kind::entry: break;
     }
 
@@ -153,10 +167,14 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
     int left = area.left() + 12;
     const QSizeF icon (entry.iconSize);
     const double iconTop = area.top() + (area.height() - icon.height()) / 2.0;
-    if (! entry.leadingIcon.isEmpty())
+    if (entry.hasLeadingFigure())
     {
         const QColor tint = entry.enabled && entry.iconTint ? *entry.iconTint : text;
-        Icons::paint (painter, QRectF (QPointF (left, iconTop), icon), entry.leadingIcon, tint);
+        const QRectF box (QPointF (left, iconTop), icon);
+        if (entry.leadingPainter)
+            entry.leadingPainter (painter, box, tint);
+        else
+            Icons::paint (painter, box, entry.leadingIcon, tint);
         left += entry.iconSize.width() + 8;
     }
 

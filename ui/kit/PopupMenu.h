@@ -34,6 +34,7 @@ public:
     static constexpr int entryHeight = 28;
     static constexpr int headerHeight = 24;
     static constexpr int dividerHeight = 9;
+    static constexpr int thinDividerHeight = 4;
     static constexpr int padding = 4;
 
     static const QColor surface;
@@ -42,6 +43,7 @@ public:
     static const QColor headerColour;
     static const QColor switchOn;
     static const QColor switchOff;
+    static const QColor thinDividerColour;
 
     explicit PopupMenu (MenuModel menu, QWidget* parent = nullptr);
     /** A submenu of `opener`, which passes it the pointer's motion it cannot see. */

@@ -249,4 +249,18 @@ const StrokeIcon& StrokeIcon::crossfade()
         { 26, 12 });
     return icon;
 }
+
+const StrokeIcon& presetShapeIcon (const std::vector<QString>& tags)
+{
+    const auto has = [&] (const char* tag) { return std::find (tags.begin(), tags.end(), QLatin1String (tag)) != tags.end(); };
+    const bool intro = has ("intro");
+    const bool outro = has ("outro");
+    if (intro && outro)
+        return StrokeIcon::crossfade();
+    if (intro)
+        return StrokeIcon::fadeIn();
+    if (outro)
+        return StrokeIcon::fadeOut();
+    return StrokeIcon::dip();
+}
 } // namespace kit

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace kit
@@ -45,4 +47,8 @@ private:
     QPainterPath outline;
     QSizeF designBox;
 };
+
+/** The shape of a transition preset by its tags: "intro" and "outro" the crossfade, "intro"
+    alone the fade in, "outro" alone the fade out, neither the dip. */
+const StrokeIcon& presetShapeIcon (const std::vector<QString>& tags);
 } // namespace kit

@@ -29,4 +29,16 @@ QString durationText (MinutesSeconds time)
                                      : QString();
     return minutesPiece + QLatin1Char (' ') + secondsPiece;
 }
+
+QString barsBeatsText (double beats)
+{
+    // Held well inside 64 bits; a length that is not a number reads as none.
+    const double bounded = std::isfinite (beats) ? std::clamp (beats, -1e15, 1e15) : 0.0;
+    const auto n = static_cast<std::int64_t> (std::llround (bounded));
+    const auto bars = n >= 0 ? n / 4 : -((-n + 3) / 4);
+    const auto rest = n - 4 * bars;
+    if (rest == 0)
+        return QString::number (bars);
+    return QString::number (bars) + QChar (0x2022) + QString::number (rest);
+}
 } // namespace kit

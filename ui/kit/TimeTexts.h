@@ -25,4 +25,9 @@ QString clockText (MinutesSeconds time);
     The minutes piece is minutes and "m" from one minute on; the seconds piece is " ", seconds
     and "s" when there are no minutes or some seconds; they are joined by a blank. Any thread. */
 QString durationText (MinutesSeconds time);
+
+/** A length in beats as bars and beats: n = round (beats), bars = floor (n ÷ 4), beats = n mod 4
+    (never negative); the bars alone when no beats are left ("8" for 32), else bars, "•" and
+    beats ("8•2" for 34). Any thread. */
+QString barsBeatsText (double beats);
 } // namespace kit

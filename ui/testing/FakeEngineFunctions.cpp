@@ -724,7 +724,9 @@ EffectParameterSpecHandle effectParameter_spec (EffectParameterHandle parameter)
 const char* effectParameterSpec_uniqueId (EffectParameterSpecHandle spec)
 {
     fake().record ("effectParameterSpec_uniqueId", joined (address (spec)));
-    return fake().borrowedText ("effectParameterSpec_uniqueId");
+    // A spec's own identifier ("effectParameterSpec_uniqueId@<address>") wins over the shared one.
+    const auto own = "effectParameterSpec_uniqueId@" + std::to_string (keyOf (spec));
+    return fake().borrowedText (fake().hasText (own) ? own : std::string ("effectParameterSpec_uniqueId"));
 }
 
 void effectParameterAutomation_unassign (EffectParameterAutomationHandle automation)

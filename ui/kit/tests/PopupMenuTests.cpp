@@ -1,6 +1,7 @@
 #include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/PopupMenu.h"
+#include "ui/kit/PopupPanel.h"
 #include "ui/testing/IconFixture.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <chrono>
 #include <memory>
@@ -244,4 +246,61 @@ TEST (PopupMenu, DrawsEachIconAtItsEntrysIconSize)
         EXPECT_EQ (icon.size(), c.size) << c.row;
         EXPECT_EQ (icon.center().y(), menu.rowRect (c.row).center().y()) << c.row;
     }
+}
+
+TEST (PopupMenu, LeadingPaintersTwoColourHeadersAndThinSeparators)
+{
+    const QColor detail (0x20, 0xE0, 0x40);
+    auto shape = entry ("Crossfade");
+    shape.iconSize = { 26, 12 };
+    shape.textColour = QColor (Qt::green);
+    QRectF painted;
+    shape.leadingPainter = [&] (QPainter& painter, const QRectF& box, const QColor& colour) {
+        painted = box;
+        painter.fillRect (box, colour);
+    };
+    kit::PopupMenu menu (kit::MenuModel ({ kit::MenuEntry::header ("Echo", " | Slot 2", detail), kit::MenuEntry::thinSeparator(), shape }));
+    const QImage image = uitest::UiTestApp::render (menu, menu.sizeHint());
+
+    // Rows: the focus row, the header, the separator, the entry.
+    EXPECT_EQ (menu.rowRect (2).height(), 4);
+    const QRect line = menu.rowRect (2);
+    EXPECT_NE (image.pixelColor (line.left() + 12, line.top() + 1), image.pixelColor (line.left() + 4, line.top() + 1))
+        << "the line starts 8 px in";
+    EXPECT_EQ (image.pixelColor (line.left() + 4, line.top() + 1), image.pixelColor (2, 2));
+
+    const QRect header = menu.rowRect (1);
+    EXPECT_FALSE (uitest::boundsOf (image, detail, header, 40).isEmpty()) << "the detail in its own colour";
+    EXPECT_TRUE (uitest::boundsOf (image, detail, header.adjusted (0, 0, -header.width() + 40, 0), 40).isEmpty())
+        << "after the label";
+
+    EXPECT_EQ (painted.size(), QSizeF (26, 12));
+    const QRect drawn = uitest::boundsOf (image, Qt::green, menu.rowRect (3).adjusted (0, 0, -menu.rowRect (3).width() + 12 + 26 + 4, 0));
+    EXPECT_EQ (drawn.size(), QSize (26, 12));
+    EXPECT_GE (menu.sizeHint().width(), QFontMetrics (kit::Fonts::roboto (13)).horizontalAdvance ("Crossfade") + 26 + 8);
+}
+
+TEST (PopupPanel, HoldsItsContentOnTheMenuSurfaceAndClosesOnceOnEscape)
+{
+    auto* content = new QWidget;
+    kit::PopupPanel panel (content, { 400, 240 });
+    int closed = 0;
+    panel.onClosed = [&] { ++closed; };
+    EXPECT_EQ (content->parentWidget(), &panel);
+    EXPECT_EQ (content->geometry(), QRect (0, 0, 400, 240));
+    EXPECT_TRUE (panel.windowFlags().testFlag (Qt::Popup));
+
+    panel.showAt ({ 100, 50 });
+    uitest::UiTestApp::processEvents();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.size(), QSize (400, 240));
+    const QImage image = uitest::UiTestApp::render (panel, panel.size());
+    uitest::expectPixel (image, 2, 2, kit::PopupMenu::surface);
+
+    QKeyEvent escape (QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent (&panel, &escape);
+    EXPECT_FALSE (panel.isVisible());
+    panel.show();
+    panel.hide();
+    EXPECT_EQ (closed, 1);
 }

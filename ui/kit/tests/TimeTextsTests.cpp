@@ -24,3 +24,13 @@ TEST (TimeTexts, ClockAndDurationTextsOfWholeSeconds)
     }
     EXPECT_EQ (kit::minutesSeconds (1.0e300).minutes, 16666666666) << "held at a bound, never an undefined cast";
 }
+
+TEST (TimeTexts, BarsAndBeatsOfALength)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 34, "8\u20222" }, { 32, "8" }, { 16, "4" }, { 0, "0" }, { 3, "0\u20223" }, { 33.6, "8\u20222" }, { 33.4, "8\u20221" },
+        { -1, "-1\u20223" }, { std::numeric_limits<double>::quiet_NaN(), "0" }, { 1e300, "250000000000000" },
+    };
+    for (const auto& [beats, text] : cases)
+        EXPECT_EQ (kit::barsBeatsText (beats), QString::fromUtf8 (text)) << beats;
+}
