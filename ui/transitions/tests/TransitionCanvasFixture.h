@@ -20,7 +20,8 @@ using uitest::FakeEngine;
 
 inline constexpr std::uintptr_t automationAddress = 0xA10;
 inline constexpr std::uintptr_t parameterAddress = 0xA20;
-inline constexpr std::uintptr_t specAddress = 0xA30;
+// The fake's spec of a parameter is the parameter's own address.
+inline constexpr std::uintptr_t specAddress = parameterAddress;
 inline constexpr std::uintptr_t effectAddress = 0xA40;
 
 class TransitionCanvas : public cliptest::ClipCanvas
@@ -42,7 +43,6 @@ protected:
         fake.setPointerFor ("mixClipTransition_getEditedAutomation", address, reinterpret_cast<void*> (automationAddress));
         fake.setPointer ("effectParameterAutomation_target", reinterpret_cast<void*> (parameterAddress));
         fake.setPointer ("effectParameterAutomation_targetEffect", reinterpret_cast<void*> (effectAddress));
-        fake.setPointer ("effectParameter_spec", reinterpret_cast<void*> (specAddress));
         fake.setText ("effectParameterSpec_uniqueId", "level");
         fake.setText ("transitionEffect_uniqueId", "volume");
         fake.setIntFor ("effectParameterAutomation_isAssigned", automationAddress, assigned ? 1 : 0);
