@@ -1,7 +1,7 @@
 // The fake's automation points and transition hints, for the transition editors on the canvas.
 // A point's record and its allowed positions are scripted under the automation's address × 16
 // plus the index (`pointKey`); a preset name hint per transition under
-// "mixClipTransition_presetNameHint:<address>", else the one for every transition.
+// "mixClipTransition_presetNameHint@<address>", else the one for every transition.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/testing/FakeEngine.h"
@@ -87,6 +87,6 @@ CurvePoint curvePoint_create (float position, float value)
 const char* mixClipTransition_presetNameHint (MixClipTransitionHandle transition)
 {
     fake().record ("mixClipTransition_presetNameHint", joined (address (transition)));
-    const std::string own = "mixClipTransition_presetNameHint:" + std::to_string (keyOf (transition));
+    const std::string own = "mixClipTransition_presetNameHint@" + std::to_string (keyOf (transition));
     return fake().freshText (fake().hasText (own) ? std::string_view (own) : std::string_view ("mixClipTransition_presetNameHint"));
 }

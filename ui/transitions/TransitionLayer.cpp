@@ -19,6 +19,7 @@
 #include "ui/kit/Icons.h"
 #include "ui/transitions/AutomationLaneView.h"
 #include "ui/transitions/TransitionCanvasState.h"
+#include "ui/transitions/TransitionMenu.h"
 #include "ui/transitions/TransitionTitle.h"
 
 #include <QPainter>
@@ -331,6 +332,10 @@ std::vector<kit::CanvasElement> placeTransitionsOnCanvas (editor::CanvasState& c
         return lane >= 0 && lane < static_cast<std::int64_t> (layout.collapsed.size()) && layout.collapsed[static_cast<std::size_t> (lane)];
     };
     const auto selected = selectedAutomationOf (canvas.editor);
+    if (! canvas.openTransitionMenu)
+        canvas.openTransitionMenu = [&canvas] (bridge::Handle<MixClipTransitionHandle> transition, QPointF at) {
+            openTransitionMenu (canvas, transition, at);
+        };
 
     std::vector<kit::CanvasElement> atRest, moving, overlay;
     std::vector<Placed> placed;
