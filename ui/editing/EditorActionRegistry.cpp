@@ -25,7 +25,7 @@ namespace
     // The transition length of a digit option: 16, 32, 64 or 128 beats (4 to 32 bars).
     double transitionLengthOf (int option)
     {
-        return 16.0 * static_cast<double> (1 << std::clamp (option, 0, 3));
+        return transitionLengthOptions[static_cast<std::size_t> (std::clamp (option, 0, 3))].beats;
     }
 
     std::optional<double> rangeStartOf (const MixEditorState& editor)

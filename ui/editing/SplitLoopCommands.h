@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace editing
 {
 class MixClipboard;
@@ -24,6 +26,20 @@ void loopClip (MixEditorState& editor, bool moveDownstream);
 /** "Deactivate mix clips": each selected clip, and each clip of each selected song, is switched
     to the other state by itself (a clip selected twice ends as it was). */
 void deactivateClips (MixEditorState& editor);
+
+/** One of the four lengths a transition is offered: its beats (4 to 32 bars) and the digit key
+    that sets it. */
+struct TransitionLengthOption
+{
+    double beats;
+    const char* keyHint;
+};
+inline constexpr std::array<TransitionLengthOption, 4> transitionLengthOptions { {
+    { 16.0, "1" },
+    { 32.0, "2" },
+    { 64.0, "3" },
+    { 128.0, "4" },
+} };
 
 /** "Set transition length": each selected clip transition keeps its start and lasts `length`
     beats, its automation trimmed to the new range. */

@@ -10,21 +10,17 @@
 
 namespace kit
 {
-namespace
+QPoint keptOnScreen (QPoint at, QSize size)
 {
-    // The point moved so that a menu of `size` lies inside the free area of the screen under it.
-    QPoint keptOnScreen (QPoint at, QSize size)
-    {
-        const auto* screen = QGuiApplication::screenAt (at);
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr)
-            return at;
-        const QRect free = screen->availableGeometry();
-        return { std::clamp (at.x(), free.left(), std::max (free.left(), free.right() + 1 - size.width())),
-                 std::clamp (at.y(), free.top(), std::max (free.top(), free.bottom() + 1 - size.height())) };
-    }
-} // namespace
+    const auto* screen = QGuiApplication::screenAt (at);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return at;
+    const QRect free = screen->availableGeometry();
+    return { std::clamp (at.x(), free.left(), std::max (free.left(), free.right() + 1 - size.width())),
+             std::clamp (at.y(), free.top(), std::max (free.top(), free.bottom() + 1 - size.height())) };
+}
 
 PopupMenuHost::~PopupMenuHost()
 {

@@ -2,13 +2,18 @@
 
 #include "ui/kit/MenuHost.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 
 #include <map>
 
 namespace kit
 {
 class PopupMenu;
+
+/** The point moved so that a popup of `size` lies inside the free area of the screen under it. */
+QPoint keptOnScreen (QPoint at, QSize size);
 
 /** The application's menus: each one a PopupMenu of its own, shown with its top-left corner at
     the point asked for, moved back inside the screen's free area when it would reach past it.

@@ -345,7 +345,9 @@ int64_t mixClipTransitionPreset_numTags (ClipTransitionPresetHandle preset)
 const char* mixClipTransitionPreset_tag (ClipTransitionPresetHandle preset, int64_t index)
 {
     fake().record ("mixClipTransitionPreset_tag", joined (address (preset), index));
-    return fake().borrowedText ("mixClipTransitionPreset_tag");
+    // A preset's own tag ("mixClipTransitionPreset_tag@<address>#<index>") wins over the shared one.
+    const auto own = "mixClipTransitionPreset_tag@" + joined (address (preset)) + "#" + std::to_string (index);
+    return fake().borrowedText (fake().hasText (own) ? own : std::string ("mixClipTransitionPreset_tag"));
 }
 
 bool mixClipTransitionPreset_hasLength (ClipTransitionPresetHandle preset)

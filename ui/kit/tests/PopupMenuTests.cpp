@@ -1,6 +1,7 @@
 #include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/Fonts.h"
 #include "ui/kit/PopupMenu.h"
+#include "ui/kit/PopupPanel.h"
 #include "ui/testing/IconFixture.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -277,4 +278,29 @@ TEST (PopupMenu, LeadingPaintersTwoColourHeadersAndThinSeparators)
     const QRect drawn = uitest::boundsOf (image, Qt::green, menu.rowRect (3).adjusted (0, 0, -menu.rowRect (3).width() + 12 + 26 + 4, 0));
     EXPECT_EQ (drawn.size(), QSize (26, 12));
     EXPECT_GE (menu.sizeHint().width(), QFontMetrics (kit::Fonts::roboto (13)).horizontalAdvance ("Crossfade") + 26 + 8);
+}
+
+TEST (PopupPanel, HoldsItsContentOnTheMenuSurfaceAndClosesOnceOnEscape)
+{
+    auto* content = new QWidget;
+    kit::PopupPanel panel (content, { 400, 240 });
+    int closed = 0;
+    panel.onClosed = [&] { ++closed; };
+    EXPECT_EQ (content->parentWidget(), &panel);
+    EXPECT_EQ (content->geometry(), QRect (0, 0, 400, 240));
+    EXPECT_TRUE (panel.windowFlags().testFlag (Qt::Popup));
+
+    panel.showAt ({ 100, 50 });
+    uitest::UiTestApp::processEvents();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.size(), QSize (400, 240));
+    const QImage image = uitest::UiTestApp::render (panel, panel.size());
+    uitest::expectPixel (image, 2, 2, kit::PopupMenu::surface);
+
+    QKeyEvent escape (QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent (&panel, &escape);
+    EXPECT_FALSE (panel.isVisible());
+    panel.show();
+    panel.hide();
+    EXPECT_EQ (closed, 1);
 }

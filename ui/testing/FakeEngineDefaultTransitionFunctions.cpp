@@ -1,0 +1,24 @@
+// The fake's preset hint of a transition and the setters of a mix's default transition.
+
+#include "engine/capi/kelvo_audio_engine_c_api.h"
+#include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeEngineCalls.h"
+
+using namespace uitest::fakecalls;
+
+const char* mixClipTransition_presetIdHint (MixClipTransitionHandle transition)
+{
+    fake().record ("mixClipTransition_presetIdHint", joined (address (transition)));
+    return fake().freshText ("mixClipTransition_presetIdHint");
+}
+
+void mix_setDefaultTransitionPresetId (MixHandle mix, const char* presetId)
+{
+    fake().keepTextArgument ("mix_setDefaultTransitionPresetId", presetId);
+    fake().record ("mix_setDefaultTransitionPresetId", joined (address (mix), presetId != nullptr ? presetId : "(null)"));
+}
+
+void mix_setDefaultTransitionLength (MixHandle mix, int32_t beats)
+{
+    fake().record ("mix_setDefaultTransitionLength", joined (address (mix), beats));
+}
