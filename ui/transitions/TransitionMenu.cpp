@@ -3,6 +3,7 @@
 #include "ui/bridge/Bound.h"
 #include "ui/editing/EditorActionRegistry.h"
 #include "ui/editing/MixEditorState.h"
+#include "ui/editing/SplitLoopCommands.h"
 #include "ui/editor/CanvasState.h"
 #include "ui/editor/EditorCommandMenu.h"
 #include "ui/editor/ItemContextMenu.h"
@@ -37,14 +38,6 @@ namespace
         return entry;
     }
 
-    /** The lengths a transition may be given: beats, its text and its key. */
-    struct LengthOption
-    {
-        double beats;
-        const char* key;
-    };
-    constexpr std::array lengthOptions { LengthOption { 16.0, "1" }, LengthOption { 32.0, "2" }, LengthOption { 64.0, "3" },
-                                         LengthOption { 128.0, "4" } };
 } // namespace
 
 std::vector<kit::MenuEntry> addCurveEntries (editing::MixEditorState& editor, bridge::Handle<MixHandle>,
@@ -100,13 +93,13 @@ int openTransitionMenu (editor::CanvasState& canvas, bridge::Handle<MixClipTrans
     kit::MenuEntry length;
     length.label = QStringLiteral ("Length");
     length.leadingIcon = QStringLiteral ("assets/icons/stopwatch_hollow.png");
-    for (std::size_t i = 0; i < lengthOptions.size(); ++i)
+    for (std::size_t i = 0; i < editing::transitionLengthOptions.size(); ++i)
     {
-        const auto& option = lengthOptions[i];
+        const auto& option = editing::transitionLengthOptions[i];
         const int bars = static_cast<int> (std::floor (std::round (option.beats) / 4.0));
         kit::MenuEntry entry;
         entry.label = QStringLiteral ("%1 bars").arg (bars);
-        entry.hint = QString::fromLatin1 (option.key);
+        entry.hint = QString::fromLatin1 (option.keyHint);
         entry.enabled = actions.isAvailable (editing::EditorIntent::setTransitionLength);
         entry.action = [&actions, index = static_cast<int> (i)] {
             actions.invoke (editing::EditorIntent::setTransitionLength, { .option = index });
