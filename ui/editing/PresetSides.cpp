@@ -71,7 +71,13 @@ PresetSides PresetSides::of (bridge::Handle<ClipTransitionPresetHandle> preset)
 bridge::Handle<MixClipTransitionHandle> placeTransition (bridge::Handle<MixHandle> mix, const PresetSides& sides, const QString& xml,
                                                          double position, std::int64_t lane, double length)
 {
-    auto transition = bridge::clipTransitionFromStateXml (xml, mix);
+    return placeTransition (mix, sides, bridge::clipTransitionFromStateXml (xml, mix), position, lane, length);
+}
+
+bridge::Handle<MixClipTransitionHandle> placeTransition (bridge::Handle<MixHandle> mix, const PresetSides& sides,
+                                                         bridge::OwnedEngineHandle<MixClipTransitionHandle>&& transition, double position,
+                                                         std::int64_t lane, double length)
+{
     if (! transition)
         return {};
     const auto made = transition.handle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bridge/Handle.h"
+#include "ui/bridge/OwnedEngineHandle.h"
 
 #include <QString>
 
@@ -29,4 +30,8 @@ struct PresetSides
     handle when the text made none or the mix refused it. Joins the open transaction. GUI thread. */
 bridge::Handle<MixClipTransitionHandle> placeTransition (bridge::Handle<MixHandle> mix, const PresetSides& sides, const QString& xml,
                                                          double position, std::int64_t lane, double length);
+/** The same for a transition already made from one of the sides. */
+bridge::Handle<MixClipTransitionHandle> placeTransition (bridge::Handle<MixHandle> mix, const PresetSides& sides,
+                                                         bridge::OwnedEngineHandle<MixClipTransitionHandle>&& transition, double position,
+                                                         std::int64_t lane, double length);
 } // namespace editing

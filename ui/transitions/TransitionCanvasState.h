@@ -6,11 +6,18 @@
 #include <QPointF>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <optional>
 
 namespace editor
 {
 struct CanvasState;
+}
+
+namespace kit
+{
+class PopupPanel;
 }
 
 namespace transitions
@@ -37,6 +44,12 @@ struct TransitionCanvasState
 {
     std::optional<TransitionEditSession> session;
     std::map<MixClipTransitionHandle, AutomationLaneState> lanes;
+    /** The combo preset picker while it is open, and the combo box it belongs to. */
+    std::unique_ptr<kit::PopupPanel> picker;
+    std::string pickerKey;
+
+    TransitionCanvasState();
+    ~TransitionCanvasState();
 };
 
 /** The canvas's transition state, made on first use in the canvas's slot for it. */

@@ -19,6 +19,8 @@
 #include "ui/kit/Icons.h"
 #include "ui/transitions/AutomationLaneView.h"
 #include "ui/transitions/TransitionCanvasState.h"
+#include "ui/transitions/TransitionComboLayer.h"
+#include "ui/kit/PopupPanel.h"
 #include "ui/transitions/TransitionMenu.h"
 #include "ui/transitions/TransitionTitle.h"
 
@@ -293,6 +295,9 @@ namespace
     };
 } // namespace
 
+TransitionCanvasState::TransitionCanvasState() = default;
+TransitionCanvasState::~TransitionCanvasState() = default;
+
 TransitionCanvasState& transitionStateOf (editor::CanvasState& canvas)
 {
     if (canvas.transitionGestures == nullptr)
@@ -512,5 +517,6 @@ void addStemEffectWhereNeeded (bridge::Handle<MixHandle> mix, bridge::Handle<Mix
 void addTransitionLayers (editor::CanvasLayerSlots& layerTable)
 {
     layerTable[editor::CanvasLayer::clipTransitions] = placeTransitionsOnCanvas;
+    layerTable[editor::CanvasLayer::transitionCombos] = placeComboBoxes;
 }
 } // namespace transitions
