@@ -279,6 +279,8 @@ namespace
             return buildToolbarScene (context);
         if (name == "lanes")
             return buildLanesScene (context);
+        if (name == "transitions")
+            return buildTransitionsScene (context);
         return buildSongListScene (context);
     }
 
@@ -349,7 +351,7 @@ std::vector<SongInfo> fixtureSongs()
 bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
-        || name == "controls" || name == "toolbar" || name == "lanes";
+        || name == "controls" || name == "toolbar" || name == "lanes" || name == "transitions";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

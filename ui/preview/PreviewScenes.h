@@ -27,7 +27,7 @@ struct SceneOptions
 /** Runs a scene over the real engine in a data folder of fixture songs (MIXWELL_DATA_DIR, or a
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
-    "controls", "toolbar", "lanes". */
+    "controls", "toolbar", "lanes", "transitions". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -64,4 +64,5 @@ bool buildClipMenuScene (SceneContext& context);
 bool buildControlsScene (SceneContext& context);
 bool buildToolbarScene (SceneContext& context);
 bool buildLanesScene (SceneContext& context);
+bool buildTransitionsScene (SceneContext& context);
 } // namespace preview
