@@ -83,3 +83,123 @@ TEST_F (TransitionPresetsReal, TwoSavesListMyEffectBlockTwiceUnderCustomAndAnUnc
     EXPECT_EQ (customNames (hooks), (std::vector<QString> { "Night Drive", "My Effect Block (2)" }));
 }
 } // namespace
+
+// The transition editors of the canvas over the real engine: each edit is one undo step that an
+// undo takes back alone.
+#include "ui/editing/MixEditorState.h"
+#include "ui/editing/TimelineViewport.h"
+#include "ui/editing/TransactionScope.h"
+#include "ui/editor/MixEditorCanvas.h"
+#include "ui/editor/MixEditorCanvasLayers.h"
+#include "ui/transitions/TransitionCombo.h"
+#include "ui/transitions/TransitionEditSession.h"
+#include "ui/transitions/TransitionLayer.h"
+#include "ui/testing/UiTestApp.h"
+
+#include <memory>
+
+namespace
+{
+class TransitionEditReal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mix = realtests::newFourLaneMixOverAnyLibrary ("Transition edits");
+        ASSERT_FALSE (mix.isNull());
+        editing::SongListModel list (mix);
+        const std::vector<bridge::Handle<SongHandle>> songs { realtests::addAnalysedSong (32) };
+        editing::insertSongs (mix, list, 0, songs);
+        ASSERT_GE (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 1);
+        transition = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+        editor = std::make_unique<editing::MixEditorState> (mix);
+        songList = std::make_unique<editing::SongListModel> (mix);
+        auto layers = editor::mixEditorCanvasLayers();
+        transitions::addTransitionLayers (layers);
+        view = std::make_unique<editor::MixEditorCanvas> (*editor, viewport, *songList, std::move (layers));
+        view->resize (800, 600);
+        view->show();
+        uitest::UiTestApp::processEvents();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        songList.reset();
+        editor.reset();
+        realtests::removeAddedSongs();
+    }
+
+    std::int64_t transitionCount() const { return MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix); }
+
+    bridge::Handle<MixHandle> mix;
+    bridge::Handle<MixClipTransitionHandle> transition;
+    editing::TimelineViewport viewport { 800.0, 10.0 };
+    std::unique_ptr<editing::MixEditorState> editor;
+    std::unique_ptr<editing::SongListModel> songList;
+    std::unique_ptr<editor::MixEditorCanvas> view;
+};
+
+TEST_F (TransitionEditReal, AHoverAddIsAStepOfItsOwnAfterAnOpenOne)
+{
+    // An edit whose transaction is still open: a move of the transition.
+    const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
+    editing::beginEditTransaction (mix, "Move items");
+    MIXWELL_ENGINE (mixClipTransition_setRangeOnMix) (transition, ::TimeRange { range.start + 1.0, range.end + 1.0 });
+    const auto before = transitionCount();
+    editor->setRangeSelection (2, 200.0);
+    transitions::addTransitionAtHover (view->state(), view->lastFrame());
+    ASSERT_EQ (transitionCount(), before + 1);
+    MIXWELL_ENGINE (mix_undo) (mix);
+    EXPECT_EQ (transitionCount(), before);
+    const auto kept = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (MIXWELL_ENGINE (mix_effectBlock) (mix, 0)));
+    EXPECT_EQ (kept.start, range.start + 1.0);
+}
+
+TEST_F (TransitionEditReal, AnEdgeDragOfAnUnassignedCurveAssignsItInOneStep)
+{
+    // The EQ's first curve, not assigned in a new transition, made the one the canvas edits.
+    const bridge::Handle<TransitionEffectHandle> eq = MIXWELL_ENGINE (mixClipTransition_eqEffect) (transition);
+    ASSERT_FALSE (eq.isNull());
+    bridge::Handle<EffectParameterAutomationHandle> automation;
+    for (std::int64_t i = 0; i < MIXWELL_ENGINE (transitionEffect_numAutomations) (eq) && automation.isNull(); ++i)
+        if (const bridge::Handle<EffectParameterAutomationHandle> candidate = MIXWELL_ENGINE (transitionEffect_automation) (eq, i);
+            ! MIXWELL_ENGINE (effectParameterAutomation_isAssigned) (candidate))
+            automation = candidate;
+    ASSERT_FALSE (automation.isNull());
+    MIXWELL_ENGINE (mixClipTransition_setEditedAutomation) (transition, automation);
+    const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
+    auto session = transitions::TransitionEditSession::startRangeDrag (*editor, transition, false);
+    transitions::EditFrame frame;
+    frame.pixelsPerBeat = 10.0;
+    frame.free = true;
+    session.updateRange (40.0, frame);
+    session.finish();
+    EXPECT_EQ (realtests::lastUndoName (mix).rfind ("Added automation for ", 0), 0u);
+    EXPECT_TRUE (MIXWELL_ENGINE (effectParameterAutomation_isAssigned) (automation));
+    MIXWELL_ENGINE (mix_undo) (mix);
+    EXPECT_FALSE (MIXWELL_ENGINE (effectParameterAutomation_isAssigned) (automation));
+    EXPECT_EQ (bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition)), range);
+}
+
+TEST_F (TransitionEditReal, APresetOnOneTransitionKeepsItsStartAndLaneAndUndoesAsOneStep)
+{
+    bridge::Handle<ClipTransitionPresetHandle> echoOut;
+    for (const auto preset : bridge::presets (bridge::presetLibraryHandle()))
+        if (bridge::presetName (preset) == "Echo Out")
+            echoOut = preset;
+    ASSERT_FALSE (echoOut.isNull());
+    const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
+    const auto lane = MIXWELL_ENGINE (mixClipTransition_laneIndex) (transition);
+    const auto before = transitionCount();
+    ASSERT_TRUE (transitions::applyPresetToTransition (*editor, transition, echoOut));
+    ASSERT_EQ (editor->selection().size(), 1u);
+    const auto placed = editor->selection().front().clipTransition();
+    EXPECT_EQ (bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (placed)).start, range.start);
+    EXPECT_EQ (MIXWELL_ENGINE (mixClipTransition_laneIndex) (placed), lane);
+    EXPECT_EQ (realtests::lastUndoName (mix), "Paste transition");
+    MIXWELL_ENGINE (mix_undo) (mix);
+    EXPECT_EQ (transitionCount(), before);
+    const bridge::Handle<MixClipTransitionHandle> back = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+    EXPECT_EQ (bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (back)), range);
+}
+} // namespace

@@ -7,6 +7,7 @@
 #include "ui/bridge/TimeRange.h"
 #include "ui/editing/EditItem.h"
 #include "ui/editing/MixEditorState.h"
+#include "ui/editing/PresetSides.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/TransactionScope.h"
 
@@ -246,86 +247,6 @@ namespace
         if (count <= 0)
             return {};
         return Handle<ClipTransitionPresetHandle> (MIXWELL_ENGINE (clipTransitionPresetLibrary_preset) (library, count - 1));
-    }
-
-    /** The XML text of the first child element of the first element named `side`, at any
-        depth; empty when there is none. */
-    QString sideXml (const QString& presetXml, const QString& side)
-    {
-        QXmlStreamReader reader (presetXml);
-        while (! reader.atEnd())
-            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == side)
-                break;
-        if (reader.atEnd() || reader.hasError())
-            return {};
-        if (! reader.readNextStartElement())
-            return {};
-
-        QString text;
-        QXmlStreamWriter writer (&text);
-        int depth = 0;
-        do
-        {
-            switch (reader.tokenType())
-            {
-                case QXmlStreamReader::StartElement:
-                    writer.writeStartElement (reader.qualifiedName().toString());
-                    writer.writeAttributes (reader.attributes());
-                    ++depth;
-                    break;
-                case QXmlStreamReader::EndElement:
-                    writer.writeEndElement();
-                    --depth;
-                    break;
-                case QXmlStreamReader::Characters:
-                    writer.writeCharacters (reader.text().toString());
-                    break;
-                default:
-                    break;
-            }
-            if (depth == 0)
-                break;
-            reader.readNext();
-        } while (! reader.atEnd() && ! reader.hasError());
-        return reader.hasError() ? QString() : text;
-    }
-
-    /** The preset's intro and outro texts, read once per command. */
-    struct PresetSides
-    {
-        Handle<ClipTransitionPresetHandle> preset;
-        QString intro, outro;
-        bool hasLength = false;
-
-        static PresetSides of (Handle<ClipTransitionPresetHandle> preset)
-        {
-            PresetSides sides;
-            if (! preset)
-                return sides;
-            const bridge::EngineText xml (MIXWELL_ENGINE (mixClipTransitionPreset_stateXml) (preset));
-            sides.preset = preset;
-            sides.intro = sideXml (xml.text(), "Intro");
-            sides.outro = sideXml (xml.text(), "Outro");
-            sides.hasLength = MIXWELL_ENGINE (mixClipTransitionPreset_hasLength) (preset);
-            return sides;
-        }
-        bool complete() const noexcept { return preset && ! intro.isEmpty() && ! outro.isEmpty(); }
-    };
-
-    void placeTransition (Handle<MixHandle> mix, const PresetSides& sides, const QString& xml, double position,
-                          std::int64_t lane, double length)
-    {
-        auto transition = bridge::clipTransitionFromStateXml (xml, mix);
-        if (! transition)
-            return;
-        const auto made = transition.handle();
-        if (! sides.hasLength)
-            MIXWELL_ENGINE (mixClipTransition_scale) (made, length);
-        MIXWELL_ENGINE (mixClipTransition_moveRangeOnMix) (made, position);
-        MIXWELL_ENGINE (mixClipTransition_setLaneIndex) (made, lane);
-        MIXWELL_ENGINE (mixClipTransition_setPresetHint) (made, sides.preset);
-        MIXWELL_ENGINE (mixClipTransition_unmarkDirty) (made);
-        bridge::addEffectBlockToMix (mix, std::move (transition));
     }
 
     /** Both sides or neither: a preset without one of them places no transition. */

@@ -200,6 +200,10 @@ struct CanvasState
     /** The peak reads of the clips' waveforms, shared by their paints (one paints at a time). */
     std::unique_ptr<bridge::WaveformSources> waveforms;
 
+    /** The transition editors' gesture state between builds, kept for them without this
+        editor knowing its type; null until they first use it. */
+    std::shared_ptr<void> transitionGestures;
+
     /** The change subscriptions of the transitions the last build showed. */
     TransitionWatchers transitionWatchers { [this] { rebuild(); } };
 

@@ -281,6 +281,8 @@ namespace
             return buildLanesScene (context);
         if (name == "clip-panel")
             return buildClipPanelScene (context);
+        if (name == "transitions")
+            return buildTransitionsScene (context);
         return buildSongListScene (context);
     }
 
@@ -352,7 +354,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel";
+        || name == "clip-panel" || name == "transitions";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -28,7 +28,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel". */
+    "clip-panel", "transitions". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -66,4 +66,5 @@ bool buildControlsScene (SceneContext& context);
 bool buildToolbarScene (SceneContext& context);
 bool buildLanesScene (SceneContext& context);
 bool buildClipPanelScene (SceneContext& context);
+bool buildTransitionsScene (SceneContext& context);
 } // namespace preview

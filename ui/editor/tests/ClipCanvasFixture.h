@@ -49,7 +49,7 @@ protected:
         songList = std::make_unique<editing::SongListModel> (mix());
         viewport = std::make_unique<editing::TimelineViewport> (800.0, initialZoom());
         viewport->setContentLength (256);
-        view = std::make_unique<editor::MixEditorCanvas> (*editorState, *viewport, *songList, editor::mixEditorCanvasLayers(), clock.clock());
+        view = std::make_unique<editor::MixEditorCanvas> (*editorState, *viewport, *songList, layers(), clock.clock());
         view->resize (800, 600);
         view->show();
         clock.frame();
@@ -67,6 +67,8 @@ protected:
     /** Scripts the mix before the views are made. */
     virtual void arrange() {}
     virtual double initialZoom() const { return 10.0; }
+    /** The canvas's layers: the editor's own unless a test adds others. */
+    virtual editor::CanvasLayerSlots layers() const { return editor::mixEditorCanvasLayers(); }
 
     bridge::Handle<MixHandle> mix() const { return fakeMix->mix(); }
     editor::CanvasState& canvas() { return view->state(); }
