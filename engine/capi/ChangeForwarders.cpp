@@ -55,6 +55,10 @@ void clearSlot (std::unique_ptr<Listener>& slot)
     previous.reset();
 }
 
+/** Once the engine has stopped, every object a closure was registered with is gone with it: a
+    view that ends afterwards names a freed handle, and there is nothing left to unregister. */
+bool objectsAreGone() { return isShuttingDownUiRuntime(); }
+
 mix::Interval& intervalOf (StructureIntervalHandle handle) { return *reinterpret_cast<mix::Interval*> (handle); }
 mix::Mix& mixOf (MixHandle handle) { return *reinterpret_cast<mix::Mix*> (handle); }
 mix::Clip& clipOf (MixClipHandle handle) { return *reinterpret_cast<mix::Clip*> (handle); }
@@ -71,6 +75,8 @@ void structureInterval_registerChangeClosure (StructureIntervalHandle interval, 
 
 void structureInterval_unregisterChangeClosure (StructureIntervalHandle handle, UiObjectHandle closure, int64_t key)
 {
+    if (objectsAreGone())
+        return;
     auto& interval = intervalOf (handle);
     auto* structure = interval.getStructure();   // read first: the purge may delete the interval
     unregisterForwarders (interval.getOwnedListeners(), closure, key);
@@ -88,6 +94,8 @@ void mix_registerChangeClosures (MixHandle mix, UiObjectHandle closure1, int64_t
 
 void mix_unregisterChangeClosures (MixHandle mix, UiObjectHandle closure, int64_t key)
 {
+    if (objectsAreGone())
+        return;
     unregisterForwarders (mixOf (mix).ownedListeners, closure, key);
 }
 
@@ -100,6 +108,8 @@ void mixClip_registerChangeClosure (MixClipHandle clip, UiObjectHandle closure1,
 
 void mixClip_unregisterChangeClosure (MixClipHandle handle, UiObjectHandle closure, int64_t key)
 {
+    if (objectsAreGone())
+        return;
     auto& clip = clipOf (handle);
     auto& mix = clip.getMix();
     unregisterForwarders (clip.ownedListeners, closure, key);
@@ -114,6 +124,8 @@ void mixClipTransition_registerChangeClosure (MixClipTransitionHandle transition
 
 void mixClipTransition_unregisterChangeClosure (MixClipTransitionHandle handle, UiObjectHandle closure, int64_t key)
 {
+    if (objectsAreGone())
+        return;
     auto& transition = transitionOf (handle);
     auto* mix = dynamic_cast<mix::Mix*> (&transition.getMixLink());
     unregisterForwarders (transition.ownedListeners, closure, key);
@@ -129,6 +141,8 @@ void mixGenerator_registerChangeClosure (UiObjectHandle closure, int64_t key)
 
 void mixGenerator_unregisterChangeClosure (UiObjectHandle closure, int64_t key)
 {
+    if (objectsAreGone())
+        return;
     unregisterForwarders (theEngine().generatorContext.ownedListeners, closure, key);
 }
 

@@ -179,6 +179,35 @@ TEST_F (ChangeForwarders, SubjectsNotifyTheirForwarders)
     EXPECT_EQ (takeRun(), std::vector<int64_t> { 7 });
 }
 
+// A view that ends after the engine stopped names objects the stop destroyed: unregistering
+// then touches none of them (AddressSanitizer reports a use after free otherwise).
+TEST_F (ChangeForwarders, UnregisteringAfterTheEngineStoppedTouchesNothing)
+{
+    auto& clip = addClip (0.0, 8.0);
+    auto& block = addBlock (0.0, 8.0);
+    auto& interval = addInterval (0.0, 8.0);
+    const auto mixHandle = handle (*mix);
+    const auto clipHandle = handle (clip);
+    const auto blockHandle = handle (block);
+    const auto intervalHandle = handle (interval);
+    mix_registerChangeClosures (mixHandle, handleOf (1), 1, handleOf (2), 2, handleOf (3), 3);
+    mixClip_registerChangeClosure (clipHandle, handleOf (4), 4, handleOf (5), 5);
+    mixClipTransition_registerChangeClosure (blockHandle, handleOf (6), 6);
+    structureInterval_registerChangeClosure (intervalHandle, handleOf (7), 7, handleOf (8), 8);
+    mixGenerator_registerChangeClosure (handleOf (9), 9);
+    takeRun();
+
+    mix.reset();
+    kelvo_stopAudioEngine();
+
+    mix_unregisterChangeClosures (mixHandle, handleOf (1), 1);
+    mixClip_unregisterChangeClosure (clipHandle, handleOf (4), 4);
+    mixClipTransition_unregisterChangeClosure (blockHandle, handleOf (6), 6);
+    structureInterval_unregisterChangeClosure (intervalHandle, handleOf (7), 7);
+    mixGenerator_unregisterChangeClosure (handleOf (9), 9);
+    EXPECT_TRUE (takeRun().empty());
+}
+
 TEST_F (ChangeForwarders, AnyKeyOfAMixForwarderRemovesItOnce)
 {
     for (const int64_t key : { 1, 2, 3 })
