@@ -398,6 +398,7 @@ std::vector<kit::CanvasElement> placeTransitionsOnCanvas (editor::CanvasState& c
         const auto key = transitionBlockKey (transition);
         body.hovered = canvas.hover.isHovered (key);
         body.titleView = transitionTitleView;
+        body.compactMark = transitionCompactMark;
         auto block = body.element (canvas, key, QRectF (x, row.bottom - blockHeight, width, blockHeight), ppb);
         block.takesHover = true;
         block.onHover = [&canvas, key] (bool on) { canvas.hover.set (key, on); };

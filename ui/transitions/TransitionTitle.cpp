@@ -35,4 +35,23 @@ std::vector<kit::CanvasElement> transitionTitleView (bridge::Handle<MixClipTrans
     };
     return { std::move (title) };
 }
+
+std::vector<kit::CanvasElement> transitionCompactMark (bridge::Handle<MixClipTransitionHandle>, QRectF rect)
+{
+    kit::CanvasElement mark;
+    mark.key = "mark";
+    const QSizeF size (12.0, 8.0);
+    mark.rect = QRectF (rect.center() - QPointF (size.width() / 2.0, size.height() / 2.0), size);
+    mark.paint = [] (QPainter& painter, const kit::CanvasElement& self) {
+        painter.save();
+        painter.setRenderHint (QPainter::Antialiasing);
+        QColor colour (0xCA, 0xD4, 0xD7);
+        colour.setAlphaF (0.6f);
+        painter.setPen (QPen (colour, 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine (self.rect.topLeft(), self.rect.bottomRight());
+        painter.drawLine (self.rect.bottomLeft(), self.rect.topRight());
+        painter.restore();
+    };
+    return { std::move (mark) };
+}
 } // namespace transitions

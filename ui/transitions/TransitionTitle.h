@@ -20,4 +20,7 @@ QString transitionBlockTitle (bridge::Handle<MixClipTransitionHandle> transition
 
 /** The title as the block's content over `rect`: RobotoFlex 14, CAD4D7, cut with an ellipsis. */
 std::vector<kit::CanvasElement> transitionTitleView (bridge::Handle<MixClipTransitionHandle> transition, QRectF rect);
+/** The transition's compact mark, for a block too far zoomed out for its title: a small cross
+    fade (two crossing strokes, 12 × 8 px, #CAD4D7 at 0.6) centred in `rect`, keyed "mark". */
+std::vector<kit::CanvasElement> transitionCompactMark (bridge::Handle<MixClipTransitionHandle> transition, QRectF rect);
 } // namespace transitions

@@ -30,6 +30,37 @@ namespace
         EXPECT_EQ (block->rect, QRectF (80.0, row.bottom - 24.0, 160.0, 24.0));
     }
 
+    // Zoomed in the block names its transition; at 2 px a beat or less it shows the compact mark
+    // in its middle instead, unless it is selected.
+    TEST_F (TransitionLayer, AZoomedOutBlockShowsItsCompactMarkInItsMiddle)
+    {
+        addTransition (first, 1, 8.0, 40.0);
+        const auto childEnding = [this] (const std::string& suffix) -> const kit::CanvasElement* {
+            const auto* block = element (key (true, first));
+            if (block == nullptr)
+                return nullptr;
+            for (const auto& child : block->children)
+                if (child.key.size() >= suffix.size() && child.key.compare (child.key.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    return &child;
+            return nullptr;
+        };
+        rebuild();
+        EXPECT_NE (childEnding ("title"), nullptr) << "10 px a beat";
+        EXPECT_EQ (childEnding ("mark"), nullptr);
+
+        viewport->setContentLength (2048);   // room to zoom out that far
+        viewport->setZoom (2.0);
+        ASSERT_DOUBLE_EQ (viewport->zoom(), 2.0);
+        rebuild();
+        const auto* block = element (key (true, first));
+        ASSERT_NE (block, nullptr);
+        const auto* mark = childEnding ("mark");
+        ASSERT_NE (mark, nullptr) << "2 px a beat";
+        EXPECT_EQ (childEnding ("title"), nullptr);
+        EXPECT_EQ (mark->rect.center(), block->rect.center());
+        EXPECT_EQ (mark->rect.size(), QSizeF (12.0, 8.0));
+    }
+
     TEST_F (TransitionLayer, ShowsNothingOfATransitionOnACollapsedLane)
     {
         addTransition (first, 2, 8.0, 24.0);
