@@ -29,9 +29,9 @@ public:
     IconFixture (const IconFixture&) = delete;
     IconFixture& operator= (const IconFixture&) = delete;
 
-    /** Writes "icons/NAME.svg": a view box of `width` × `height` filled whole in black, with
+    /** Writes "icons/<name>.svg": a view box of `width` × `height` filled whole in black, with
         `rootAttributes` (such as `data-fit="width"`) on its root element. Returns the asset
-        path the code names it by, "assets/icons/NAME.svg". */
+        path the code names it by, "assets/icons/<name>.svg". */
     QString addFilledIcon (const QString& name, int width, int height, const QString& rootAttributes = {})
     {
         const auto svg = QString (R"(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%2" viewBox="0 0 %1 %2" %3>)"
