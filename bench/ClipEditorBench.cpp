@@ -3,6 +3,7 @@
 // frame and the playhead; and its song miniature, the same song as plain peaks over 440 px with
 // the visible window shaded. Peaks come from fixed in-memory frames, so the numbers are the
 // drawing alone. Run by hand; nothing here asserts a time.
+#include "bench/MusicLikePeaks.h"
 #include "bench/QtBenchmarkMain.h"
 #include "ui/kit/marks/OutsideRangeShade.h"
 #include "ui/kit/paint/WaveformPainter.h"
@@ -21,17 +22,7 @@ namespace
 {
 constexpr double songBeats = 1280.0;
 
-std::vector<float> musicLikeFrames (int frames, int width)
-{
-    std::vector<float> values (static_cast<std::size_t> (frames * width));
-    for (int i = 0; i < frames; ++i)
-        for (int k = 0; k < width; ++k)
-        {
-            const double swell = 0.5 + 0.4 * std::sin (i * 0.013 + k);
-            values[static_cast<std::size_t> (i * width + k)] = static_cast<float> (swell * (i % 8 == 0 ? 1.0 : 0.7));
-        }
-    return values;
-}
+using benchpeaks::musicLikeFrames;
 
 void waveformAreaFrame (benchmark::State& state)
 {

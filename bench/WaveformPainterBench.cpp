@@ -2,6 +2,7 @@
 // blurred 300 × 80 tile, each into an offscreen image as a view would paint. The peaks come from
 // fixed in-memory frames, so the numbers are the drawing alone. Run by hand; nothing here
 // asserts a time.
+#include "bench/MusicLikePeaks.h"
 #include "bench/QtBenchmarkMain.h"
 #include "ui/kit/RaisedTile.h"
 #include "ui/kit/paint/PaintRoutines.h"
@@ -20,17 +21,7 @@
 namespace
 {
 // Frames shaped like music: a slow swell with a beat on every eighth frame.
-std::vector<float> musicLikeFrames (int frames, int width)
-{
-    std::vector<float> values (static_cast<std::size_t> (frames * width));
-    for (int i = 0; i < frames; ++i)
-        for (int k = 0; k < width; ++k)
-        {
-            const double swell = 0.5 + 0.4 * std::sin (i * 0.013 + k);
-            values[static_cast<std::size_t> (i * width + k)] = static_cast<float> (swell * (i % 8 == 0 ? 1.0 : 0.7));
-        }
-    return values;
-}
+using benchpeaks::musicLikeFrames;
 
 kit::WaveformBlockFetcher fetcherOver (const std::vector<float>& frames, int width)
 {
