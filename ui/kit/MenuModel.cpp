@@ -102,4 +102,14 @@ bool MenuModel::tapEntries (QPoint globalPosition) const
     entriesTapped (globalPosition);
     return true;
 }
+
+std::function<void()> MenuModel::closedNotice() const
+{
+    if (! whenClosed)
+        return [] {};
+    return [handler = whenClosed, watched = owner, guarded = hasOwner] {
+        if (! guarded || ! watched.expired())
+            handler();
+    };
+}
 } // namespace kit

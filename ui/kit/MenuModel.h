@@ -60,12 +60,19 @@ public:
     void setAnchorArea (QRect globalArea) { anchor = globalArea; }
     QRect anchorArea() const { return anchor; }
 
+    /** Run once when the menu closes, whether a row was chosen or not; only while the owner
+        lives. The host calls it through `closedNotice`. */
+    void setClosedHandler (std::function<void()> handler) { whenClosed = std::move (handler); }
+    /** What the host runs as the menu closes: the closed handler, guarded by the owner. */
+    std::function<void()> closedNotice() const;
+
 private:
     bool ownerGone() const { return hasOwner && owner.expired(); }
 
     std::vector<MenuEntry> prepared;
     std::function<void (QPoint)> entriesTapped;
     std::function<std::vector<MenuEntry>()> refreshEntries;
+    std::function<void()> whenClosed;
     QRect anchor;
     std::weak_ptr<const void> owner;
     bool hasOwner = false;

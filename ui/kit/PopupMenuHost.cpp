@@ -33,12 +33,14 @@ PopupMenuHost::~PopupMenuHost()
 int PopupMenuHost::open (MenuModel model, QPoint globalPosition)
 {
     const int token = ++lastToken;
+    auto notifyClosed = model.closedNotice();
     auto* popup = new PopupMenu (std::move (model));
     popup->move (keptOnScreen (globalPosition, popup->size()));
     // Deleted later: the menu may be inside a choice, or its own key press, when it closes.
-    QObject::connect (popup, &PopupMenu::closed, popup, [this, token, popup] {
+    QObject::connect (popup, &PopupMenu::closed, popup, [this, token, popup, notifyClosed] {
         menus.erase (token);
         popup->deleteLater();
+        notifyClosed();
     });
     menus[token] = popup;
     popup->show();

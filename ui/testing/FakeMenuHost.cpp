@@ -12,8 +12,15 @@ int FakeMenuHost::open (kit::MenuModel menu, QPoint globalPosition)
 
 void FakeMenuHost::close (int token)
 {
-    if (token >= 0 && token < static_cast<int> (menus.size()))
-        menus[static_cast<std::size_t> (token)].open = false;
+    if (isOpen (token))
+        closeShown (static_cast<std::size_t> (token));
+}
+
+void FakeMenuHost::closeShown (std::size_t index)
+{
+    menus[index].open = false;
+    const auto notifyClosed = menus[index].menu.closedNotice();
+    notifyClosed();
 }
 
 bool FakeMenuHost::isOpen (int token) const
@@ -42,7 +49,7 @@ bool FakeMenuHost::choose (int token, const QString& label)
         return ran;
     }
     const kit::MenuModel chosenFrom = menus[static_cast<std::size_t> (token)].menu;
-    menus[static_cast<std::size_t> (token)].open = false;
+    closeShown (static_cast<std::size_t> (token));
     return chosenFrom.choose (label);
 }
 } // namespace uitest

@@ -19,6 +19,7 @@ public:
     };
 
     int open (kit::MenuModel menu, QPoint globalPosition) override;
+    /** Closes menu `token` if open, telling its closed handler. */
     void close (int token) override;
     bool isOpen (int token) const override;
 
@@ -33,6 +34,9 @@ public:
     bool choose (int token, const QString& label);
 
 private:
+    /** Marks the menu closed and tells its closed handler, as the popup host does. */
+    void closeShown (std::size_t index);
+
     std::vector<Shown> menus;
 };
 } // namespace uitest

@@ -124,7 +124,13 @@ void PresetEntry::openOptions (QPoint globalPosition)
         if (self != nullptr && self->callbacks.remove)
             self->callbacks.remove();
     };
-    optionsMenu = menus.open (kit::MenuModel ({ rename, kit::MenuEntry::divider(), remove }, alive), globalPosition);
+    kit::MenuModel options ({ rename, kit::MenuEntry::divider(), remove }, alive);
+    // The highlight lasts while the menu is open: its end, with or without a choice, repaints.
+    options.setClosedHandler ([self] {
+        if (self != nullptr)
+            self->update();
+    });
+    optionsMenu = menus.open (std::move (options), globalPosition);
     update();
 }
 

@@ -253,15 +253,21 @@ void release (QWidget& widget, QPoint global, Qt::MouseButton button = Qt::LeftB
 } // namespace
 
 // The application's host: each menu its own popup at the point (kept on the screen), open until
-// it closes by any means; tokens are never reused.
+// it closes by any means, which its closed handler hears once; tokens are never reused.
 TEST (PopupMenuHost, ShowsEachMenuUntilItClosesAnyWay)
 {
     int copies = 0;
+    int closings = 0;
     auto copy = entry ("Copy", false, false);
     copy.action = [&] { ++copies; };
     kit::PopupMenuHost host;
+    const auto menuOf = [&] (std::weak_ptr<const void> owner = {}) {
+        kit::MenuModel menu ({ copy }, std::move (owner));
+        menu.setClosedHandler ([&] { ++closings; });
+        return menu;
+    };
 
-    const int first = host.open (kit::MenuModel ({ copy }), { 40, 30 });
+    const int first = host.open (menuOf(), { 40, 30 });
     auto* popup = host.menu (first);
     ASSERT_NE (popup, nullptr);
     EXPECT_TRUE (popup->isVisible());
@@ -272,22 +278,32 @@ TEST (PopupMenuHost, ShowsEachMenuUntilItClosesAnyWay)
     EXPECT_EQ (copies, 1);
     EXPECT_FALSE (host.isOpen (first));
     EXPECT_EQ (host.menu (first), nullptr);
+    EXPECT_EQ (closings, 1);
 
     // Near the screen's corner it moves back inside; closed by the host, or by Escape.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int second = host.open (kit::MenuModel ({ copy }), screen.bottomRight());
+    const int second = host.open (menuOf(), screen.bottomRight());
     EXPECT_NE (second, first);
     EXPECT_TRUE (screen.contains (host.menu (second)->geometry()));
     host.close (second);
     EXPECT_FALSE (host.isOpen (second));
+    EXPECT_EQ (closings, 2);
 
-    const int third = host.open (kit::MenuModel ({ copy }), { 0, 0 });
+    const int third = host.open (menuOf(), { 0, 0 });
     QKeyEvent escape (QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent (host.menu (third), &escape);
     EXPECT_FALSE (host.isOpen (third));
     host.close (third);   // a closed token is ignored
     uitest::UiTestApp::processEvents();
     EXPECT_EQ (copies, 1);
+    EXPECT_EQ (closings, 3);
+
+    // Once the menu's owner has ended, its closing tells nobody.
+    auto owner = std::make_shared<int> (0);
+    const int fourth = host.open (menuOf (owner), { 0, 0 });
+    owner.reset();
+    host.close (fourth);
+    EXPECT_EQ (closings, 3);
 }
 
 // The context menu's tap handler hears taps on its column of entries, before the entry's own

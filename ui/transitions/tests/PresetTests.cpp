@@ -54,6 +54,16 @@ void type (QWidget& widget, Qt::Key key, const QString& text = {})
     QCoreApplication::sendEvent (&widget, &press);
 }
 
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter (QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 class PresetTest : public ::testing::Test
 {
 protected:
@@ -128,6 +138,28 @@ TEST_F (PresetTest, AUserPresetRenamesAndDeletesThroughItsMenu)
     EXPECT_EQ (field->text(), "My Effect Block");
     EXPECT_EQ (field->selectedText(), "My Effect Block");
     EXPECT_EQ (field->cursorPosition(), QString ("My Effect Block").size());
+}
+
+// The highlight lasts while the options menu is open: dismissed without a choice, the entry
+// repaints without it at once, not at its next hover.
+TEST_F (PresetTest, DismissingTheOptionsMenuRepaintsTheEntryUnhighlighted)
+{
+    scriptPreset (presetAddress, "My Effect Block", false, { "intro" });
+    PresetEntry entry (menus, preset, false, callbacks());
+    entry.resize (240, 32);
+    entry.show();
+    uitest::UiTestApp::processEvents();
+    PaintCounter paints;
+    entry.installEventFilter (&paints);
+
+    release (entry, Qt::RightButton);
+    uitest::UiTestApp::processEvents();
+    ASSERT_TRUE (entry.highlighted());
+    paints.count = 0;
+    menus.close (static_cast<int> (menus.shown().size()) - 1);
+    uitest::UiTestApp::processEvents();
+    EXPECT_FALSE (entry.highlighted());
+    EXPECT_GE (paints.count, 1);
 }
 
 // The engine numbers a taken name, the preset's own too: Enter on the unchanged name, or on a
