@@ -47,6 +47,10 @@ struct CanvasElement
     std::function<bool (const CanvasPointerEvent&)> onPointer;
     /** Told true when the hover comes to this key and false when it leaves. */
     std::function<void (bool hovered)> onHover;
+    /** Told once when pointer moves stop reaching this key: the pointer left its rect or the
+        canvas, or something opaque came over it. For receivers that follow the pointer without
+        taking the hover; not told while another element holds the pointer. */
+    std::function<void()> onPointerExit;
     /** Wheel and trackpad gesture events. They go to the elements under the pointer that have
         this handler, topmost first, whatever their hit kind, until one returns true. */
     std::function<bool (const CanvasWheelEvent&)> onWheel;

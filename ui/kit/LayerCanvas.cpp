@@ -215,24 +215,38 @@ void LayerCanvas::updateHover()
         return;
     if (! pointerInside)
     {
+        setExitListeners ({});
         setHovered ({});
         unsetCursor();
         return;
     }
     std::string key;
     std::optional<Qt::CursorShape> shape;
+    std::vector<std::string> listening;
     for (const Entry* entry : receiverEntries (contentPointAt (lastPointer)))
     {
         if (key.empty() && entry->element->takesHover)
             key = entry->element->key;
         if (! shape && entry->element->cursor)
             shape = entry->element->cursor;
+        if (entry->element->onPointerExit)
+            listening.push_back (entry->element->key);
     }
     if (shape)
         setCursor (*shape);
     else
         unsetCursor();
+    setExitListeners (std::move (listening));
     setHovered (key);
+}
+
+void LayerCanvas::setExitListeners (std::vector<std::string> keys)
+{
+    const std::vector<std::string> previous = std::exchange (exitListeners, std::move (keys));
+    for (const std::string& key : previous)
+        if (std::find (exitListeners.begin(), exitListeners.end(), key) == exitListeners.end())
+            if (const CanvasElement* left = elementFor (key); left != nullptr && left->onPointerExit)
+                left->onPointerExit();
 }
 
 void LayerCanvas::setHovered (const std::string& key)

@@ -36,7 +36,8 @@ namespace kit
     A hit runs from the topmost element down: each opaque or translucent element under the point
     receives, and the first opaque one ends the run. A press that an element holds (see
     `CanvasElement::onPointer`) keeps the pointer with that key until the release. Hover goes to
-    the first receiving element that takes it. Both are kept by key across rebuilds; when the
+    the first receiving element that takes it; a receiver with `onPointerExit` hears when the
+    moves stop reaching it. Both are kept by key across rebuilds; when the
     held key is gone from a new list, its old element is told `cancel`, once, and the gesture ends.
     An element's tooltip shows once it has had the hover for `DelayedToolTip`'s delay, and goes
     when the hover does or the pointer presses.
@@ -136,6 +137,8 @@ private:
     std::vector<const Entry*> receiverEntries (QPointF contentPoint) const;
     void updateHover();
     void setHovered (const std::string& key);
+    /** Keeps `keys` as the exit listeners under the pointer; those no longer among them hear it. */
+    void setExitListeners (std::vector<std::string> keys);
     void deliver (const CanvasElement& element, CanvasPointerEvent::Type type, QMouseEvent& event);
     const CanvasElement* acceptingTarget (const DragData& data, QPointF contentPoint) const;
     void leaveDropTarget();
@@ -161,6 +164,8 @@ private:
 
     std::string hovered;
     std::string held;
+    /** The receivers under the pointer that want to hear it leave (`onPointerExit`). */
+    std::vector<std::string> exitListeners;
     QPointF lastPointer;
     bool pointerInside = false;
 

@@ -321,6 +321,16 @@ std::vector<kit::CanvasElement> AutomationLaneView::elements (editor::CanvasStat
             }
             return false;
         };
+        // The area takes no hover (the clip below keeps it): leaving it is heard here instead.
+        area.onPointerExit = [&canvas, transition = transition.get()] {
+            auto& lanes = transitionStateOf (canvas).lanes;
+            const auto found = lanes.find (transition);
+            if (found != lanes.end() && found->second.preview && ! found->second.addedPoint)
+            {
+                found->second.preview.reset();
+                canvas.rebuild();
+            }
+        };
     }
     built.push_back (std::move (area));
 

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,6 +148,36 @@ TEST (LayerCanvas, HoverFallsThroughAndIsKeptByKey)
     EXPECT_EQ (fixture.canvas.hoveredKey(), "");
     EXPECT_EQ (fixture.canvas.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ (told, (Keys { "Overlay:move", "MixClip_1:move", "enter", "leave" }));
+}
+
+// A receiver that takes no hover hears once when the moves stop reaching it: the pointer left
+// its rect, or the canvas; nothing while it stays, or while another element holds the pointer.
+TEST (LayerCanvas, AReceiverHearsOnceWhenThePointerLeavesIt)
+{
+    Keys log;
+    CanvasFixture fixture (
+        [&log]
+        {
+            CanvasElement lane = logging ("Lane", { 0, 0, 100, 100 }, HitKind::translucent, log);
+            lane.onPointerExit = [&log] { log.push_back ("Lane:exit"); };
+            return std::vector<CanvasElement> { logging ("Ground", { 0, 0, 400, 100 }, HitKind::opaque, log, {}, true), lane };
+        });
+
+    send (fixture.canvas, QEvent::MouseMove, { 10, 10 }, Qt::NoButton);
+    send (fixture.canvas, QEvent::MouseMove, { 20, 10 }, Qt::NoButton);
+    send (fixture.canvas, QEvent::MouseMove, { 150, 10 }, Qt::NoButton);
+    send (fixture.canvas, QEvent::MouseMove, { 160, 10 }, Qt::NoButton);
+    send (fixture.canvas, QEvent::MouseMove, { 10, 10 }, Qt::NoButton);
+    QEvent leave (QEvent::Leave);
+    QCoreApplication::sendEvent (&fixture.canvas, &leave);
+    EXPECT_EQ (std::count (log.begin(), log.end(), "Lane:exit"), 2);
+
+    // Held by the ground from outside the lane: moving over the lane and off it tells nothing.
+    log.clear();
+    send (fixture.canvas, QEvent::MouseButtonPress, { 150, 10 }, Qt::LeftButton);
+    send (fixture.canvas, QEvent::MouseMove, { 10, 10 }, Qt::LeftButton);
+    send (fixture.canvas, QEvent::MouseMove, { 150, 10 }, Qt::LeftButton);
+    EXPECT_EQ (std::count (log.begin(), log.end(), "Lane:exit"), 0);
 }
 
 // The held pointer follows its key into a rebuilt list (the new element's handler hears the

@@ -74,6 +74,18 @@ namespace
                              QColor (0xF4, 0xF7, 0xF7));
         hover (at (0.5, 0.5) + QPointF (0.0, 12.0));
         EXPECT_EQ (element (key (false, shown) + ".preview"), nullptr);
+
+        // Leaving the lane sideways at the curve's height, or leaving the canvas, takes the dot.
+        hover (at (0.98, 0.5));
+        ASSERT_NE (element (key (false, shown) + ".preview"), nullptr);
+        hover (at (1.0, 0.5) + QPointF (30.0, 0.0));
+        EXPECT_EQ (element (key (false, shown) + ".preview"), nullptr);
+        hover (at (0.5, 0.5));
+        ASSERT_NE (element (key (false, shown) + ".preview"), nullptr);
+        QEvent leave (QEvent::Leave);
+        QCoreApplication::sendEvent (&surface(), &leave);
+        clock.frame();
+        EXPECT_EQ (element (key (false, shown) + ".preview"), nullptr);
         hover (at (0.5, 0.5) + QPointF (0.0, 6.0));
 
         markLog();
