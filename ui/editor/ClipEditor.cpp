@@ -198,8 +198,12 @@ ClipEditor::ClipEditor (bridge::Handle<MixHandle> mixToEdit, bridge::Handle<MixC
     row->addWidget (editingGroup);
     editingGroup->hide();
 
+    // The miniature stands 4 px below the bar's top and 5 above its bottom.
+    auto* miniatureColumn = new QVBoxLayout;
+    miniatureColumn->setContentsMargins (0, 4, 0, 5);
     songMiniature = new SongMiniature (editedClip, view, *services.pointer, bar);
-    row->addWidget (songMiniature, 1);
+    miniatureColumn->addWidget (songMiniature);
+    row->addLayout (miniatureColumn, 1);
 
     ClipWaveformArea::Inputs inputs;
     inputs.mix = mix;

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,6 +14,8 @@
 #include <QPainterPath>
 #include <QProxyStyle>
 #include <QRegularExpressionValidator>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <cmath>
 
@@ -30,14 +33,71 @@ namespace
     const QColor brightLabel (0xAF, 0xB9, 0xBD);
     const QColor divider (0x28, 0x2D, 0x30);
 
-    // The text cursor of the field, 2 px wide.
+    // The line edit's own cursor spans the font's whole line: it draws none, and the field
+    // draws a 2 × 12 px one in its place.
     class FieldStyle : public QProxyStyle
     {
     public:
         int pixelMetric (PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
         {
-            return metric == PM_TextCursorWidth ? 2 : QProxyStyle::pixelMetric (metric, option, widget);
+            return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric (metric, option, widget);
         }
+    };
+
+    /** A line edit whose text cursor is 2 px wide and 12 px high, centred on the line, blinking
+        at the platform's rate while the field has the focus. */
+    class BpmTextField : public QLineEdit
+    {
+    public:
+        static constexpr int cursorWidth = 2;
+        static constexpr int cursorHeight = 12;
+
+        explicit BpmTextField (QWidget* parent) : QLineEdit (parent)
+        {
+            const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+            blink.setInterval (flash > 0 ? flash / 2 : 0);
+            connect (&blink, &QTimer::timeout, this, [this] {
+                cursorShown = ! cursorShown;
+                update();
+            });
+            // Typing and moving show the cursor again at once, as the platform's fields do.
+            const auto showCursor = [this] {
+                cursorShown = true;
+                if (blink.interval() > 0 && hasFocus())
+                    blink.start();
+                update();
+            };
+            connect (this, &QLineEdit::cursorPositionChanged, this, showCursor);
+            connect (this, &QLineEdit::textChanged, this, showCursor);
+        }
+
+    protected:
+        void focusInEvent (QFocusEvent* event) override
+        {
+            QLineEdit::focusInEvent (event);
+            cursorShown = true;
+            if (blink.interval() > 0)
+                blink.start();
+        }
+        void focusOutEvent (QFocusEvent* event) override
+        {
+            blink.stop();
+            QLineEdit::focusOutEvent (event);
+        }
+        void paintEvent (QPaintEvent* event) override
+        {
+            QLineEdit::paintEvent (event);
+            if (! hasFocus() || ! cursorShown || hasSelectedText())
+                return;
+            const QRect line = cursorRect();
+            QPainter painter (this);
+            painter.fillRect (QRect (line.center().x() - cursorWidth / 2 + 1, line.center().y() - cursorHeight / 2 + 1, cursorWidth, cursorHeight),
+                              palette().color (QPalette::Text));
+        }
+
+    private:
+        QTimer blink;
+        bool cursorShown = true;
     };
 
     QLabel* bpmText (QWidget* parent, bool active)
@@ -57,7 +117,7 @@ TempoField::TempoField (Handlers h, QWidget* parent) : QWidget (parent), handler
     setFixedSize (boxWidth, boxHeight);
     setMouseTracking (true);
 
-    text = new QLineEdit (this);
+    text = new BpmTextField (this);
     text->setFrame (false);
     text->setTextMargins (0, 0, 0, 0);
     auto* style = new FieldStyle();

@@ -2,6 +2,7 @@
 #include "ui/editor/DoneButton.h"
 #include "ui/editor/MasterTempoToggle.h"
 #include "ui/editor/PitchOffsetControl.h"
+#include "ui/editor/SongMiniature.h"
 #include "ui/kit/marks/SyncFreeSwitch.h"
 #include "ui/editor/tests/ClipEditorFixture.h"
 #include "ui/kit/TempoField.h"
@@ -221,6 +222,11 @@ TEST_F (ClipEditorTest, EditingSwapsTheKeyAndPitchForDoneAndCancel)
     auto& view = open();
     view.resize (1000, 300);
     view.show();
+    // The miniature takes the bar's rest, 4 px below its 32 px row's top and 5 above its bottom.
+    const QRect miniature (view.miniature().mapTo (&view, QPoint (0, 0)), view.miniature().size());
+    EXPECT_EQ (miniature.top(), 8 + 4);
+    EXPECT_EQ (miniature.height(), 32 - 4 - 5);
+    EXPECT_EQ (miniature.right(), 1000 - 16 - 1);
     EXPECT_TRUE (view.pitchOffset().isVisible());
     EXPECT_FALSE (view.doneButton().isVisible());
     view.bpmValueTapped();

@@ -78,7 +78,6 @@ TEST_F (TempoFieldTest, TypingTakesDigitsAndPointsOnlyAndSevenCharactersAtMost)
     EXPECT_EQ (text.text(), "125");
     type (text, ".1234");
     EXPECT_EQ (text.text(), "125.123") << "an eighth character is refused";
-    EXPECT_EQ (text.style()->pixelMetric (QStyle::PM_TextCursorWidth, nullptr, &text), 2);
 
     text.setText (".");
     pressKey (text, Qt::Key_Return);
@@ -130,6 +129,34 @@ TEST_F (TempoFieldTest, DraggingTheLabelChangesTheStartValueByEightPixelsABpm)
     mouse (label, QEvent::MouseMove, { 10, -60 });
     mouse (label, QEvent::MouseButtonRelease, { 10, -60 });
     EXPECT_TRUE (drags.empty()) << "a text that is no number gives no drag";
+}
+
+// The cursor is 2 px wide and 12 px high, whatever the font's line height; none without focus.
+TEST_F (TempoFieldTest, TheTextCursorIsTwoByTwelvePixels)
+{
+    QWidget window;
+    field->setParent (&window);
+    window.show();
+    window.activateWindow();
+    field->setEditing (true);
+    auto& text = field->textField();
+    text.clear();
+    const auto cursorBox = [&text] {
+        const QImage image = text.grab().toImage();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor (x, y) == QColor (0xE3, 0xE8, 0xEA))
+                    box |= QRect (x, y, 1, 1);
+        return box;
+    };
+    EXPECT_TRUE (cursorBox().isNull());
+    text.setFocus();
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return text.hasFocus(); }));
+    const QRect box = cursorBox();
+    EXPECT_EQ (box.size(), QSize (2, 12));
+    EXPECT_NEAR (box.center().y(), text.height() / 2, 1);
+    field->setParent (nullptr);
 }
 
 TEST_F (TempoFieldTest, LosingFocusPreviewsTheTypedValue)
