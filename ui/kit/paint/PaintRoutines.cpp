@@ -29,6 +29,16 @@ Premultiplied mixed (const Premultiplied& from, const Premultiplied& to, float t
     return { from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t };
 }
 
+int channel (float value)
+{
+    return static_cast<int> (std::clamp (value + 0.5f, 0.0f, 255.0f));
+}
+
+QRgb packed (const Premultiplied& colour)
+{
+    return qRgba (channel (colour.r), channel (colour.g), channel (colour.b), channel (colour.a));
+}
+
 QRgb blended (QRgb destination, const Premultiplied& source, float coverage, ColumnBlend blend)
 {
     const float dr = static_cast<float> (qRed (destination)), dg = static_cast<float> (qGreen (destination));
@@ -45,7 +55,6 @@ QRgb blended (QRgb destination, const Premultiplied& source, float coverage, Col
         const float over = da / 255.0f, keep = 1.0f - sa / 255.0f;
         r = sr * over + dr * keep, g = sg * over + dg * keep, b = sb * over + db * keep, a = da;
     }
-    const auto channel = [] (float value) { return static_cast<int> (std::clamp (value + 0.5f, 0.0f, 255.0f)); };
     return qRgba (channel (r), channel (g), channel (b), channel (a));
 }
 
@@ -96,24 +105,49 @@ void fillColumnGradients (QImage& layer, int firstColumn, std::span<const double
         return;
     const Premultiplied upper = premultiplied (topColour), lower = premultiplied (bottomColour);
     const double bottom = std::min (baseline, static_cast<double> (layer.height()));
+    // Walked a column at a time: the pixel pointer steps a row's bytes, and every row wholly
+    // inside the bar skips the coverage sums.
+    uchar* const bits = layer.bits();
+    const qsizetype stride = layer.bytesPerLine();
+    const auto pixelAt = [bits, stride] (int x, int y) -> QRgb& {
+        return reinterpret_cast<QRgb*> (bits + stride * y)[x];
+    };
+    const bool uniform = upper.r == lower.r && upper.g == lower.g && upper.b == lower.b && upper.a == lower.a;
+    // An opaque bar drawn over everything replaces what its full rows held.
+    const bool opaqueOver = blend == ColumnBlend::normal && upper.a >= 255.0f && lower.a >= 255.0f;
     for (std::size_t i = 0; i < tops.size(); ++i)
     {
         const int x = firstColumn + static_cast<int> (i);
         const double top = tops[i];
         if (x < 0 || x >= layer.width() || ! std::isfinite (top) || top >= bottom)
             continue;
-        const double span = baseline - top;
+        const double perRow = 1.0 / (baseline - top);
         const int firstRow = std::max (0, static_cast<int> (std::floor (top)));
         const int endRow = static_cast<int> (std::ceil (bottom));
-        for (int y = firstRow; y < endRow; ++y)
-        {
+        // Rows firstFull … endFull - 1 lie wholly inside the bar.
+        const int firstFull = std::max (firstRow, static_cast<int> (std::ceil (top)));
+        const int endFull = std::max (firstFull, static_cast<int> (std::floor (bottom)));
+        const auto colourAt = [&] (int y) {
+            return uniform ? upper : mixed (upper, lower, static_cast<float> (std::clamp ((y + 0.5 - top) * perRow, 0.0, 1.0)));
+        };
+        const auto partial = [&] (int y) {
             const double coverage = std::min (static_cast<double> (y + 1), bottom) - std::max (static_cast<double> (y), top);
-            if (coverage <= 0.0)
-                continue;
-            const auto t = static_cast<float> (std::clamp ((y + 0.5 - top) / span, 0.0, 1.0));
-            auto* row = reinterpret_cast<QRgb*> (layer.scanLine (y));
-            row[x] = blended (row[x], mixed (upper, lower, t), static_cast<float> (coverage), blend);
-        }
+            if (coverage > 0.0)
+                pixelAt (x, y) = blended (pixelAt (x, y), colourAt (y), static_cast<float> (coverage), blend);
+        };
+        for (int y = firstRow; y < std::min (firstFull, endRow); ++y)
+            partial (y);
+        if (opaqueOver)
+            for (int y = firstFull; y < endFull; ++y)
+                pixelAt (x, y) = packed (colourAt (y));
+        else
+            for (int y = firstFull; y < endFull; ++y)
+            {
+                QRgb& pixel = pixelAt (x, y);
+                pixel = blended (pixel, colourAt (y), 1.0f, blend);
+            }
+        for (int y = std::max (endFull, firstFull); y < endRow; ++y)
+            partial (y);
     }
 }
 
