@@ -166,6 +166,10 @@ public:
         afterWriterWritesBlock = std::move (seam);
     }
 
+    // The longest a render step waits for the writer; tests raise it to tell a lost signal
+    // from a busy machine.
+    std::atomic<int> writerWaitLimitMs { writerFullMs };
+
     // The last export's pacing, counted by its render steps (see AudioExporter::Pacing).
     std::atomic<int> chunksHandedOver { 0 };
     std::atomic<int> chunksFoundWriterFull { 0 };
@@ -338,7 +342,7 @@ private:
     }
 
     /** Offers the chunk to the writer; when its buffer is full, waits for the writer's signal
-        that it wrote a block out and offers it again, for at most `writerFullMs` in all. */
+        that it wrote a block out and offers it again, for at most `writerWaitLimitMs` in all. */
     RenderStep handOver()
     {
         if (recorder.write (renderBuffer, chunkSamples))
@@ -348,7 +352,7 @@ private:
         }
 
         ++chunksFoundWriterFull;
-        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (writerFullMs);
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (writerWaitLimitMs.load());
 
         for (;;)
         {
@@ -472,6 +476,11 @@ int AudioExporter::getRenderWorkers() const noexcept
 void AudioExporter::setWriterSeam (std::function<void()> afterWriterWritesBlock)
 {
     renderThread->setWriterSeam (std::move (afterWriterWritesBlock));
+}
+
+void AudioExporter::setWriterWaitLimit (int milliseconds) noexcept
+{
+    renderThread->writerWaitLimitMs = std::max (1, milliseconds);
 }
 
 AudioExporter::Pacing AudioExporter::getPacing() const noexcept

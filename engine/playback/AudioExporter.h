@@ -90,6 +90,10 @@ public:
     /** Test seam: runs on the writer's thread after each block it writes (a slow disk). Taken
         at the next load; set it while no export runs. Message thread. */
     void setWriterSeam (std::function<void()> afterWriterWritesBlock);
+    /** Test seam: the longest a render step waits for a full writer (50 ms unless set), so
+        that a test on a loaded machine counts only waits the writer's signal failed to end.
+        Any thread. */
+    void setWriterWaitLimit (int milliseconds) noexcept;
 
     /** Kept for the interface; nothing here adds to it. */
     const std::vector<float>& getSuspiciousZeroTimestamps() const noexcept;

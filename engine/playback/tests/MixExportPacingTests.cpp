@@ -48,6 +48,8 @@ protected:
     {
         AudioExporter exporter (*f.mix, exportThread);
         exporter.setRenderWorkers (workers);
+        // A wait that times out then means a signal was lost, not that the machine is busy.
+        exporter.setWriterWaitLimit (20'000);
         if (writerSeam)
             exporter.setWriterSeam ([&exporter, writerSeam] { writerSeam (exporter); });
 
@@ -120,7 +122,7 @@ TEST_F (MixExportPacing, TheRenderStepWaitsOnlyForAFullWriterAndOnlyUntilItWrite
 
     // A writer slower than the renderer, whatever the machine: each block is written only once
     // the renderer has found the buffer full one more time. Every chunk after the three that
-    // fill the buffer is refused once, and the writer's signal, not the 50 ms, lets it in.
+    // fill the buffer is refused once, and the writer's signal, not the time limit, lets it in.
     int blocksWritten = 0;
     const auto slow = exportMix ("slow", 0, [&blocksWritten] (const AudioExporter& exporter) {
         ++blocksWritten;
