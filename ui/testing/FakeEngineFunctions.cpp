@@ -111,7 +111,9 @@ const char* userExportedMixesPath (void)
 const char* deviceManager_deviceName (int32_t index)
 {
     fake().record ("deviceManager_deviceName", joined (index));
-    return fake().freshText ("deviceManager_deviceName");
+    // A name scripted for the index ("deviceManager_deviceName#1") wins over the common one.
+    const std::string keyed = "deviceManager_deviceName#" + std::to_string (index);
+    return fake().freshText (fake().hasText (keyed) ? std::string_view (keyed) : std::string_view ("deviceManager_deviceName"));
 }
 
 const char* playlist_name (PlaylistHandle playlist)
