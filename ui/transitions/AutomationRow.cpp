@@ -33,6 +33,12 @@ AutomationRow::AutomationRow (editing::MixEditorState& editorState, Config rowCo
     setCursor (Qt::PointingHandCursor);
 }
 
+AutomationRow::~AutomationRow()
+{
+    if (hovered() && editor.hoveredAutomation.get() == config.automation)
+        editor.hoveredAutomation.set ({});
+}
+
 void AutomationRow::setState (bool edited, bool selected)
 {
     if (edited == isEdited && selected == isSelected)

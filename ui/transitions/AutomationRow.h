@@ -42,6 +42,8 @@ public:
     };
 
     AutomationRow (editing::MixEditorState& editor, Config config, QWidget* parent = nullptr);
+    /** A row that ends under the pointer takes the hovered automation with it. */
+    ~AutomationRow() override;
 
     /** The row's state as its list read it. */
     void setState (bool edited, bool selected);
