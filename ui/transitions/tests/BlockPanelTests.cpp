@@ -15,6 +15,7 @@
 #include "ui/transitions/EffectColourSet.h"
 #include "ui/transitions/EffectDescriptorGroup.h"
 #include "ui/transitions/TransitionBlockPanel.h"
+#include "ui/transitions/TransitionPresetsPanel.h"
 #include "ui/transitions/TransitionTitleButton.h"
 
 #include <QCoreApplication>
@@ -281,6 +282,38 @@ namespace
         EXPECT_TRUE (panel().titleControl().presetList()->isVisible());
         uitest::clickCentre (panel().titleControl());
         EXPECT_EQ (panel().titleControl().presetList(), nullptr);
+    }
+
+    // A preset chosen in the title's list replaces the transition as one step; the list closes
+    // and the panel lets go of the old transition, which names nothing any more.
+    TEST_F (BlockPanel, APresetChosenInTheTitlesListReplacesTheTransition)
+    {
+        constexpr std::uintptr_t preset = 0x7700, replacement = 0x9500;
+        auto& fake = FakeEngine::instance();
+        fake.setInt ("clipTransitionPresetLibrary_numPresets", 1);
+        fake.setPointerFor ("clipTransitionPresetLibrary_preset", 0, reinterpret_cast<void*> (preset));
+        fake.setIntFor ("mixClipTransitionPreset_isFactory", preset, 1);
+        fake.setText ("mixClipTransitionPreset_name@" + uitest::hex (preset), "X Fade");
+        fake.setText ("mixClipTransitionPreset_id@" + uitest::hex (preset), "X%20Fade.mtp");
+        fake.setText ("mixClipTransitionPreset_stateXml", "<Preset><Intro><Transition a=\"1\"/></Intro></Preset>");
+        fake.setPointer ("mixClipTransition_fromStateXml", reinterpret_cast<void*> (replacement));
+        fake.onCall ("mix_removeEffectBlock", [&fake] { fake.setPointerFor ("mix_effectBlock", 0, reinterpret_cast<void*> (replacement)); });
+
+        uitest::clickCentre (panel().titleControl());
+        auto* popup = panel().titleControl().presetList();
+        ASSERT_NE (popup, nullptr);
+        auto& list = static_cast<transitions::TransitionPresetsPanel&> (popup->content());
+        ASSERT_EQ (list.rows().size(), 1u);
+        mark = fake.calls().size();
+        const QPointF at = list.rowRect (0).center();
+        uitest::sendMouse (list, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        uitest::sendMouse (list, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        uitest::UiTestApp::processEvents();
+
+        EXPECT_EQ (callsOf ("mix_beginNewTransaction"), std::vector<std::string> { "mix_beginNewTransaction(0x700, Paste transition)" });
+        EXPECT_EQ (callsOf ("mix_removeEffectBlock"), std::vector<std::string> { "mix_removeEffectBlock(0x700, 0x9100)" });
+        EXPECT_EQ (panel().titleControl().presetList(), nullptr);
+        EXPECT_TRUE (panel().transition().isNull());
     }
 
     // Once the mix no longer holds the transition (removed, or replaced by a preset), its handle
