@@ -121,6 +121,11 @@ QSize TutorialsButton::sizeHint() const
     return { paddingX + iconSize + iconGap + text + closeGap + closeSize + paddingX, chipHeight };
 }
 
+kit::DialogFrame* TutorialsButton::openDialog() const
+{
+    return dialog.data();
+}
+
 double TutorialsButton::elapsedMs() const
 {
     return std::max (0.0, kit::TimedTransition::nowMs() - startMs);

@@ -76,7 +76,7 @@ public:
     /** Whether the chip shows a tip. */
     bool showsTip() const { return ! services.queue.pending().empty(); }
     /** The dialog this chip opened and that is still open, or null. */
-    kit::DialogFrame* openDialog() const { return dialog.data(); }
+    kit::DialogFrame* openDialog() const;
 
     QSize sizeHint() const override;
 
