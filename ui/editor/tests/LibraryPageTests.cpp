@@ -70,15 +70,6 @@ bridge::SongRecord recordOf (std::uintptr_t song)
     return bridge::SongRecord::fromInfo (SongInfo { 0, "Title", "Artist", 180.0, reinterpret_cast<SongHandle> (song) });
 }
 
-std::vector<std::string> callsNamed (const std::string& name)
-{
-    std::vector<std::string> found;
-    for (const auto& call : FakeEngine::instance().calls())
-        if (call.starts_with (name + "("))
-            found.push_back (call);
-    return found;
-}
-
 struct PageFixture
 {
     explicit PageFixture (std::int64_t playlistCount, int songs = 2, std::vector<int> missing = {})
@@ -142,7 +133,7 @@ TEST (LibraryPage, CreatePlaylistSelectsTheNewOneNamedNewPlaylist)
     f.click (f.sidebar().createRect().center());
     EXPECT_EQ (f.selection.playlist(), 0);
     EXPECT_EQ (f.sidebar().playlistRowCount(), 1);
-    ASSERT_EQ (callsNamed ("playlist_changeName").size(), 1u);
+    ASSERT_EQ (FakeEngine::instance().callsOf ("playlist_changeName").size(), 1u);
     EXPECT_EQ (FakeEngine::instance().lastTextArgument ("playlist_changeName"), "New Playlist");
 }
 
@@ -194,7 +185,7 @@ TEST (LibraryPage, DeletingMovesTheSelectionBeforeTheLibraryDeletes)
         {
             EXPECT_EQ (f.selection.tab(), LibraryTab::music);
         }
-        EXPECT_EQ (callsNamed ("playlistLibrary_removePlaylist"), std::vector<std::string> { "playlistLibrary_removePlaylist(" + std::to_string (c.deleted) + ")" });
+        EXPECT_EQ (FakeEngine::instance().callsOf ("playlistLibrary_removePlaylist"), std::vector<std::string> { "playlistLibrary_removePlaylist(" + std::to_string (c.deleted) + ")" });
         const std::vector<std::string> moved { "selection", "remove" };
         const std::vector<std::string> kept { "remove" };
         EXPECT_EQ (order, c.selectionMoves ? moved : kept);
@@ -211,7 +202,7 @@ TEST (LibraryPage, ThePlaylistMenuDeletes)
     ASSERT_EQ (f.menus.openCount(), 1);
     auto menu = f.menus.last().menu;
     ASSERT_TRUE (menu.choose (QStringLiteral ("Delete")));
-    EXPECT_EQ (callsNamed ("playlistLibrary_removePlaylist"), std::vector<std::string> { "playlistLibrary_removePlaylist(1)" });
+    EXPECT_EQ (FakeEngine::instance().callsOf ("playlistLibrary_removePlaylist"), std::vector<std::string> { "playlistLibrary_removePlaylist(1)" });
     EXPECT_EQ (f.selection.playlist(), 0);
 }
 
@@ -221,22 +212,14 @@ TEST (LibraryPage, MissingBadgeShowsWhileASongIsMissingAndGoesWhenNone)
     ASSERT_TRUE (f.sidebar().showsMissingBadge());
     const auto badge = f.sidebar().badgeRect();
     auto image = f.grab();
-    int yellow = 0;
-    for (int y = badge.top(); y <= badge.bottom(); ++y)
-        for (int x = badge.left(); x <= badge.right(); ++x)
-            if (uitest::pixelIs (image, x, y, editor::LibrarySidebar::badgeColour(), 30))
-                ++yellow;
-    EXPECT_GT (yellow, 10);
+    EXPECT_GT (uitest::pixelsNear (image, badge, editor::LibrarySidebar::badgeColour(), 30), 10);
 
     // The library reports that the file came back: gone the next frame.
     FakeEngine::instance().setIntFor ("songInfo_existsOnDisk", 0x101, 1);
     f.library.libraryChanged.notify();
     f.frames.frame();
     EXPECT_FALSE (f.sidebar().showsMissingBadge());
-    image = f.grab();
-    for (int y = badge.top(); y <= badge.bottom(); ++y)
-        for (int x = badge.left(); x <= badge.right(); ++x)
-            ASSERT_FALSE (uitest::pixelIs (image, x, y, editor::LibrarySidebar::badgeColour(), 8)) << x << "," << y;
+    EXPECT_EQ (uitest::pixelsNear (f.grab(), badge, editor::LibrarySidebar::badgeColour(), 30), 0);
 }
 
 TEST (LibraryPage, ADragOfSongsFramesTheRowAndTheDropAddsTheDraggedSongs)
@@ -256,7 +239,7 @@ TEST (LibraryPage, ADragOfSongsFramesTheRowAndTheDropAddsTheDraggedSongs)
     EXPECT_TRUE (f.drags.drop (f.sidebar().mapToGlobal (row.center())));
     EXPECT_FALSE (f.sidebar().hoveredDropRow().has_value());
     const auto playlist = uitest::hex (firstPlaylist + 1);
-    EXPECT_EQ (callsNamed ("playlist_addSong"), (std::vector<std::string> { "playlist_addSong(" + playlist + ", " + uitest::hex (0x301) + ", 0)",
+    EXPECT_EQ (FakeEngine::instance().callsOf ("playlist_addSong"), (std::vector<std::string> { "playlist_addSong(" + playlist + ", " + uitest::hex (0x301) + ", 0)",
                                                                              "playlist_addSong(" + playlist + ", " + uitest::hex (0x302) + ", 1)" }));
 }
 
@@ -270,5 +253,5 @@ TEST (LibraryPage, OtherDragsAndDropsOffTheRowsAreRefused)
 
     f.drags.begin (kit::DragData { QStringLiteral ("songs"), std::vector<bridge::SongRecord> { recordOf (0x301) }, {} });
     EXPECT_FALSE (f.drags.drop (f.sidebar().mapToGlobal (f.sidebar().tabRect (LibraryTab::music).center())));
-    EXPECT_TRUE (callsNamed ("playlist_addSong").empty());
+    EXPECT_TRUE (FakeEngine::instance().callsOf ("playlist_addSong").empty());
 }

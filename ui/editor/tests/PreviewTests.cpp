@@ -38,15 +38,6 @@ void loadSong (double durationSecs, double position = 0.0)
     fake.setReal ("songPlayer_playheadPositionInSeconds", position);
 }
 
-std::vector<std::string> callsNamed (const std::string& name)
-{
-    std::vector<std::string> found;
-    for (const auto& call : FakeEngine::instance().calls())
-        if (call.starts_with (name + "("))
-            found.push_back (call);
-    return found;
-}
-
 void click (QWidget& widget, QPointF at)
 {
     uitest::sendMouse (widget, QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -156,12 +147,7 @@ TEST (SongPreviewCard, DrawsTheButtonAndThePlayedPartOfTheBar)
     uitest::expectPixel (image, bar.left() + bar.width() / 4, bar.center().y(), SongPreviewCard::playedColour());
     uitest::expectPixel (image, bar.left() + bar.width() * 3 / 4, bar.center().y(), SongPreviewCard::trackColour());
 
-    int buttonPixels = 0;
-    const auto button = card->buttonRect();
-    for (int y = button.top(); y <= button.bottom(); ++y)
-        for (int x = button.left(); x <= button.right(); ++x)
-            buttonPixels += uitest::pixelIs (image, x, y, SongPreviewCard::buttonColour(), 6) ? 1 : 0;
-    EXPECT_GT (buttonPixels, 20);
+    EXPECT_GT (uitest::pixelsNear (image, card->buttonRect(), SongPreviewCard::buttonColour(), 6), 20);
 }
 
 TEST (SongPreviewCard, ClicksToggleAndSeekToTheFractionOfTheArea)
@@ -174,14 +160,14 @@ TEST (SongPreviewCard, ClicksToggleAndSeekToTheFractionOfTheArea)
     click (card, card.buttonRect().center());
     FakeEngine::instance().setInt ("songPlayer_isPlaying", 1);
     click (card, card.buttonRect().center());
-    EXPECT_EQ (callsNamed ("songPlayer_play").size(), 1u);
-    EXPECT_EQ (callsNamed ("songPlayer_stop").size(), 1u);
+    EXPECT_EQ (FakeEngine::instance().callsOf ("songPlayer_play").size(), 1u);
+    EXPECT_EQ (FakeEngine::instance().callsOf ("songPlayer_stop").size(), 1u);
 
     const auto area = card.seekAreaRect();
     ASSERT_GT (area.height(), 0);
     click (card, QPointF (area.left() + area.width() / 4.0, area.center().y()));
     click (card, QPointF (area.right(), area.center().y()));
-    EXPECT_EQ (callsNamed ("songPlayer_seekTo"), (std::vector<std::string> { "songPlayer_seekTo(0.25)", "songPlayer_seekTo(1)" }));
+    EXPECT_EQ (FakeEngine::instance().callsOf ("songPlayer_seekTo"), (std::vector<std::string> { "songPlayer_seekTo(0.25)", "songPlayer_seekTo(1)" }));
 }
 
 TEST (SongPreviewCard, ASongWithoutDurationShowsNoFillAndTakesNoSeek)
@@ -197,7 +183,7 @@ TEST (SongPreviewCard, ASongWithoutDurationShowsNoFillAndTakesNoSeek)
     for (int x = bar.left() + 2; x < bar.right() - 2; x += 7)
         uitest::expectPixel (image, x, bar.center().y(), SongPreviewCard::trackColour());
     click (*card, card->seekAreaRect().center());
-    EXPECT_TRUE (callsNamed ("songPlayer_seekTo").empty());
+    EXPECT_TRUE (FakeEngine::instance().callsOf ("songPlayer_seekTo").empty());
 }
 
 TEST (SongPreviewCard, TheCompactFormFollowsItsWidth)
@@ -235,7 +221,7 @@ TEST (SongPreviewCard, TheCompactFormFollowsItsWidth)
     compact.resize (160, SongPreviewCard::compactHeight);
     const auto bar = compact.barRect();
     click (compact, QPointF (bar.right(), bar.center().y()));
-    EXPECT_EQ (callsNamed ("songPlayer_seekTo"), std::vector<std::string> { "songPlayer_seekTo(1)" });
+    EXPECT_EQ (FakeEngine::instance().callsOf ("songPlayer_seekTo"), std::vector<std::string> { "songPlayer_seekTo(1)" });
 }
 
 namespace
@@ -253,15 +239,6 @@ const QByteArray& redPicture()
         return png;
     }();
     return bytes;
-}
-
-int pixelsNear (const QImage& image, const QRect& area, const QColor& colour, int tolerance)
-{
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += uitest::pixelIs (image, x, y, colour, tolerance) ? 1 : 0;
-    return count;
 }
 } // namespace
 
@@ -304,12 +281,12 @@ TEST (ArtworkView, DrawsNothingPendingThenThePictureOrThePlaceholder)
         ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return view->isAnswered(); }));
         image = box.grab().toImage();
         uitest::expectPixel (image, 32, 6, c.corner, 4);
-        const int notes = pixelsNear (image, QRect (16, 16, 32, 32), bridge::ArtworkView::placeholderIconColour(), 4);
+        const int notes = uitest::pixelsNear (image, QRect (16, 16, 32, 32), bridge::ArtworkView::placeholderIconColour(), 4);
         if (c.picture)
             EXPECT_EQ (notes, 0);
         else
             EXPECT_GT (notes, 40) << "the double note, centred at half the box";
-        EXPECT_EQ (pixelsNear (image, QRect (0, 0, 8, 8), Qt::black, 4) > 0, true) << "corners clipped";
+        EXPECT_GT (uitest::pixelsNear (image, QRect (0, 0, 8, 8), Qt::black, 4), 0) << "corners clipped";
     }
     FakeEngine::instance().reset();
 }
