@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/bridge/LibraryTab.h"
 #include "ui/kit/Notifier.h"
 
 #include <optional>
@@ -13,11 +14,7 @@ namespace bridge
 class LibrarySelection : public kit::Notifier
 {
 public:
-    enum class Tab
-    {
-        mixes,
-        music
-    };
+    using Tab = LibraryTab;
 
     std::optional<Tab> tab() const noexcept { return selectedTab; }
     std::optional<int> playlist() const noexcept { return selectedPlaylist; }

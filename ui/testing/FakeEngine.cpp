@@ -60,6 +60,15 @@ int FakeEngine::callCount (std::string_view name) const
     return static_cast<int> (std::count (names.begin(), names.end(), name));
 }
 
+std::vector<std::string> FakeEngine::callsOf (std::string_view name) const
+{
+    std::vector<std::string> found;
+    for (auto& call : calls())
+        if (call.size() > name.size() && call.starts_with (name) && call[name.size()] == '(')
+            found.push_back (std::move (call));
+    return found;
+}
+
 void FakeEngine::setInt (std::string_view name, std::int64_t value)
 {
     std::scoped_lock lock (mutex);

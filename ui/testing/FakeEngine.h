@@ -35,6 +35,8 @@ public:
     std::vector<std::string> callNames() const;
     /** How many times the function was called. */
     int callCount (std::string_view name) const;
+    /** The calls of the function, in order, as "name(arg, …)". */
+    std::vector<std::string> callsOf (std::string_view name) const;
 
     void setInt (std::string_view name, std::int64_t value);
     void setReal (std::string_view name, double value);

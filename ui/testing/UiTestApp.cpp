@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -115,6 +116,22 @@ bool UiTestApp::waitUntil (const std::function<bool()>& condition, std::chrono::
 void expectPixel (const QImage& image, int x, int y, const QColor& expected, int tolerance)
 {
     EXPECT_TRUE (pixelIs (image, x, y, expected, tolerance));
+}
+
+int pixelsNear (const QImage& image, const QRect& area, const QColor& colour, int tolerance)
+{
+    auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    int count = 0;
+    for (int y = std::max (0, area.top()); y <= std::min (image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max (0, area.left()); x <= std::min (image.width() - 1, area.right()); ++x)
+        {
+            const QColor found = image.pixelColor (x, y);
+            count += close (found.red(), colour.red()) && close (found.green(), colour.green()) && close (found.blue(), colour.blue())
+                             && close (found.alpha(), colour.alpha())
+                         ? 1
+                         : 0;
+        }
+    return count;
 }
 
 std::string pointText (QPointF point)

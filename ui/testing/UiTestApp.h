@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ public:
 
 /** A test failure (not fatal) unless the pixel matches; see pixelIs. */
 void expectPixel (const QImage& image, int x, int y, const QColor& expected, int tolerance = 3);
+
+/** How many pixels of `area` are `colour`, each channel within `tolerance` (see pixelIs). */
+int pixelsNear (const QImage& image, const QRect& area, const QColor& colour, int tolerance = 3);
 
 /** A point as "(x,y)" with its coordinates truncated to whole pixels, for event logs. */
 std::string pointText (QPointF point);
