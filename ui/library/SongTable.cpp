@@ -71,7 +71,7 @@ SongTable::SongTable (Config config, QWidget* parent) : QAbstractScrollArea (par
 {
     setFrameShape (QFrame::NoFrame);
     setHorizontalScrollBarPolicy (Qt::ScrollBarAlwaysOff);
-    setViewportMargins (0, SongTableHeader::height, 0, 0);
+    setViewportMargins (0, SongTableHeader::totalHeight, 0, 0);
     viewport()->setMouseTracking (true);
     viewport()->setAutoFillBackground (false);
     heads = new SongTableHeader ([this] (bridge::SortColumn column) { sortBy (column); }, this);
@@ -157,7 +157,7 @@ SongRowCells::Layout SongTable::cellsLayout (int row) const
 void SongTable::resizeEvent (QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent (event);
-    heads->setGeometry (0, 0, width(), SongTableHeader::height);
+    heads->setGeometry (0, 0, width(), SongTableHeader::totalHeight);
     updateScrollRange();
 }
 

@@ -14,7 +14,7 @@ SongTableHeader::SongTableHeader (std::function<void (bridge::SortColumn)> sortB
     : QWidget (parent), sort (std::move (sortBy))
 {
     setMouseTracking (true);
-    setFixedHeight (height);
+    setFixedHeight (totalHeight);
 }
 
 std::vector<SongTableHeader::Head> SongTableHeader::heads (double width)

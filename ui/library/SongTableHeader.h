@@ -21,7 +21,7 @@ class SongTableHeader : public QWidget
 public:
     static constexpr int lineHeight = 32;
     /** The line, its divider and the gap before the rows. */
-    static constexpr int height = lineHeight + 1 + 8;
+    static constexpr int totalHeight = lineHeight + 1 + 8;
     static inline const QColor headColour { 0x85, 0x94, 0x9C };
     static inline const QColor hoverColour { 0xE3, 0xE8, 0xEA };
     static inline const QColor dividerColour { 0x3C, 0x45, 0x49 };

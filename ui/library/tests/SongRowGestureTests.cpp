@@ -67,14 +67,14 @@ TEST (SongRowGestures, TheMenuOpensForTheSelectionAndTicksToggleTheirRow)
     EXPECT_EQ (menus.size(), 2u);
 
     // With several selected the trailing column is a tick that takes its row out.
-    const QPointF tick = f.table->trailingRect (3).center() + QPointF (0, library::SongTableHeader::height);
+    const QPointF tick = f.table->trailingRect (3).center() + QPointF (0, library::SongTableHeader::totalHeight);
     f.click (tick);
     EXPECT_EQ (f.selected(), (Rows { 2 }));
     EXPECT_EQ (menus.size(), 2u);
 
     // The menu button of a hovered row selects it alone and opens on the press.
     f.send (QEvent::MouseMove, f.inRow (4), Qt::NoButton, Qt::NoButton);
-    const QPointF button = f.table->trailingRect (4).center() + QPointF (0, library::SongTableHeader::height);
+    const QPointF button = f.table->trailingRect (4).center() + QPointF (0, library::SongTableHeader::totalHeight);
     f.send (QEvent::MouseButtonPress, button, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ (f.selected(), (Rows { 4 }));
     EXPECT_EQ (menus.size(), 3u);

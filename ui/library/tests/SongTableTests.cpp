@@ -162,7 +162,7 @@ TEST (SongTable, StatusBadgesNameTheAnalysisAndClampTheirPercentage)
     TableFixture f (2);
     FakeEngine::instance().setIntFor ("songInfo_annotationStatus", keyOf (1), SONG_ANNOTATION_ABORTED);
     const auto image = f.render();
-    const auto badgeArea = f.table->cellsLayout (1).status.translated (0, library::SongTableHeader::height).toAlignedRect();
+    const auto badgeArea = f.table->cellsLayout (1).status.translated (0, library::SongTableHeader::totalHeight).toAlignedRect();
     EXPECT_TRUE (holdsColour (image, badgeArea, library::SongStatusBadge::background, 1));
     EXPECT_TRUE (holdsColour (image, badgeArea, QColor (0xFB, 0xD0, 0xD4), 10));
     EXPECT_TRUE (f.table->cellsLayout (1).key.isEmpty());
@@ -196,7 +196,7 @@ TEST (SongTable, RowTextsTakeTheColoursOfTheirState)
             f.send (QEvent::MouseMove, f.inRow (1), Qt::NoButton, Qt::NoButton);
         const auto image = f.render();
         const auto layout = f.table->cellsLayout (1);
-        const int header = library::SongTableHeader::height;
+        const int header = library::SongTableHeader::totalHeight;
         EXPECT_TRUE (holdsColour (image, layout.title.translated (0, header).toAlignedRect(), c.title)) << c.what;
         EXPECT_TRUE (holdsColour (image, layout.duration.translated (0, header).toAlignedRect(), c.duration)) << c.what;
         if (c.missing)
@@ -214,7 +214,7 @@ TEST (SongTable, SelectedRowsAreTintedAndSeveralShowTheirTicks)
     f.selection->selectSingle (song (1));
     f.selection->toggle (song (2));
     const auto image = f.render();
-    const int header = library::SongTableHeader::height;
+    const int header = library::SongTableHeader::totalHeight;
     const QColor tinted = over (f.background(), library::SongTable::selectedTint);
     for (int row : { 1, 2 })
     {
