@@ -61,12 +61,15 @@ inline std::vector<SongRecord> songs (int count)
     return all;
 }
 
-/** Every song exists on disk and is analysed unless a test says otherwise. */
+/** Every song exists on disk and is analysed (its status idle) unless a test says otherwise. */
 inline void scriptSongs (int count)
 {
     auto& fake = FakeEngine::instance();
     for (int n = 0; n < count; ++n)
+    {
         fake.setIntFor ("songInfo_existsOnDisk", keyOf (n), 1);
+        fake.setIntFor ("songInfo_annotationStatus", keyOf (n), SONG_ANNOTATION_IDLE);
+    }
 }
 
 /** The colour `tint` of `alpha` laid over `base`. */
