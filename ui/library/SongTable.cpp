@@ -81,6 +81,12 @@ SongTable::SongTable (Config config, QWidget* parent) : QAbstractScrollArea (par
         if (draggingHere && ! settings.drags.isDragging())
             endOwnDrag();
     });
+    if (auto* player = settings.player)
+    {
+        // The playing mark follows the song player.
+        playStatus = player->playStatusNotifier.listen ([this] { viewport()->update(); });
+        loadedSong = player->loadedSongNotifier.listen ([this] { viewport()->update(); });
+    }
     pulseTimer.setInterval (50);
     QObject::connect (&pulseTimer, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     pulseClock.start();

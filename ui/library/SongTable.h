@@ -173,6 +173,8 @@ private:
     /** While this table's own drag runs (a drag begun elsewhere, or ended, clears it). */
     bool draggingHere = false;
     kit::Listening dragChanges;
+    kit::Listening playStatus;
+    kit::Listening loadedSong;
     std::unique_ptr<SongDragImage> image;
     std::unordered_map<std::uintptr_t, QImage> covers;
     std::unordered_set<std::uintptr_t> coversAsked;

@@ -2,6 +2,9 @@
 #include "ui/library/SongRowCells.h"
 #include "ui/library/SongStatusBadge.h"
 #include "ui/library/SongTableHeader.h"
+#include "ui/library/SongTile.h"
+#include "ui/bridge/SongPlayerService.h"
+#include "ui/bridge/TempoBox.h"
 #include "ui/library/tests/SongTableFixture.h"
 
 #include <QScrollBar>
@@ -256,4 +259,114 @@ TEST (SongTable, TheDragImageNamesOneSongOrCountsSeveral)
     // The grey square of the note mark, inside the 8-pixel padding.
     uitest::expectPixel (image, 10, image.height() / 2, QColor (0x85, 0x94, 0x9C));
     EXPECT_EQ (image.height(), 48);
+}
+
+TEST (SongTable, TheLeadingColumnShowsTheRingWhileAnalysedTheWaveWhilePlayingElseTheNumber)
+{
+    TableFixture f (4);
+    bridge::SongPlayerService player;
+    library::SongTable table ({ .selection = *f.selection, .drags = f.drags, .player = &player });
+    table.setGeometry (0, 0, 800, 300);
+    table.showSongs (songs (4), *f.selection);
+    auto& fake = FakeEngine::instance();
+    fake.setIntFor ("songInfo_annotationStatus", keyOf (1), SONG_ANNOTATION_ANALYSING);
+    fake.setIntFor ("songInfo_annotationStatus", keyOf (2), SONG_ANNOTATION_ANALYSING);
+    fake.setIntFor ("songInfo_existsOnDisk", keyOf (2), 0);
+    fake.setRecord ("songPlayer_loadedSong", SongInfo { 0, "", "", 0.0, handleOf (3) });
+    fake.setInt ("songPlayer_isPlaying", 1);
+    player.playStatusNotifier.notify();
+
+    const QColor grey (0xCA, 0xD4, 0xD7), yellow (0xFD, 0xE1, 0x8A), blue (0x89, 0xE1, 0xFA);
+    auto leading = [&] (int row) {
+        return QRect (8, table.rowRect (row).top() + library::SongTableHeader::totalHeight + 4, library::SongTable::leadingWidth, 32);
+    };
+    auto image = uitest::UiTestApp::render (table, table.size());
+    // The ring is drawn about the column's centre; a number sits at its left.
+    const auto ringArea = leading (1).adjusted (10, 0, -10, 0);
+    EXPECT_TRUE (holdsColour (image, ringArea, grey, 12)) << "the ring";
+    EXPECT_FALSE (holdsColour (image, leading (1).adjusted (0, 0, -28, 0), grey, 12)) << "no number beside it";
+    EXPECT_TRUE (holdsColour (image, leading (2), yellow)) << "a missing file shows its number, not the ring";
+    EXPECT_TRUE (holdsColour (image, leading (3), blue)) << "the wave of the playing song";
+    EXPECT_FALSE (holdsColour (image, leading (3), grey, 4));
+
+    fake.setInt ("songPlayer_isPlaying", 0);
+    player.playStatusNotifier.notify();
+    image = uitest::UiTestApp::render (table, table.size());
+    EXPECT_FALSE (holdsColour (image, leading (3), blue, 12)) << "stopped: the number again";
+    EXPECT_TRUE (holdsColour (image, leading (3), grey, 12));
+}
+
+TEST (SongTable, TheArtworkPlaysTheSongAndTheTypeCellSetsTheStemsFilter)
+{
+    struct PlayCase
+    {
+        const char* what;
+        int loaded;
+        bool playing;
+        std::vector<std::string> calls;
+    };
+    for (const auto& c : std::vector<PlayCase> {
+             { "another song playing", 0, true, { "songPlayer_stop()", "songPlayer_loadSong(" + hex (1) + ")", "songPlayer_play()" } },
+             { "nothing playing", 0, false, { "songPlayer_loadSong(" + hex (1) + ")", "songPlayer_play()" } },
+             { "this song loaded, stopped", 1, false, { "songPlayer_play()" } },
+             { "this song playing", 1, true, { "songPlayer_stop()" } } })
+    {
+        TableFixture f (3);
+        bridge::SongPlayerService player;
+        library::SongTable table ({ .selection = *f.selection, .drags = f.drags, .player = &player });
+        table.setGeometry (0, 0, 800, 300);
+        table.show();
+        table.showSongs (songs (3), *f.selection);
+        auto& fake = FakeEngine::instance();
+        fake.setRecord ("songPlayer_loadedSong", SongInfo { 0, "", "", 0.0, handleOf (c.loaded) });
+        fake.setInt ("songPlayer_isPlaying", c.playing ? 1 : 0);
+        const auto art = table.cellsLayout (1).artwork.center();
+        QMouseEvent press (QEvent::MouseButtonPress, art, table.viewport()->mapToGlobal (art), Qt::LeftButton, Qt::LeftButton, {});
+        fake.reset();
+        scriptSongs (3);
+        fake.setRecord ("songPlayer_loadedSong", SongInfo { 0, "", "", 0.0, handleOf (c.loaded) });
+        fake.setInt ("songPlayer_isPlaying", c.playing ? 1 : 0);
+        QCoreApplication::sendEvent (table.viewport(), &press);
+        std::vector<std::string> playerCalls;
+        for (const auto& call : fake.calls())
+            if (call.rfind ("songPlayer_", 0) == 0 && call != "songPlayer_isPlaying()" && call != "songPlayer_loadedSong()")
+                playerCalls.push_back (call);
+        EXPECT_EQ (playerCalls, c.calls) << c.what;
+        EXPECT_TRUE (f.selected().empty()) << "a press on the artwork selects nothing";
+    }
+
+    TableFixture f (3);
+    auto& fake = FakeEngine::instance();
+    fake.setIntFor ("songInfo_hasMissingStems", keyOf (0), 1);
+    fake.setIntFor ("songInfo_isStem", keyOf (1), 1);
+    fake.setIntFor ("songInfo_stemType", keyOf (1), SONG_STEM_DRUMS);
+    auto pressType = [&] (int row) {
+        const auto at = f.table->cellsLayout (row).typeIcon.center();
+        QMouseEvent press (QEvent::MouseButtonPress, at, f.table->viewport()->mapToGlobal (at), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent (f.table->viewport(), &press);
+    };
+    const auto& filter = f.library.songFilter;
+    pressType (2);
+    EXPECT_FALSE (filter.stemsOfSong() || filter.stemsOfKind()) << "a plain song's type icon does nothing";
+    pressType (0);
+    ASSERT_TRUE (filter.stemsOfSong());
+    EXPECT_EQ (*filter.stemsOfSongSource(), song (0));
+    pressType (1);
+    EXPECT_TRUE (filter.stemsOfKind());
+    EXPECT_EQ (filter.stemsOfKindValue(), bridge::StemKind::drums);
+    EXPECT_EQ (library::SongRowCells::typeIcon (library::SongRowCells::read (song (1)), false), "assets/icons/stems_drums.svg");
+    EXPECT_EQ (library::SongRowCells::typeIcon (library::SongRowCells::read (song (2)), false), "assets/icons/music.svg");
+}
+
+TEST (SongTable, ATileShowsTheArtworkTitleArtistAndTempo)
+{
+    TableFixture f (1);
+    FakeEngine::instance().setRealFor ("songInfo_bpm", keyOf (0), 128.0);
+    library::SongTile tile (song (0, QStringLiteral ("A title long enough to need a second line and then some more words"),
+                                 QStringLiteral ("Artist")));
+    tile.resize (320, 66);
+    EXPECT_EQ (tile.titleText().count (QLatin1Char ('\n')), 1) << "two lines at most";
+    EXPECT_TRUE (tile.titleText().endsWith (QChar (0x2026)));
+    EXPECT_EQ (tile.artistText(), "Artist");
+    EXPECT_EQ (tile.tempo().text(), "128 BPM");
 }
