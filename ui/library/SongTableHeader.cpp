@@ -76,7 +76,8 @@ void SongTableHeader::paintEvent (QPaintEvent*)
     for (std::size_t i = 0; i < all.size(); ++i)
     {
         painter.setPen (hovered == i ? hoverColour : headColour);
-        painter.drawText (all[i].box, static_cast<int> (all[i].alignment), all[i].text);
+        // A small inset keeps a right-aligned head clear of the next one ("TYPE", "KEY").
+        painter.drawText (all[i].box.adjusted (4, 0, -4, 0), static_cast<int> (all[i].alignment), all[i].text);
     }
     painter.fillRect (QRectF (0, lineHeight, width(), 1), dividerColour);
 }
