@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace library
 {
@@ -41,6 +42,13 @@ namespace
     std::uintptr_t keyOf (const bridge::SongRecord& song)
     {
         return static_cast<std::uintptr_t> (song.song.address());
+    }
+
+    /** The scroll positions of the tables by their persistent keys. GUI thread. */
+    std::map<QString, int>& storedPositions()
+    {
+        static std::map<QString, int> positions;
+        return positions;
     }
 } // namespace
 
@@ -67,6 +75,11 @@ SongTable::Actions SongTable::playlistActions (bridge::PlaylistLibraryService& p
              } };
 }
 
+QString SongTable::playlistViewKey (bridge::Handle<PlaylistHandle> playlist)
+{
+    return QStringLiteral ("PlaylistView:0x%1").arg (static_cast<qulonglong> (playlist.address()), 0, 16);
+}
+
 SongTable::SongTable (Config config, QWidget* parent) : QAbstractScrollArea (parent), settings (std::move (config))
 {
     setFrameShape (QFrame::NoFrame);
@@ -87,6 +100,11 @@ SongTable::SongTable (Config config, QWidget* parent) : QAbstractScrollArea (par
         playStatus = player->playStatusNotifier.listen ([this] { viewport()->update(); });
         loadedSong = player->loadedSongNotifier.listen ([this] { viewport()->update(); });
     }
+    if (! settings.persistentKey.isEmpty())
+        QObject::connect (verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] (int position) {
+            if (positionRestored)
+                storedPositions()[settings.persistentKey] = position;
+        });
     pulseTimer.setInterval (50);
     QObject::connect (&pulseTimer, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     pulseClock.start();
@@ -106,6 +124,13 @@ void SongTable::showSongs (const std::vector<bridge::SongRecord>& songs, const b
     if (hoveredRow.has_value() && *hoveredRow >= static_cast<int> (shown.size()))
         hoveredRow.reset();
     updateScrollRange();
+    if (! positionRestored && ! shown.empty())
+    {
+        // The first rows come back where the table under this key was left.
+        positionRestored = true;
+        if (const auto found = storedPositions().find (settings.persistentKey); ! settings.persistentKey.isEmpty() && found != storedPositions().end())
+            verticalScrollBar()->setValue (found->second);
+    }
     viewport()->update();
 }
 

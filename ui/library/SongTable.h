@@ -93,7 +93,15 @@ public:
         std::function<void (QPoint globalPosition)> openRowMenu = {};
         /** The rows the list highlights. */
         std::function<bool (const bridge::SongRecord&)> isActive = {};
+        /** Under which the scroll position outlives the table: a table made again under the
+            same key comes back where the last one was (`libraryViewKey`, `playlistViewKey`). */
+        QString persistentKey = {};
     };
+
+    static inline const QString libraryViewKey = QStringLiteral ("MusicLibraryView");
+    /** "PlaylistView:" and the playlist's handle: a renamed playlist keeps its position, and
+        two playlists of one name do not share one. */
+    static QString playlistViewKey (bridge::Handle<PlaylistHandle> playlist);
 
     /** The music library's heads and drops: the sorts clear the selection, then sort. */
     static Actions libraryActions (bridge::MusicLibraryService& library, bridge::SongListSelection& selection);
@@ -179,6 +187,7 @@ private:
     std::unordered_map<std::uintptr_t, QImage> covers;
     std::unordered_set<std::uintptr_t> coversAsked;
     std::shared_ptr<int> guard = std::make_shared<int> (0);
+    bool positionRestored = false;
     QTimer pulseTimer;
     QElapsedTimer pulseClock;
 };

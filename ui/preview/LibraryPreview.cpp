@@ -109,7 +109,8 @@ bool buildLibraryScene (SceneContext& context)
                                              .actions = library::SongTable::libraryActions (state->library, state->librarySelection),
                                              .filter = &state->library.songFilter,
                                              .artwork = &bridge::ArtworkLoader::shared(),
-                                             .player = &engine->songPlayerService() },
+                                             .player = &engine->songPlayerService(),
+                                             .persistentKey = library::SongTable::libraryViewKey },
                                            scene);
     state->controller.emplace (bridge::LibraryListController::Services { state->library, state->playlists, state->holder,
                                                                          state->librarySelection, state->decksSelection, state->registry },

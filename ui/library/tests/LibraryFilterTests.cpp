@@ -1,3 +1,4 @@
+#include "ui/library/AddToPlaylistSubmenu.h"
 #include "ui/library/LibraryFilterControl.h"
 #include "ui/library/MissingFilesMenuButton.h"
 #include "ui/library/SelectionBar.h"
@@ -196,4 +197,31 @@ TEST_F (LibraryFilterTest, TheSelectionBarCountsTheSelectionAndStepsItByKey)
     EXPECT_TRUE (bar.escapeSelection());
     EXPECT_TRUE (selection.selectedSongs().empty());
     EXPECT_EQ (released, 1);
+}
+
+TEST_F (LibraryFilterTest, AddToPlaylistListsThePlaylistsInOrderAndReportsTheChosenIndex)
+{
+    auto& fake = FakeEngine::instance();
+    fake.setInt ("playlistLibrary_nrOfPlaylists", 3);
+    for (int i = 0; i < 3; ++i)
+        fake.setPointerFor ("playlistLibrary_playlist", static_cast<std::uint64_t> (i), reinterpret_cast<void*> (0x900 + i));
+    fake.setText ("playlist_name", "Warm up");
+    std::vector<std::int64_t> added;
+    const auto entry = library::AddToPlaylistSubmenu::entry (playlists, [&] (std::int64_t index) { added.push_back (index); });
+    EXPECT_EQ (entry.label, "Add to playlist");
+    EXPECT_EQ (entry.leadingIcon, "assets/icons/add_to_playlist.png");
+    ASSERT_EQ (entry.submenu.size(), 3u);
+    for (const auto& item : entry.submenu)
+    {
+        EXPECT_EQ (item.label, "Warm up");
+        EXPECT_EQ (item.leadingIcon, "assets/icons/playlist.png");
+    }
+    const auto names = fake.calls();
+    EXPECT_EQ (std::count (names.begin(), names.end(), "playlist_name(0x902)"), 1) << "each playlist's own name";
+    entry.submenu[2].action();
+    entry.submenu[0].action();
+    EXPECT_EQ (added, (std::vector<std::int64_t> { 2, 0 }));
+
+    fake.setInt ("playlistLibrary_nrOfPlaylists", 0);
+    EXPECT_TRUE (library::AddToPlaylistSubmenu::entry (playlists, {}).submenu.empty());
 }

@@ -370,3 +370,23 @@ TEST (SongTable, ATileShowsTheArtworkTitleArtistAndTempo)
     EXPECT_EQ (tile.artistText(), "Artist");
     EXPECT_EQ (tile.tempo().text(), "128 BPM");
 }
+
+TEST (SongTable, ATableMadeAgainUnderItsKeyComesBackWhereTheLastWasLeft)
+{
+    TableFixture f (200);
+    const auto playlist = bridge::Handle<PlaylistHandle> (reinterpret_cast<PlaylistHandle> (0x9a0));
+    EXPECT_EQ (library::SongTable::playlistViewKey (playlist), "PlaylistView:0x9a0");
+    auto make = [&] (const QString& key) {
+        auto table = std::make_unique<library::SongTable> (library::SongTable::Config { .selection = *f.selection, .drags = f.drags, .persistentKey = key });
+        table->setGeometry (0, 0, 800, 400);
+        table->show();
+        table->showSongs (songs (200), *f.selection);
+        return table;
+    };
+    auto first = make (library::SongTable::playlistViewKey (playlist));
+    first->verticalScrollBar()->setValue (1200);
+    first.reset();
+    EXPECT_EQ (make (library::SongTable::playlistViewKey (playlist))->verticalScrollBar()->value(), 1200);
+    EXPECT_EQ (make (library::SongTable::libraryViewKey)->verticalScrollBar()->value(), 0) << "another list";
+    EXPECT_EQ (make (QString())->verticalScrollBar()->value(), 0) << "no key: nothing kept";
+}
