@@ -3,8 +3,8 @@
 // engine and drawn. The engine's functions are stand-ins that answer from a table, so the
 // figures are the UI side's cost. Run by hand; nothing here asserts a time.
 #include "bench/QtBenchmarkMain.h"
+#include "bench/StandInLibrary.h"
 #include "engine/capi/kelvo_audio_engine_c_api.h"
-#include "ui/bridge/EngineSymbols.h"
 #include "ui/bridge/LibraryListController.h"
 #include "ui/bridge/MusicLibraryService.h"
 #include "ui/bridge/PlaylistLibraryService.h"
@@ -21,52 +21,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <string>
+#include <optional>
 
 namespace
 {
-constexpr std::int64_t songCount = 10000;
-constexpr std::uintptr_t firstHandle = 0x10000;
-
-std::int64_t indexOf (SongHandle song)
-{
-    return static_cast<std::int64_t> ((reinterpret_cast<std::uintptr_t> (song) - firstHandle) / 8);
-}
-SongHandle handleOf (std::int64_t index)
-{
-    return reinterpret_cast<SongHandle> (firstHandle + static_cast<std::uintptr_t> (index) * 8);
-}
-
-const char* const wheelKeys[] = { "1A", "1B", "2A", "2B", "3A", "3B", "4A", "4B", "5A", "5B", "6A", "6B",
-                                  "7A", "7B", "8A", "8B", "9A", "9B", "10A", "10B", "11A", "11B", "12A", "12B" };
+using namespace standin;
 
 // One song in 25 is queued, one in 40 is missing, one in 30 has stems; the rest are analysed.
 extern "C" {
-static int64_t numberOfSongs (void)
-{
-    return songCount;
-}
 static SongInfo songInfo (int64_t index)
 {
     if (index < 0 || index >= songCount)
         return SongInfo {};
     return SongInfo { 0, "A Title of Some Length", "An Artist Called Someone", 215.0 + static_cast<double> (index % 300), handleOf (index) };
-}
-static const char* fileName (SongHandle song)
-{
-    return strdup (("Track " + std::to_string (indexOf (song)) + ".wav").c_str());
-}
-static void freeText (const char* text)
-{
-    std::free (const_cast<char*> (text));
-}
-static const char* key (SongHandle song)
-{
-    return wheelKeys[indexOf (song) % 24];
 }
 static double bpm (SongHandle song)
 {
@@ -84,10 +51,6 @@ static bool stemsAvailable (SongHandle song)
 {
     return indexOf (song) % 30 == 29;
 }
-static bool no (SongHandle)
-{
-    return false;
-}
 static float noProgress (SongHandle)
 {
     return 0.0f;
@@ -96,50 +59,33 @@ static uint8_t zero (SongHandle)
 {
     return 0;
 }
-static void assignCallback (void (*) (void))
-{
-}
-static void neverCalled (void)
-{
-}
 }
 
 void* standIn (const char* name)
 {
-    static const std::map<std::string, void*> functions {
-        { "musicLibrary_numberOfSongs", reinterpret_cast<void*> (&numberOfSongs) },
-        { "musicLibrary_songInfo", reinterpret_cast<void*> (&songInfo) },
-        { "songInfo_fileName", reinterpret_cast<void*> (&fileName) },
-        { "freeUtf8Pointer", reinterpret_cast<void*> (&freeText) },
-        { "songInfo_key", reinterpret_cast<void*> (&key) },
-        { "songInfo_bpm", reinterpret_cast<void*> (&bpm) },
-        { "songInfo_existsOnDisk", reinterpret_cast<void*> (&existsOnDisk) },
-        { "songInfo_annotationStatus", reinterpret_cast<void*> (&status) },
-        { "songInfo_areStemsAvailable", reinterpret_cast<void*> (&stemsAvailable) },
-        { "songInfo_hasMissingStems", reinterpret_cast<void*> (&no) },
-        { "songInfo_isAnalysingStems", reinterpret_cast<void*> (&no) },
-        { "songInfo_stemsAnalysisProgress", reinterpret_cast<void*> (&noProgress) },
-        { "songInfo_isStem", reinterpret_cast<void*> (&no) },
-        { "songInfo_stemType", reinterpret_cast<void*> (&zero) },
-        { "songInfo_isSample", reinterpret_cast<void*> (&no) },
-        { "songMusicalAnatomy_isAnalysing", reinterpret_cast<void*> (&no) },
-        { "musicLibrary_assignLibraryUpdateCallback", reinterpret_cast<void*> (&assignCallback) },
-        { "playlistLibrary_assignLibraryUpdateCallback", reinterpret_cast<void*> (&assignCallback) },
+    static const Functions functions {
+        { "musicLibrary_songInfo", entry (&songInfo) },
+        { "songInfo_key", entry (&wheelKey) },
+        { "songInfo_bpm", entry (&bpm) },
+        { "songInfo_existsOnDisk", entry (&existsOnDisk) },
+        { "songInfo_annotationStatus", entry (&status) },
+        { "songInfo_areStemsAvailable", entry (&stemsAvailable) },
+        { "songInfo_hasMissingStems", entry (&no) },
+        { "songInfo_isAnalysingStems", entry (&no) },
+        { "songInfo_stemsAnalysisProgress", entry (&noProgress) },
+        { "songInfo_isStem", entry (&no) },
+        { "songInfo_stemType", entry (&zero) },
+        { "songInfo_isSample", entry (&no) },
+        { "songMusicalAnatomy_isAnalysing", entry (&no) },
     };
-    const auto found = functions.find (name);
-    return found != functions.end() ? found->second : reinterpret_cast<void*> (&neverCalled);
+    return resolve (functions, name);
 }
-
-struct StandIns
-{
-    StandIns() { bridge::EngineSymbols::shared().setResolver (&standIn); }
-};
 
 /** The library view as the page holds it: the services, the selections, the table and its
     controller. */
 struct LibraryView
 {
-    StandIns standIns;
+    Installed standIns { &standIn };
     bridge::MusicLibraryService library;
     bridge::PlaylistLibraryService playlists;
     bridge::ShownSongsHolder holder;
