@@ -27,20 +27,10 @@ using namespace standin;
 // Tempos from 90 to 149 and the 24 wheel keys in turn, so a tempo and key pair picks out
 // about one song in 1440, and one song in 7 is being analysed.
 extern "C" {
-static SongInfo songInfo (int64_t index)
-{
-    if (index < 0 || index >= songCount)
-        return SongInfo {};
-    return SongInfo { 0, "A Title of Some Length", "An Artist Called Someone", 215.0, handleOf (index) };
-}
 static const char* fileName (SongHandle song)
 {
     const auto name = "Track number " + std::to_string (indexOf (song)) + " (extended mix).wav";
     return strdup (name.c_str());
-}
-static double bpm (SongHandle song)
-{
-    return 90.0 + static_cast<double> (indexOf (song) % 60) + 0.4;
 }
 static BeatMapHandle beatMap (SongHandle)
 {
@@ -58,7 +48,7 @@ void* standIn (const char* name)
         { "musicLibrary_songInfo", entry (&songInfo) },
         { "songInfo_fileName", entry (&fileName) },
         { "songInfo_key", entry (&wheelKey) },
-        { "songInfo_bpm", entry (&bpm) },
+        { "songInfo_bpm", entry (&tempo) },
         { "songMusicalAnatomy_beatMap", entry (&beatMap) },
         { "songMusicalAnatomy_isAnalysing", entry (&isAnalysing) },
         { "songInfo_isStem", entry (&no) },

@@ -29,16 +29,6 @@ using namespace standin;
 
 // One song in 25 is queued, one in 40 is missing, one in 30 has stems; the rest are analysed.
 extern "C" {
-static SongInfo songInfo (int64_t index)
-{
-    if (index < 0 || index >= songCount)
-        return SongInfo {};
-    return SongInfo { 0, "A Title of Some Length", "An Artist Called Someone", 215.0 + static_cast<double> (index % 300), handleOf (index) };
-}
-static double bpm (SongHandle song)
-{
-    return 90.0 + static_cast<double> (indexOf (song) % 60) + 0.4;
-}
 static bool existsOnDisk (SongHandle song)
 {
     return indexOf (song) % 40 != 39;
@@ -66,7 +56,7 @@ void* standIn (const char* name)
     static const Functions functions {
         { "musicLibrary_songInfo", entry (&songInfo) },
         { "songInfo_key", entry (&wheelKey) },
-        { "songInfo_bpm", entry (&bpm) },
+        { "songInfo_bpm", entry (&tempo) },
         { "songInfo_existsOnDisk", entry (&existsOnDisk) },
         { "songInfo_annotationStatus", entry (&status) },
         { "songInfo_areStemsAvailable", entry (&stemsAvailable) },

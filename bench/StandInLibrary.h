@@ -35,6 +35,18 @@ extern "C" {
 {
     return songCount;
 }
+/** Song n: one title and artist for all, 215 s and up to 299 s more. */
+[[maybe_unused]] static SongInfo songInfo (int64_t index)
+{
+    if (index < 0 || index >= songCount)
+        return SongInfo {};
+    return SongInfo { 0, "A Title of Some Length", "An Artist Called Someone", 215.0 + static_cast<double> (index % 300), handleOf (index) };
+}
+/** Tempos from 90.4 to 149.4 in turn. */
+[[maybe_unused]] static double tempo (SongHandle song)
+{
+    return 90.0 + static_cast<double> (indexOf (song) % 60) + 0.4;
+}
 [[maybe_unused]] static void freeText (const char* text)
 {
     std::free (const_cast<char*> (text));

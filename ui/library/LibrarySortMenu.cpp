@@ -13,7 +13,7 @@ namespace library
 {
 LibrarySortMenu::LibrarySortMenu (kit::MenuHost& menuHost, bridge::MusicLibraryService& libraryService,
                                   bridge::PlaylistLibraryService& playlistService, std::optional<std::int64_t> index, QWidget* parent)
-    : QWidget (parent), menus (menuHost), library (libraryService), playlists (playlistService), playlistIndex (index)
+    : kit::HoverWidget (parent), menus (menuHost), library (libraryService), playlists (playlistService), playlistIndex (index)
 {
     setToolTip (QStringLiteral ("Sort music library"));
     setCursor (Qt::PointingHandCursor);
@@ -49,7 +49,7 @@ void LibrarySortMenu::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
     painter.setRenderHint (QPainter::Antialiasing);
-    if (hovered)
+    if (hovered())
     {
         painter.setPen (Qt::NoPen);
         painter.setBrush (QColor (0x85, 0x94, 0x9C, 30));
@@ -63,17 +63,5 @@ void LibrarySortMenu::mousePressEvent (QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         open();
-}
-
-void LibrarySortMenu::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void LibrarySortMenu::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
 }
 } // namespace library

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/bridge/SortColumn.h"
-
-#include <QWidget>
+#include "ui/kit/HoverWidget.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,7 +24,7 @@ namespace library
     "Sort music library", which opens a menu "Sort by" of "Tempo", "Key" and "Title". Choosing
     one sorts the library, or the playlist at the menu's index in the playlist library, by it.
     GUI thread; the services and the host outlive the button. */
-class LibrarySortMenu : public QWidget
+class LibrarySortMenu : public kit::HoverWidget
 {
 public:
     static constexpr int side = 32;
@@ -44,15 +43,12 @@ public:
 protected:
     void paintEvent (QPaintEvent*) override;
     void mousePressEvent (QMouseEvent* event) override;
-    void enterEvent (QEnterEvent*) override;
-    void leaveEvent (QEvent*) override;
 
 private:
     kit::MenuHost& menus;
     bridge::MusicLibraryService& library;
     bridge::PlaylistLibraryService& playlists;
     std::optional<std::int64_t> playlistIndex;
-    bool hovered = false;
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 };
 } // namespace library

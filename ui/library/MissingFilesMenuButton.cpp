@@ -30,7 +30,7 @@ namespace
 
 MissingFilesMenuButton::MissingFilesMenuButton (bridge::MusicLibraryService& libraryService, kit::MenuHost& menuHost,
                                                 std::function<void()> relocate, bool compactForm, QWidget* parent)
-    : QWidget (parent), library (libraryService), menus (menuHost), relocateMissingFiles (std::move (relocate)), compact (compactForm)
+    : kit::HoverWidget (parent), library (libraryService), menus (menuHost), relocateMissingFiles (std::move (relocate)), compact (compactForm)
 {
     setCursor (Qt::PointingHandCursor);
     resize (sizeHint());
@@ -65,7 +65,7 @@ void MissingFilesMenuButton::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
     painter.setRenderHint (QPainter::Antialiasing);
-    if (hovered)
+    if (hovered())
     {
         painter.setPen (Qt::NoPen);
         painter.setBrush (QColor (0x85, 0x94, 0x9C, 18));   // 7 %
@@ -105,17 +105,5 @@ void MissingFilesMenuButton::mousePressEvent (QMouseEvent* event)
     showMissing.action = [this] { library.songFilter.showMissingFiles(); };
     entries.push_back (std::move (showMissing));
     kit::showContextMenu (menus, std::move (entries), mapToGlobal (QPoint (0, menuOffset)), alive);
-}
-
-void MissingFilesMenuButton::enterEvent (QEnterEvent*)
-{
-    hovered = true;
-    update();
-}
-
-void MissingFilesMenuButton::leaveEvent (QEvent*)
-{
-    hovered = false;
-    update();
 }
 } // namespace library

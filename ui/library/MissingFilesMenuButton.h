@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/kit/HoverWidget.h"
 #include "ui/kit/Notifier.h"
 
-#include <QWidget>
 
 #include <functional>
 
@@ -24,7 +24,7 @@ namespace library
     every missing file ("Select new directory...") or shows only the missing songs ("Show all
     missing files"). It is shown only while some song of the library is missing, and looks
     again at every change of the library. GUI thread; what it is given outlives it. */
-class MissingFilesMenuButton : public QWidget
+class MissingFilesMenuButton : public kit::HoverWidget
 {
 public:
     static constexpr int buttonHeight = 32;
@@ -41,8 +41,6 @@ public:
 protected:
     void paintEvent (QPaintEvent*) override;
     void mousePressEvent (QMouseEvent* event) override;
-    void enterEvent (QEnterEvent*) override;
-    void leaveEvent (QEvent*) override;
 
 private:
     void refresh();
@@ -51,7 +49,6 @@ private:
     kit::MenuHost& menus;
     std::function<void()> relocateMissingFiles;
     bool compact;
-    bool hovered = false;
     std::shared_ptr<int> alive = std::make_shared<int> (0);
     kit::Listening listening;
 };
