@@ -379,7 +379,8 @@ void SongTable::mousePressEvent (QMouseEvent* event)
     press.reset();
     if (! row.has_value())
         return;
-    const auto& song = shown[static_cast<std::size_t> (*row)];
+    // A copy: the selection's listeners may hand the table a new list of rows.
+    const auto song = shown[static_cast<std::size_t> (*row)];
     const auto global = event->globalPosition().toPoint();
     const bool selected = settings.selection.isSelected (song);
     const bool several = settings.selection.selectedSongs().size() > 1;
@@ -425,10 +426,13 @@ void SongTable::mouseMoveEvent (QMouseEvent* event)
 {
     if (draggingHere)
     {
-        // Step 2 of a drag: an unselected dragged song becomes the selection.
-        const auto& song = shown.empty() || ! press.has_value() ? bridge::SongRecord {} : shown[static_cast<std::size_t> (press->row)];
-        if (press.has_value() && ! settings.selection.isSelected (song))
-            settings.selection.selectSingle (song);
+        // An unselected dragged song becomes the selection at every move.
+        if (press.has_value() && press->row < static_cast<int> (shown.size()))
+        {
+            const auto song = shown[static_cast<std::size_t> (press->row)];
+            if (! settings.selection.isSelected (song))
+                settings.selection.selectSingle (song);
+        }
         if (image != nullptr)
             image->follow (event->globalPosition().toPoint());
         settings.drags.moveTo (event->globalPosition().toPoint(), event->modifiers());
@@ -456,13 +460,16 @@ void SongTable::mouseReleaseEvent (QMouseEvent* event)
         return;
     }
     if (event->button() == Qt::LeftButton && press.has_value() && press->row < static_cast<int> (shown.size()))
-        settings.selection.click (shown[static_cast<std::size_t> (press->row)], event->modifiers());
+    {
+        const auto song = shown[static_cast<std::size_t> (press->row)];
+        settings.selection.click (song, event->modifiers());
+    }
     press.reset();
 }
 
 void SongTable::beginDrag (const Press& from)
 {
-    const auto& song = shown[static_cast<std::size_t> (from.row)];
+    const auto song = shown[static_cast<std::size_t> (from.row)];
     std::vector<bridge::SongRecord> carried;
     if (settings.selection.isSelected (song))
     {
@@ -526,16 +533,15 @@ bool SongTable::dropped (const kit::DragData& data, QPointF local, QPointF globa
 {
     if (! dragMoved (data, local, global, modifiers) || ! dropRow.has_value())
         return false;
-    const auto& target = shown[static_cast<std::size_t> (*dropRow)];
+    const auto target = shown[static_cast<std::size_t> (*dropRow)];
     const bool after = ! insertAbove;
     dropRow.reset();
     std::vector<bridge::SongRecord> moving;
     for (const auto& song : shown)
         if (settings.selection.isSelected (song))
             moving.push_back (song);
-    const auto targetCopy = target;
     if (! moving.empty() && settings.actions.reorder)
-        settings.actions.reorder (moving, targetCopy, after);
+        settings.actions.reorder (moving, target, after);
     settings.selection.clearSelection();
     viewport()->update();
     return true;

@@ -1,3 +1,5 @@
+#include "ui/bridge/LibraryListController.h"
+#include "ui/bridge/ShownSongsHolder.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/SearchField.h"
 #include "ui/library/SongDragImage.h"
@@ -209,4 +211,57 @@ TEST (SongRowGestures, TheSearchBoxStaysAnIconUntilPressedAndClosesWhenEmptied)
     EXPECT_EQ (text.get(), "");
     EXPECT_EQ (cleared, 1);
     EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return box.width() == library::SongSearchBox::collapsedWidth; }));
+}
+
+TEST (SongRowGestures, TheLibraryControllersTableTakesEveryGestureWhileItsRowsAreRebuilt)
+{
+    TableFixture f (5);
+    auto& fake = FakeEngine::instance();
+    fake.setInt ("musicLibrary_numberOfSongs", 5);
+    static const std::string titles[] { "Title 0", "Title 1", "Title 2", "Title 3", "Title 4" };
+    for (int n = 0; n < 5; ++n)
+        fake.setRecord ("musicLibrary_songInfo", SongInfo { 0, titles[n].c_str(), "Artist", 100.0, handleOf (n) }, static_cast<std::uint64_t> (n));
+    // The library's own list, no explicit songs: what the controller computes is what the rows are.
+    bridge::SongListSelection librarySelection (f.library, f.playlists), decksSelection (f.library, f.playlists);
+    bridge::ShownSongsHolder holder;
+    kit::DragAutoScrollRegistry registry;
+    kit::Value<std::optional<std::int64_t>> index;
+    kit::Value<QString> search;
+    library::SongTable table ({ .selection = librarySelection,
+                                .actions = library::SongTable::libraryActions (f.library, librarySelection),
+                                .drags = f.drags });
+    table.setGeometry (0, 0, 800, 400);
+    table.show();
+    bridge::LibraryListController controller ({ f.library, f.playlists, holder, librarySelection, decksSelection, registry }, index, search,
+                                              table);
+    ASSERT_EQ (table.songs().size(), 5u);
+
+    auto at = [&] (int row, double y = 20.0) { return QPointF (300, table.rowRect (row).top() + y); };
+    auto send = [&] (QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event (type, local, table.viewport()->mapToGlobal (local), button, buttons, modifiers);
+        QCoreApplication::sendEvent (table.viewport(), &event);
+    };
+    auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (const auto& each : librarySelection.selectedSongs())
+            rows.push_back (static_cast<int> (each.song.address() - 0x100));
+        return rows;
+    };
+    send (QEvent::MouseButtonPress, at (1), Qt::LeftButton, Qt::LeftButton);
+    send (QEvent::MouseButtonRelease, at (1), Qt::LeftButton, Qt::NoButton);
+    send (QEvent::MouseButtonPress, at (3), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    send (QEvent::MouseButtonRelease, at (3), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ (selectedRows(), (Rows { 1, 2, 3 }));
+    send (QEvent::MouseButtonPress, at (0), Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ (selectedRows(), (Rows { 0 }));
+
+    // A drag of an unselected row: the selection changes under the drag, the rows are rebuilt.
+    send (QEvent::MouseButtonPress, at (4), Qt::LeftButton, Qt::LeftButton);
+    send (QEvent::MouseMove, at (4, 34), Qt::NoButton, Qt::LeftButton);
+    send (QEvent::MouseMove, at (1), Qt::NoButton, Qt::LeftButton);
+    send (QEvent::MouseButtonRelease, at (1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ (callsNamed ("musicLibrary_reorderSongs"),
+               (std::vector<std::string> { "musicLibrary_reorderSongs([" + hex (4) + "], 1, " + hex (1) + ", 1)" }));
+    EXPECT_TRUE (selectedRows().empty());
+    controller.end();
 }
