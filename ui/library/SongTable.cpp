@@ -17,7 +17,9 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -356,10 +358,30 @@ void SongTable::paintTrailing (QPainter& painter, int row, bool selected, bool h
     painter.restore();
 }
 
+QString SongTable::toolTipAt (QPointF position) const
+{
+    const auto row = rowAt (position);
+    if (! row.has_value() || ! cellsLayout (*row).typeIcon.contains (position))
+        return {};
+    const auto& song = shown[static_cast<std::size_t> (*row)];
+    const bool missingStems = ! song.song.isNull() && MIXWELL_ENGINE (songInfo_hasMissingStems) (song.song.get());
+    return missingStems ? QString::fromLatin1 (SongRowCells::missingStemsTooltip) : QString();
+}
+
 bool SongTable::viewportEvent (QEvent* event)
 {
     if (event->type() == QEvent::Leave)
         setHovered (std::nullopt, {});
+    if (event->type() == QEvent::ToolTip)
+    {
+        const auto* help = static_cast<QHelpEvent*> (event);
+        const auto text = toolTipAt (help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText (help->globalPos(), text, viewport());
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent (event);
 }
 

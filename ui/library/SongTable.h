@@ -131,6 +131,8 @@ public:
     /** Where a row's cells lie, in the viewport's coordinates. */
     SongRowCells::Layout cellsLayout (int row) const;
     QRectF trailingRect (int row) const;
+    /** The tooltip at a viewport position: the warning of a stems-missing icon, else none. */
+    QString toolTipAt (QPointF viewportPosition) const;
     SongTableHeader& header() const noexcept { return *heads; }
     /** The image the pointer carries while this table's drag runs, or null. */
     const SongDragImage* dragImage() const noexcept { return image.get(); }

@@ -346,6 +346,9 @@ TEST (SongTable, TheArtworkPlaysTheSongAndTheTypeCellSetsTheStemsFilter)
         QCoreApplication::sendEvent (f.table->viewport(), &press);
     };
     const auto& filter = f.library.songFilter;
+    EXPECT_EQ (f.table->toolTipAt (f.table->cellsLayout (0).typeIcon.center()), "Stem files are missing on disk");
+    EXPECT_EQ (f.table->toolTipAt (f.table->cellsLayout (1).typeIcon.center()), "");
+    EXPECT_EQ (f.table->toolTipAt (f.table->cellsLayout (0).title.center()), "");
     pressType (2);
     EXPECT_FALSE (filter.stemsOfSong() || filter.stemsOfKind()) << "a plain song's type icon does nothing";
     pressType (0);
