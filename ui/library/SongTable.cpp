@@ -199,6 +199,13 @@ void SongTable::scrollContentsBy (int, int)
     viewport()->update();
 }
 
+void SongTable::hideEvent (QHideEvent* event)
+{
+    // The next paint that shows an analysed row starts the pulse again.
+    pulseTimer.stop();
+    QAbstractScrollArea::hideEvent (event);
+}
+
 void SongTable::sortBy (bridge::SortColumn column)
 {
     verticalScrollBar()->setValue (0);

@@ -134,6 +134,9 @@ public:
     /** The tooltip at a viewport position: the warning of a stems-missing icon, else none. */
     QString toolTipAt (QPointF viewportPosition) const;
     SongTableHeader& header() const noexcept { return *heads; }
+    /** Whether the rows are repainted for the pulse of an analysed song's badge and ring: only
+        while one is in sight and the table shows. */
+    bool isPulsing() const noexcept { return pulseTimer.isActive(); }
     /** The image the pointer carries while this table's drag runs, or null. */
     const SongDragImage* dragImage() const noexcept { return image.get(); }
 
@@ -150,6 +153,7 @@ protected:
     void mouseReleaseEvent (QMouseEvent* event) override;
     bool viewportEvent (QEvent* event) override;
     void scrollContentsBy (int dx, int dy) override;
+    void hideEvent (QHideEvent* event) override;
 
 private:
     struct Press

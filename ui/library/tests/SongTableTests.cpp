@@ -170,6 +170,18 @@ TEST (SongTable, StatusBadgesNameTheAnalysisAndClampTheirPercentage)
     EXPECT_TRUE (holdsColour (image, badgeArea, QColor (0xFB, 0xD0, 0xD4), 10));
     EXPECT_TRUE (f.table->cellsLayout (1).key.isEmpty());
     EXPECT_FALSE (f.table->cellsLayout (0).key.isEmpty());
+    EXPECT_FALSE (f.table->isPulsing()) << "an aborted badge stays still";
+
+    // An analysed song pulses while it is in sight, and only while the table shows.
+    FakeEngine::instance().setIntFor ("songInfo_annotationStatus", keyOf (1), SONG_ANNOTATION_ANALYSING);
+    f.render();
+    EXPECT_TRUE (f.table->isPulsing());
+    f.table->hide();
+    EXPECT_FALSE (f.table->isPulsing());
+    f.table->show();
+    FakeEngine::instance().setIntFor ("songInfo_annotationStatus", keyOf (1), SONG_ANNOTATION_IDLE);
+    f.render();
+    EXPECT_FALSE (f.table->isPulsing());
 }
 
 TEST (SongTable, RowTextsTakeTheColoursOfTheirState)
