@@ -265,3 +265,35 @@ TEST (SongRowGestures, TheLibraryControllersTableTakesEveryGestureWhileItsRowsAr
     EXPECT_TRUE (selectedRows().empty());
     controller.end();
 }
+
+TEST (SongRowGestures, APlaylistsTableSortsAndReordersThatPlaylist)
+{
+    TableFixture f (4);
+    const auto playlist = bridge::Handle<PlaylistHandle> (reinterpret_cast<PlaylistHandle> (0x900));
+    library::SongTable table ({ .selection = *f.selection, .actions = library::SongTable::playlistActions (f.playlists, playlist, *f.selection),
+                                .drags = f.drags });
+    table.setGeometry (0, 0, 800, 400);
+    table.show();
+    table.showSongs (songs (4), *f.selection);
+    uitest::UiTestApp::processEvents();
+
+    auto at = [&] (int row, double y = 20.0) { return QPointF (300, table.rowRect (row).top() + y); };
+    auto send = [&] (QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+        QMouseEvent event (type, local, table.viewport()->mapToGlobal (local), Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent (table.viewport(), &event);
+    };
+    send (QEvent::MouseButtonPress, at (3), Qt::LeftButton);
+    send (QEvent::MouseMove, at (3, 34), Qt::LeftButton);
+    send (QEvent::MouseMove, at (0, 4), Qt::LeftButton);
+    send (QEvent::MouseButtonRelease, at (0, 4), Qt::NoButton);
+    EXPECT_EQ (callsNamed ("playlist_reorderSongs"),
+               (std::vector<std::string> { "playlist_reorderSongs(0x900, [" + hex (3) + "], 1, " + hex (0) + ", 0)" }));
+    EXPECT_TRUE (callsNamed ("musicLibrary_reorderSongs").empty());
+
+    f.selection->selectSingle (song (2));
+    const QPointF tempo = library::SongTableHeader::heads (800)[6].box.center();
+    QMouseEvent press (QEvent::MouseButtonPress, tempo, table.header().mapToGlobal (tempo), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent (&table.header(), &press);
+    EXPECT_EQ (callsNamed ("playlist_sort"), (std::vector<std::string> { "playlist_sort(0x900, 3, 0)" }));
+    EXPECT_TRUE (f.selected().empty());
+}
