@@ -1,8 +1,8 @@
 // The library's shown songs for each category over 10 000 songs: every record fetched, decoded
 // and tested as a song list reads it. The engine's functions are stand-ins that answer from a
 // table, so the figures are the UI side's cost alone. Run by hand; nothing here asserts a time.
+#include "bench/StandInLibrary.h"
 #include "engine/capi/kelvo_audio_engine_c_api.h"
-#include "ui/bridge/EngineSymbols.h"
 #include "ui/bridge/MusicLibraryService.h"
 #include "ui/bridge/PlaylistLibraryService.h"
 #include "ui/bridge/SongSources.h"
@@ -16,19 +16,10 @@
 
 namespace
 {
-constexpr std::int64_t songCount = 10000;
-constexpr std::uintptr_t firstHandle = 0x10000;
+using namespace standin;
 
 // Songs come in runs of five: a song, a sample, the song's bass stem, a missing song and the
 // song's missing drums stem.
-std::int64_t indexOf (SongHandle song)
-{
-    return static_cast<std::int64_t> ((reinterpret_cast<std::uintptr_t> (song) - firstHandle) / 8);
-}
-SongHandle handleOf (std::int64_t index)
-{
-    return reinterpret_cast<SongHandle> (firstHandle + static_cast<std::uintptr_t> (index) * 8);
-}
 int roleOf (SongHandle song)
 {
     return static_cast<int> (indexOf (song) % 5);
@@ -41,10 +32,6 @@ SongInfo infoOf (std::int64_t index)
 }
 
 extern "C" {
-static int64_t numberOfSongs (void)
-{
-    return songCount;
-}
 static SongInfo songInfo (int64_t index)
 {
     return infoOf (index);
@@ -71,41 +58,24 @@ static SongInfo stem (SongHandle song, uint8_t kind)
         return SongInfo {};
     return infoOf (indexOf (song) + (kind == 0 ? 2 : 4));
 }
-static void assignCallback (void (*) (void))
-{
-}
-// Looked up by the services and never called here.
-static void neverCalled (void)
-{
-}
 }
 
 void* standIn (const char* name)
 {
-    static const std::map<std::string, void*> functions {
-        { "musicLibrary_numberOfSongs", reinterpret_cast<void*> (&numberOfSongs) },
-        { "musicLibrary_songInfo", reinterpret_cast<void*> (&songInfo) },
-        { "songInfo_isStem", reinterpret_cast<void*> (&isStem) },
-        { "songInfo_stemType", reinterpret_cast<void*> (&stemType) },
-        { "songInfo_isSample", reinterpret_cast<void*> (&isSample) },
-        { "songInfo_existsOnDisk", reinterpret_cast<void*> (&existsOnDisk) },
-        { "songInfo_stem", reinterpret_cast<void*> (&stem) },
-        { "musicLibrary_assignLibraryUpdateCallback", reinterpret_cast<void*> (&assignCallback) },
-        { "playlistLibrary_assignLibraryUpdateCallback", reinterpret_cast<void*> (&assignCallback) },
+    static const Functions functions {
+        { "musicLibrary_songInfo", entry (&songInfo) },
+        { "songInfo_isStem", entry (&isStem) },
+        { "songInfo_stemType", entry (&stemType) },
+        { "songInfo_isSample", entry (&isSample) },
+        { "songInfo_existsOnDisk", entry (&existsOnDisk) },
+        { "songInfo_stem", entry (&stem) },
     };
-    const auto found = functions.find (name);
-    return found != functions.end() ? found->second : reinterpret_cast<void*> (&neverCalled);
+    return resolve (functions, name);
 }
-
-// Installed before the services bind their functions.
-struct StandIns
-{
-    StandIns() { bridge::EngineSymbols::shared().setResolver (&standIn); }
-};
 
 struct Services
 {
-    StandIns standIns;
+    Installed standIns { &standIn };
     bridge::MusicLibraryService library;
     bridge::PlaylistLibraryService playlists;
 };

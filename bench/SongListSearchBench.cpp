@@ -2,8 +2,8 @@
 // both as a list recomputes (texts read from the engine, filtered by category, searched) and the
 // matching alone over texts already read. The engine's functions are stand-ins that answer from
 // a table, so the figures are the UI side's cost. Run by hand; nothing here asserts a time.
+#include "bench/StandInLibrary.h"
 #include "engine/capi/kelvo_audio_engine_c_api.h"
-#include "ui/bridge/EngineSymbols.h"
 #include "ui/bridge/MusicLibraryService.h"
 #include "ui/bridge/PlaylistLibraryService.h"
 #include "ui/bridge/ShownSongsHolder.h"
@@ -22,50 +22,15 @@
 
 namespace
 {
-constexpr std::int64_t songCount = 10000;
-constexpr std::uintptr_t firstHandle = 0x10000;
-
-std::int64_t indexOf (SongHandle song)
-{
-    return static_cast<std::int64_t> ((reinterpret_cast<std::uintptr_t> (song) - firstHandle) / 8);
-}
-SongHandle handleOf (std::int64_t index)
-{
-    return reinterpret_cast<SongHandle> (firstHandle + static_cast<std::uintptr_t> (index) * 8);
-}
+using namespace standin;
 
 // Tempos from 90 to 149 and the 24 wheel keys in turn, so a tempo and key pair picks out
 // about one song in 1440, and one song in 7 is being analysed.
-const char* const wheelKeys[] = { "1A", "1B", "2A", "2B", "3A", "3B", "4A", "4B", "5A", "5B", "6A", "6B",
-                                  "7A", "7B", "8A", "8B", "9A", "9B", "10A", "10B", "11A", "11B", "12A", "12B" };
-
 extern "C" {
-static int64_t numberOfSongs (void)
-{
-    return songCount;
-}
-static SongInfo songInfo (int64_t index)
-{
-    if (index < 0 || index >= songCount)
-        return SongInfo {};
-    return SongInfo { 0, "A Title of Some Length", "An Artist Called Someone", 215.0, handleOf (index) };
-}
 static const char* fileName (SongHandle song)
 {
     const auto name = "Track number " + std::to_string (indexOf (song)) + " (extended mix).wav";
     return strdup (name.c_str());
-}
-static void freeText (const char* text)
-{
-    std::free (const_cast<char*> (text));
-}
-static const char* key (SongHandle song)
-{
-    return wheelKeys[indexOf (song) % 24];
-}
-static double bpm (SongHandle song)
-{
-    return 90.0 + static_cast<double> (indexOf (song) % 60) + 0.4;
 }
 static BeatMapHandle beatMap (SongHandle)
 {
@@ -75,47 +40,25 @@ static bool isAnalysing (SongHandle song)
 {
     return indexOf (song) % 7 == 6;
 }
-static bool no (SongHandle)
-{
-    return false;
-}
-static void assignCallback (void (*) (void))
-{
-}
-// Looked up by the services and never called here.
-static void neverCalled (void)
-{
-}
 }
 
 void* standIn (const char* name)
 {
-    static const std::map<std::string, void*> functions {
-        { "musicLibrary_numberOfSongs", reinterpret_cast<void*> (&numberOfSongs) },
-        { "musicLibrary_songInfo", reinterpret_cast<void*> (&songInfo) },
-        { "songInfo_fileName", reinterpret_cast<void*> (&fileName) },
-        { "freeUtf8Pointer", reinterpret_cast<void*> (&freeText) },
-        { "songInfo_key", reinterpret_cast<void*> (&key) },
-        { "songInfo_bpm", reinterpret_cast<void*> (&bpm) },
-        { "songMusicalAnatomy_beatMap", reinterpret_cast<void*> (&beatMap) },
-        { "songMusicalAnatomy_isAnalysing", reinterpret_cast<void*> (&isAnalysing) },
-        { "songInfo_isStem", reinterpret_cast<void*> (&no) },
-        { "musicLibrary_assignLibraryUpdateCallback", reinterpret_cast<void*> (&assignCallback) },
-        { "playlistLibrary_assignLibraryUpdateCallback", reinterpret_cast<void*> (&assignCallback) },
+    static const Functions functions {
+        { "musicLibrary_songInfo", entry (&songInfo) },
+        { "songInfo_fileName", entry (&fileName) },
+        { "songInfo_key", entry (&wheelKey) },
+        { "songInfo_bpm", entry (&tempo) },
+        { "songMusicalAnatomy_beatMap", entry (&beatMap) },
+        { "songMusicalAnatomy_isAnalysing", entry (&isAnalysing) },
+        { "songInfo_isStem", entry (&no) },
     };
-    const auto found = functions.find (name);
-    return found != functions.end() ? found->second : reinterpret_cast<void*> (&neverCalled);
+    return resolve (functions, name);
 }
-
-// Installed before the services bind their functions.
-struct StandIns
-{
-    StandIns() { bridge::EngineSymbols::shared().setResolver (&standIn); }
-};
 
 struct Services
 {
-    StandIns standIns;
+    Installed standIns { &standIn };
     bridge::MusicLibraryService library;
     bridge::PlaylistLibraryService playlists;
 };

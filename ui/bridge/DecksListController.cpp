@@ -3,15 +3,14 @@
 #include "toolkit/FrameClock.h"
 #include "ui/bridge/SelectionExclusivity.h"
 #include "ui/bridge/SongListSelection.h"
-#include "ui/bridge/SongTextList.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 
-#include <QListWidget>
+#include <QAbstractScrollArea>
 
 namespace bridge
 {
 DecksListController::DecksListController (Services servicesToUse, Handle<PlaylistHandle> decksPlaylist, kit::Value<QString>& searchText,
-                                          kit::Value<std::optional<std::int64_t>>& reveal, QListWidget& shownList)
+                                          kit::Value<std::optional<std::int64_t>>& reveal, SongRowsView& shownList)
     : services (servicesToUse), revealRequest (reveal), list (shownList), frameKey (toolkit::FrameClock::nextKey())
 {
     using kit::ViewScope;
@@ -19,8 +18,8 @@ DecksListController::DecksListController (Services servicesToUse, Handle<Playlis
                                                     [this] { refresh(); });
     config.push_back (ViewScope::listening ("decksSelection", services.decksSelection, [this] { refresh(); }));
     config.push_back (ViewScope::listening ("revealRequest", revealRequest, [this] { answerReveal(); }));
-    config.push_back ({ "scrollArea", ViewScope::Stage::scrollAreas, &list, [this]() -> ViewScope::Release {
-                           services.registry.registerArea (scrollKey, owner, list, kit::EdgeAutoScroller::Direction::down);
+    config.push_back ({ "scrollArea", ViewScope::Stage::scrollAreas, &list.scrollArea(), [this]() -> ViewScope::Release {
+                           services.registry.registerArea (scrollKey, owner, list.scrollArea(), kit::EdgeAutoScroller::Direction::down);
                            return [this] { services.registry.unregisterArea (scrollKey, owner); };
                        } });
     config.push_back ({ "firstFrame", ViewScope::Stage::timers, nullptr, [this]() -> ViewScope::Release {
@@ -48,15 +47,15 @@ void DecksListController::end()
 void DecksListController::refresh()
 {
     if (songs != nullptr && songs->shownSongs() != nullptr)
-        showSongs (list, *songs->shownSongs(), services.decksSelection);
+        list.showSongs (*songs->shownSongs(), services.decksSelection);
 }
 
 void DecksListController::answerReveal()
 {
     const auto row = revealRequest.get();
-    if (! row.has_value() || *row < 0 || *row >= list.count())
+    if (! row.has_value() || *row < 0 || songs->shownSongs() == nullptr || *row >= static_cast<std::int64_t> (songs->shownSongs()->size()))
         return;
     revealRequest.set (std::nullopt);
-    revealRow (list, static_cast<int> (*row));
+    list.revealRow (static_cast<int> (*row));
 }
 } // namespace bridge

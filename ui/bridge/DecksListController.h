@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bridge/Handle.h"
+#include "ui/bridge/SongRowsView.h"
 #include "ui/bridge/PlaylistListController.h"
 #include "ui/kit/Value.h"
 
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-class QListWidget;
 
 namespace kit
 {
@@ -24,9 +23,8 @@ class MusicLibraryService;
 class PlaylistLibraryService;
 class SongListSelection;
 
-/** The decks panel's song list, shown for now as a text-only list that the decks panel will
-    replace: the decks playlist's songs as a playlist list computes them, rebuilt whenever the
-    decks selection changes.
+/** The decks panel's song list, shown on a song table: the decks playlist's songs as a
+    playlist list computes them, rebuilt whenever the decks selection changes.
 
     After the first frame it registers its list under "decks_playlist" for drag auto-scroll
     (a live list already there keeps the key until it goes; then this one takes over). It
@@ -54,7 +52,7 @@ public:
     };
 
     DecksListController (Services services, Handle<PlaylistHandle> decksPlaylist, kit::Value<QString>& searchText,
-                         kit::Value<std::optional<std::int64_t>>& revealRequest, QListWidget& list);
+                         kit::Value<std::optional<std::int64_t>>& revealRequest, SongRowsView& list);
     ~DecksListController();
 
     const ShownSongsHolder::Songs& shownSongs() const noexcept { return songs->shownSongs(); }
@@ -66,7 +64,7 @@ private:
 
     Services services;
     kit::Value<std::optional<std::int64_t>>& revealRequest;
-    QListWidget& list;
+    SongRowsView& list;
     QObject owner;
     std::uint64_t frameKey;
     std::unique_ptr<PlaylistListController> songs;

@@ -5,15 +5,14 @@
 #include "ui/bridge/SelectionExclusivity.h"
 #include "ui/bridge/SongListCandidates.h"
 #include "ui/bridge/SongListSelection.h"
-#include "ui/bridge/SongTextList.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 
-#include <QListWidget>
+#include <QAbstractScrollArea>
 
 namespace bridge
 {
 LibraryListController::LibraryListController (Services servicesToUse, kit::Value<std::optional<std::int64_t>>& index,
-                                              kit::Value<QString>& searchText, QListWidget& shownList)
+                                              kit::Value<QString>& searchText, SongRowsView& shownList)
     : services (servicesToUse), selectedPlaylistIndex (index), list (shownList), frameKey (toolkit::FrameClock::nextKey())
 {
     using kit::ViewScope;
@@ -27,8 +26,8 @@ LibraryListController::LibraryListController (Services servicesToUse, kit::Value
     for (auto& rule : SelectionExclusivity::libraryView (services.librarySelection, services.decksSelection, [this] { refresh(); }))
         config.extra.push_back (std::move (rule));
     config.extra.push_back (ViewScope::listening ("revealSong", services.librarySelection.revealSong, [this] { revealSong(); }));
-    config.extra.push_back ({ "scrollArea", ViewScope::Stage::scrollAreas, &list, [this]() -> ViewScope::Release {
-                                 services.registry.registerArea (scrollKey, owner, list, kit::EdgeAutoScroller::Direction::down);
+    config.extra.push_back ({ "scrollArea", ViewScope::Stage::scrollAreas, &list.scrollArea(), [this]() -> ViewScope::Release {
+                                 services.registry.registerArea (scrollKey, owner, list.scrollArea(), kit::EdgeAutoScroller::Direction::down);
                                  return [this] { services.registry.unregisterArea (scrollKey, owner); };
                              } });
     config.extra.push_back ({ "firstFrame", ViewScope::Stage::timers, nullptr, [this]() -> ViewScope::Release {
@@ -80,7 +79,7 @@ void LibraryListController::refresh()
 {
     // The first computation runs before the controller exists; the constructor shows it after.
     if (songs != nullptr && songs->shownSongs() != nullptr)
-        showSongs (list, *songs->shownSongs(), services.librarySelection);
+        list.showSongs (*songs->shownSongs(), services.librarySelection);
 }
 
 void LibraryListController::revealSong()
@@ -91,6 +90,6 @@ void LibraryListController::revealSong()
         return;
     for (std::size_t row = 0; row < shown->size(); ++row)
         if ((*shown)[row].song == song->song)
-            return revealRow (list, static_cast<int> (row));
+            return list.revealRow (static_cast<int> (row));
 }
 } // namespace bridge

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bridge/SongListController.h"
+#include "ui/bridge/SongRowsView.h"
 #include "ui/kit/Value.h"
 
 #include <QObject>
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-class QListWidget;
 
 namespace kit
 {
@@ -23,8 +22,7 @@ class MusicLibraryService;
 class PlaylistLibraryService;
 class SongListSelection;
 
-/** The music library view's list of songs, shown for now as a text-only list (one row per song,
-    its display name) that the library view will replace.
+/** The music library view's list of songs, shown on the song table.
 
     At start it clamps the selected playlist index to the playlists there are, makes the library
     selection show that playlist (or the whole library) with no songs selected, computes its
@@ -52,7 +50,7 @@ public:
     };
 
     LibraryListController (Services services, kit::Value<std::optional<std::int64_t>>& selectedPlaylistIndex,
-                           kit::Value<QString>& searchText, QListWidget& list);
+                           kit::Value<QString>& searchText, SongRowsView& list);
     ~LibraryListController();
 
     /** The index as start-up leaves it: none stays none; none without playlists (or for a
@@ -69,7 +67,7 @@ private:
 
     Services services;
     kit::Value<std::optional<std::int64_t>>& selectedPlaylistIndex;
-    QListWidget& list;
+    SongRowsView& list;
     QObject owner;
     std::uint64_t frameKey;
     std::unique_ptr<SongListController> songs;

@@ -40,12 +40,19 @@ void TempoBox::refresh()
 void TempoBox::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
+    paint (painter, QRectF (rect()), shown);
+}
+
+void TempoBox::paint (QPainter& painter, const QRectF& box, const QString& text)
+{
+    painter.save();
     painter.setRenderHint (QPainter::Antialiasing);
     painter.setPen (Qt::NoPen);
     painter.setBrush (kit::controlColours::fieldSurface);
-    painter.drawRoundedRect (QRectF (rect()), 4, 4);
+    painter.drawRoundedRect (box, 4, 4);
     painter.setFont (kit::Fonts::roboto (11, 500));
     painter.setPen (kit::controlColours::lightGrey);
-    painter.drawText (rect(), Qt::AlignCenter, shown);
+    painter.drawText (box, Qt::AlignCenter, text);
+    painter.restore();
 }
 } // namespace bridge

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace bridge
 {
 /** A song's tempo in a box 76 × 20: its tempo and " BPM" ("128 BPM", "124.5 BPM"), "Loading..."
@@ -23,6 +25,8 @@ public:
     /** The text for a reading of the engine: analysing, and the tempo (0 or less, or not a
         number, is none). */
     static QString textFor (bool analysing, double bpm);
+    /** Draws a box of `text` into `box` (views that paint many rows draw it themselves). */
+    static void paint (QPainter& painter, const QRectF& box, const QString& text);
 
 protected:
     void paintEvent (QPaintEvent*) override;

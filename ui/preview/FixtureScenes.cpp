@@ -285,6 +285,8 @@ namespace
             return buildTransitionsScene (context);
         if (name == "library-page")
             return buildLibraryPageScene (context);
+        if (name == "library")
+            return buildLibraryScene (context);
         return buildSongListScene (context);
     }
 
@@ -356,8 +358,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions"
-        || name == "library-page";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -10,13 +10,13 @@
 #include "ui/bridge/SongListSelection.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/Value.h"
+#include "ui/library/SongTable.h"
 #include "ui/preview/PreviewScenes.h"
 #include "toolkit/ViewController.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 
 #include <memory>
 #include <optional>
@@ -30,12 +30,15 @@ namespace
     // One library list with its own search text, holder and selections.
     struct LibraryList
     {
-        LibraryList (bridge::AudioEngineBridge& engine, const QString& search, QListWidget& list)
+        LibraryList (bridge::AudioEngineBridge& engine, const QString& search, QWidget* scene)
             : librarySelection (engine.musicLibraryService(), engine.playlistLibraryService()),
               decksSelection (engine.musicLibraryService(), engine.playlistLibraryService()),
               searchText (search),
+              table (new library::SongTable ({ .selection = librarySelection,
+                                               .actions = library::SongTable::libraryActions (engine.musicLibraryService(), librarySelection) },
+                                             scene)),
               controller ({ engine.musicLibraryService(), engine.playlistLibraryService(), holder, librarySelection, decksSelection, registry },
-                          playlistIndex, searchText, list)
+                          playlistIndex, searchText, *table)
         {
         }
 
@@ -45,19 +48,17 @@ namespace
         kit::DragAutoScrollRegistry registry;
         kit::Value<std::optional<std::int64_t>> playlistIndex;
         kit::Value<QString> searchText;
+        library::SongTable* table;
         bridge::LibraryListController controller;
     };
 
-    QListWidget* listColumn (QGridLayout& grid, int column, const QString& heading, const QString& search, QWidget* scene)
+    void listColumn (QGridLayout& grid, int column, const QString& heading, const QString& search, QWidget* scene)
     {
         grid.addWidget (new QLabel (heading, scene), 0, column);
         auto* field = new QLineEdit (search, scene);
         field->setPlaceholderText (QStringLiteral ("Search"));
         field->setReadOnly (true);
         grid.addWidget (field, 1, column);
-        auto* list = new QListWidget (scene);
-        grid.addWidget (list, 2, column);
-        return list;
     }
 } // namespace
 
@@ -71,15 +72,19 @@ bool buildSongListScene (SceneContext& context)
     auto* grid = new QGridLayout (scene);
     grid->setContentsMargins (24, 24, 24, 24);
     grid->setHorizontalSpacing (24);
-    auto* searched = listColumn (*grid, 0, QStringLiteral ("Library, searched"), searchText, scene);
-    auto* whole = listColumn (*grid, 1, QStringLiteral ("Library, every song"), QString(), scene);
+    listColumn (*grid, 0, QStringLiteral ("Library, searched"), searchText, scene);
+    listColumn (*grid, 1, QStringLiteral ("Library, every song"), QString(), scene);
 
     // The lists live as long as the program, as the library view does.
-    [[maybe_unused]] static auto* searchedList = new LibraryList (*engine, searchText, *searched);
-    [[maybe_unused]] static auto* wholeList = new LibraryList (*engine, QString(), *whole);
+    static auto* searched = new LibraryList (*engine, searchText, scene);
+    static auto* whole = new LibraryList (*engine, QString(), scene);
+    grid->addWidget (searched->table, 2, 0);
+    grid->addWidget (whole->table, 2, 1);
 
     const auto total = engine->musicLibraryService().numberOfSongs();
-    context.ready ([searched, whole, total] { return total > 0 && whole->count() == total && searched->count() > 0; });
+    context.ready ([total] {
+        return total > 0 && static_cast<std::int64_t> (whole->table->songs().size()) == total && ! searched->table->songs().empty();
+    });
     return true;
 }
 } // namespace preview

@@ -12,7 +12,7 @@
 #include "ui/bridge/SongListController.h"
 #include "ui/bridge/SongListSelection.h"
 #include "ui/bridge/SongSearch.h"
-#include "ui/bridge/SongTextList.h"
+#include "ui/bridge/SongRowsView.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/ManualFrameClock.h"
@@ -113,6 +113,38 @@ PlaylistHandle playlistHandle (int n)
 {
     return reinterpret_cast<PlaylistHandle> (std::uintptr_t (0x500 + n));
 }
+
+// The rows a controller shows, as a text list: one row per song, its display name, selected
+// songs in bold; revealing scrolls as the table does.
+class TextRows : public bridge::SongRowsView
+{
+public:
+    void showSongs (const std::vector<SongRecord>& songs, const bridge::SongListSelection& selection) override
+    {
+        list.setVerticalScrollMode (QAbstractItemView::ScrollPerPixel);
+        list.clear();
+        for (const auto& each : songs)
+        {
+            auto* item = new QListWidgetItem (each.displayName(), &list);
+            auto font = item->font();
+            font.setBold (selection.isSelected (each));
+            item->setFont (font);
+        }
+    }
+
+    void revealRow (int row) override
+    {
+        auto* item = list.item (row);
+        auto* bar = list.verticalScrollBar();
+        const auto shownRect = list.visualItemRect (item);
+        const int top = shownRect.top() + bar->value();
+        bar->setValue (positionShowingRow (top, top + shownRect.height(), bar->value(), list.viewport()->height(), bar->maximum()));
+    }
+
+    QAbstractScrollArea& scrollArea() override { return list; }
+
+    QListWidget list;
+};
 
 class SongListTest : public ::testing::Test
 {
@@ -415,9 +447,10 @@ TEST_F (SongListTest, TheLibraryViewClampsItsPlaylistIndexAndShowsThatPlaylist)
     kit::DragAutoScrollRegistry registry;
     kit::Value<std::optional<std::int64_t>> index (5);
     kit::Value<QString> search;
-    QListWidget list;
+    TextRows rows;
+    auto& list = rows.list;
 
-    bridge::LibraryListController view ({ library, playlists, holder, librarySelection, decksSelection, registry }, index, search, list);
+    bridge::LibraryListController view ({ library, playlists, holder, librarySelection, decksSelection, registry }, index, search, rows);
     EXPECT_EQ (index.get(), std::optional<std::int64_t> (2));
     EXPECT_EQ (librarySelection.source().shownPlaylist.get(), playlistHandle (2));
     EXPECT_TRUE (librarySelection.selectedSongs().empty());
@@ -453,11 +486,11 @@ TEST_F (SongListTest, AListReplacingALiveOneRegistersAfterItsFrameAndKeepsAutoSc
     kit::Value<std::optional<std::int64_t>> index, reveal;
     kit::Value<QString> search;
     auto makeList = [] (int x = 0) {
-        auto list = std::make_unique<QListWidget>();
-        list->setGeometry (x, 0, 200, 200);
-        list->show();
+        auto rows = std::make_unique<TextRows>();
+        rows->list.setGeometry (x, 0, 200, 200);
+        rows->list.show();
         uitest::UiTestApp::processEvents();
-        return list;
+        return rows;
     };
     const bridge::DecksListController::Services decksServices { library, playlists, holder, librarySelection, decksSelection, editorSelection, registry };
     const bridge::Handle<PlaylistHandle> decksPlaylist (playlistHandle (0));
@@ -466,20 +499,20 @@ TEST_F (SongListTest, AListReplacingALiveOneRegistersAfterItsFrameAndKeepsAutoSc
     auto oldView = std::make_unique<bridge::DecksListController> (decksServices, decksPlaylist, search, reveal, *oldList);
     EXPECT_EQ (registry.areaFor ("decks_playlist"), nullptr) << "not before the first frame";
     frames.frame();
-    EXPECT_EQ (registry.areaFor ("decks_playlist"), oldList.get());
+    EXPECT_EQ (registry.areaFor ("decks_playlist"), &oldList->list);
 
     // The panel is rebuilt: the new list starts while the old one still lives.
     auto newList = makeList();
     bridge::DecksListController newView (decksServices, decksPlaylist, search, reveal, *newList);
     frames.frame();
-    EXPECT_EQ (registry.areaFor ("decks_playlist"), oldList.get());
+    EXPECT_EQ (registry.areaFor ("decks_playlist"), &oldList->list);
     oldView.reset();
     oldList.reset();
-    EXPECT_EQ (registry.areaFor ("decks_playlist"), newList.get());
+    EXPECT_EQ (registry.areaFor ("decks_playlist"), &newList->list);
 
-    const QRect shown (newList->viewport()->mapToGlobal (QPoint (0, 0)), newList->viewport()->size());
+    const QRect shown (newList->list.viewport()->mapToGlobal (QPoint (0, 0)), newList->list.viewport()->size());
     registry.dragMoved (shown.center(), QRectF (shown.left(), shown.bottom() - 10.0, 100.0, 20.0 + 30.0));
-    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return newList->verticalScrollBar()->value() > 0; }));
+    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return newList->list.verticalScrollBar()->value() > 0; }));
     registry.dragEnded();
 
     // The library list registers under its own key the same way; its end under a drag leaves
@@ -489,8 +522,8 @@ TEST_F (SongListTest, AListReplacingALiveOneRegistersAfterItsFrameAndKeepsAutoSc
         bridge::LibraryListController::Services { library, playlists, holder, librarySelection, decksSelection, registry }, index, search,
         *libraryList);
     frames.frame();
-    EXPECT_EQ (registry.areaFor ("music_library"), libraryList.get());
-    const QRect libraryShown (libraryList->viewport()->mapToGlobal (QPoint (0, 0)), libraryList->viewport()->size());
+    EXPECT_EQ (registry.areaFor ("music_library"), &libraryList->list);
+    const QRect libraryShown (libraryList->list.viewport()->mapToGlobal (QPoint (0, 0)), libraryList->list.viewport()->size());
     registry.dragMoved (libraryShown.center(), QRectF (libraryShown.left(), libraryShown.bottom() - 10.0, 100.0, 50.0));
     EXPECT_NE (registry.activeScroller(), nullptr);
     libraryView.reset();
@@ -519,7 +552,7 @@ TEST_F (SongListTest, ARevealRequestScrollsTheLeastAndIsAnswered)
                                              { 200, 220, 0, 120 },
                                              { 20, 40, 100, 20 }, // above: up to its top
                                              { 590, 610, 0, 500 } }) // clamped to the range
-        EXPECT_EQ (bridge::positionShowingRow (c.top, c.bottom, c.position, 100, 500), c.expected) << c.top;
+        EXPECT_EQ (bridge::SongRowsView::positionShowingRow (c.top, c.bottom, c.position, 100, 500), c.expected) << c.top;
 
     auto& fake = FakeEngine::instance();
     fake.setInt ("playlist_nrOfSongs", 100);
@@ -530,11 +563,12 @@ TEST_F (SongListTest, ARevealRequestScrollsTheLeastAndIsAnswered)
     kit::DragAutoScrollRegistry registry;
     kit::Value<std::optional<std::int64_t>> reveal;
     kit::Value<QString> search;
-    QListWidget list;
+    TextRows rows;
+    auto& list = rows.list;
     list.setGeometry (0, 0, 200, 120);
     list.show();
     bridge::DecksListController decks ({ library, playlists, holder, librarySelection, decksSelection, editorSelection, registry },
-                                       bridge::Handle<PlaylistHandle> (playlistHandle (0)), search, reveal, list);
+                                       bridge::Handle<PlaylistHandle> (playlistHandle (0)), search, reveal, rows);
     uitest::UiTestApp::processEvents();
     ASSERT_EQ (list.count(), 100);
 
