@@ -5,7 +5,6 @@
 #include "ui/editor/LibrarySidebar.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -28,9 +27,9 @@ LibraryPage::LibraryPage (Services given, QWidget* parent) : QWidget (parent), s
 
     content = new QStackedWidget (this);
     mixes = new QWidget (content);
-    songs = new QListWidget (content);
+    songs = services.makeSongRows (content);
     content->addWidget (mixes);
-    content->addWidget (songs);
+    content->addWidget (&songs->scrollArea());
     layout->addWidget (content, 1);
 
     shownPlaylist.set (services.selection.playlist());
@@ -40,6 +39,11 @@ LibraryPage::LibraryPage (Services given, QWidget* parent) : QWidget (parent), s
         shownPlaylist, searchText, *songs);
     selectionChanged = services.selection.listen ([this] { follow(); });
     follow();
+}
+
+QWidget& LibraryPage::songList() const noexcept
+{
+    return songs->scrollArea();
 }
 
 LibraryPage::~LibraryPage()
@@ -52,7 +56,7 @@ void LibraryPage::follow()
 {
     const auto playlist = services.selection.playlist();
     shownPlaylist.set (playlist ? std::optional<std::int64_t> (*playlist) : std::nullopt);
-    content->setCurrentWidget (services.selection.showsSongs() ? static_cast<QWidget*> (songs) : mixes);
+    content->setCurrentWidget (services.selection.showsSongs() ? &songList() : mixes);
 }
 
 QWidget* LibraryPage::shownContent() const

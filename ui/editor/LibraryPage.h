@@ -1,15 +1,16 @@
 #pragma once
 
+#include "ui/bridge/SongRowsView.h"
 #include "ui/kit/Notifier.h"
 #include "ui/kit/Value.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QListWidget;
 class QStackedWidget;
 
 namespace bridge
@@ -55,6 +56,9 @@ public:
         kit::DragAutoScrollRegistry& autoScroll;
         kit::MenuHost& menus;
         kit::DragController& drags;
+        /** Makes the view the songs show on (the app's song table), a child of `parent`; the
+            page keeps it for its life. */
+        std::function<std::unique_ptr<bridge::SongRowsView> (QWidget* parent)> makeSongRows;
     };
 
     explicit LibraryPage (Services services, QWidget* parent = nullptr);
@@ -64,7 +68,8 @@ public:
     /** The widget the content area shows now: the mixes box or the song list. */
     QWidget* shownContent() const;
     QWidget& mixesBox() const noexcept { return *mixes; }
-    QListWidget& songList() const noexcept { return *songs; }
+    /** The widget of the song list's view. */
+    QWidget& songList() const noexcept;
 
 private:
     void follow();
@@ -73,7 +78,7 @@ private:
     LibrarySidebar* side = nullptr;
     QStackedWidget* content = nullptr;
     QWidget* mixes = nullptr;
-    QListWidget* songs = nullptr;
+    std::unique_ptr<bridge::SongRowsView> songs;
     kit::Value<std::optional<std::int64_t>> shownPlaylist;
     kit::Value<QString> searchText;
     std::unique_ptr<bridge::LibraryListController> songsController;

@@ -16,6 +16,7 @@
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editor/AnalysisStatusEntry.h"
 #include "ui/editor/LibraryPage.h"
+#include "ui/library/SongTable.h"
 #include "ui/editor/LibrarySidebar.h"
 #include "ui/editor/MultimediaVideoFacility.h"
 #include "ui/editor/PreviewPlayerBar.h"
@@ -97,7 +98,17 @@ bool buildLibraryPageScene (SceneContext& context)
     column->addLayout (top);
 
     auto* page = new editor::LibraryPage ({ scene->selection, playlists, engine->musicLibraryService(), scene->holder, scene->librarySongs,
-                                            scene->decksSongs, scene->registry, scene->menus, kit::DragController::shared() },
+                                            scene->decksSongs, scene->registry, scene->menus, kit::DragController::shared(),
+                                            [engine] (QWidget* parent) -> std::unique_ptr<bridge::SongRowsView> {
+                                                auto& library = engine->musicLibraryService();
+                                                return std::make_unique<library::SongTable> (
+                                                    library::SongTable::Config { .selection = scene->librarySongs,
+                                                                                 .actions = library::SongTable::libraryActions (library, scene->librarySongs),
+                                                                                 .filter = &library.songFilter,
+                                                                                 .artwork = &bridge::ArtworkLoader::shared(),
+                                                                                 .persistentKey = library::SongTable::libraryViewKey },
+                                                    parent);
+                                            } },
                                           widget);
     column->addWidget (page, 1);
     auto* bar = new editor::PreviewPlayerBar (

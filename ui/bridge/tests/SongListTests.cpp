@@ -15,6 +15,7 @@
 #include "ui/bridge/SongRowsView.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/TextSongRows.h"
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -114,37 +115,7 @@ PlaylistHandle playlistHandle (int n)
     return reinterpret_cast<PlaylistHandle> (std::uintptr_t (0x500 + n));
 }
 
-// The rows a controller shows, as a text list: one row per song, its display name, selected
-// songs in bold; revealing scrolls as the table does.
-class TextRows : public bridge::SongRowsView
-{
-public:
-    void showSongs (const std::vector<SongRecord>& songs, const bridge::SongListSelection& selection) override
-    {
-        list.setVerticalScrollMode (QAbstractItemView::ScrollPerPixel);
-        list.clear();
-        for (const auto& each : songs)
-        {
-            auto* item = new QListWidgetItem (each.displayName(), &list);
-            auto font = item->font();
-            font.setBold (selection.isSelected (each));
-            item->setFont (font);
-        }
-    }
-
-    void revealRow (int row) override
-    {
-        auto* item = list.item (row);
-        auto* bar = list.verticalScrollBar();
-        const auto shownRect = list.visualItemRect (item);
-        const int top = shownRect.top() + bar->value();
-        bar->setValue (positionShowingRow (top, top + shownRect.height(), bar->value(), list.viewport()->height(), bar->maximum()));
-    }
-
-    QAbstractScrollArea& scrollArea() override { return list; }
-
-    QListWidget list;
-};
+using TextRows = uitest::TextSongRows;
 
 class SongListTest : public ::testing::Test
 {
@@ -448,7 +419,7 @@ TEST_F (SongListTest, TheLibraryViewClampsItsPlaylistIndexAndShowsThatPlaylist)
     kit::Value<std::optional<std::int64_t>> index (5);
     kit::Value<QString> search;
     TextRows rows;
-    auto& list = rows.list;
+    auto& list = *rows.list;
 
     bridge::LibraryListController view ({ library, playlists, holder, librarySelection, decksSelection, registry }, index, search, rows);
     EXPECT_EQ (index.get(), std::optional<std::int64_t> (2));
@@ -487,8 +458,8 @@ TEST_F (SongListTest, AListReplacingALiveOneRegistersAfterItsFrameAndKeepsAutoSc
     kit::Value<QString> search;
     auto makeList = [] (int x = 0) {
         auto rows = std::make_unique<TextRows>();
-        rows->list.setGeometry (x, 0, 200, 200);
-        rows->list.show();
+        rows->list->setGeometry (x, 0, 200, 200);
+        rows->list->show();
         uitest::UiTestApp::processEvents();
         return rows;
     };
@@ -499,20 +470,20 @@ TEST_F (SongListTest, AListReplacingALiveOneRegistersAfterItsFrameAndKeepsAutoSc
     auto oldView = std::make_unique<bridge::DecksListController> (decksServices, decksPlaylist, search, reveal, *oldList);
     EXPECT_EQ (registry.areaFor ("decks_playlist"), nullptr) << "not before the first frame";
     frames.frame();
-    EXPECT_EQ (registry.areaFor ("decks_playlist"), &oldList->list);
+    EXPECT_EQ (registry.areaFor ("decks_playlist"), static_cast<QAbstractScrollArea*> (oldList->list));
 
     // The panel is rebuilt: the new list starts while the old one still lives.
     auto newList = makeList();
     bridge::DecksListController newView (decksServices, decksPlaylist, search, reveal, *newList);
     frames.frame();
-    EXPECT_EQ (registry.areaFor ("decks_playlist"), &oldList->list);
+    EXPECT_EQ (registry.areaFor ("decks_playlist"), static_cast<QAbstractScrollArea*> (oldList->list));
     oldView.reset();
     oldList.reset();
-    EXPECT_EQ (registry.areaFor ("decks_playlist"), &newList->list);
+    EXPECT_EQ (registry.areaFor ("decks_playlist"), static_cast<QAbstractScrollArea*> (newList->list));
 
-    const QRect shown (newList->list.viewport()->mapToGlobal (QPoint (0, 0)), newList->list.viewport()->size());
+    const QRect shown (newList->list->viewport()->mapToGlobal (QPoint (0, 0)), newList->list->viewport()->size());
     registry.dragMoved (shown.center(), QRectF (shown.left(), shown.bottom() - 10.0, 100.0, 20.0 + 30.0));
-    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return newList->list.verticalScrollBar()->value() > 0; }));
+    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return newList->list->verticalScrollBar()->value() > 0; }));
     registry.dragEnded();
 
     // The library list registers under its own key the same way; its end under a drag leaves
@@ -522,8 +493,8 @@ TEST_F (SongListTest, AListReplacingALiveOneRegistersAfterItsFrameAndKeepsAutoSc
         bridge::LibraryListController::Services { library, playlists, holder, librarySelection, decksSelection, registry }, index, search,
         *libraryList);
     frames.frame();
-    EXPECT_EQ (registry.areaFor ("music_library"), &libraryList->list);
-    const QRect libraryShown (libraryList->list.viewport()->mapToGlobal (QPoint (0, 0)), libraryList->list.viewport()->size());
+    EXPECT_EQ (registry.areaFor ("music_library"), static_cast<QAbstractScrollArea*> (libraryList->list));
+    const QRect libraryShown (libraryList->list->viewport()->mapToGlobal (QPoint (0, 0)), libraryList->list->viewport()->size());
     registry.dragMoved (libraryShown.center(), QRectF (libraryShown.left(), libraryShown.bottom() - 10.0, 100.0, 50.0));
     EXPECT_NE (registry.activeScroller(), nullptr);
     libraryView.reset();
@@ -564,7 +535,7 @@ TEST_F (SongListTest, ARevealRequestScrollsTheLeastAndIsAnswered)
     kit::Value<std::optional<std::int64_t>> reveal;
     kit::Value<QString> search;
     TextRows rows;
-    auto& list = rows.list;
+    auto& list = *rows.list;
     list.setGeometry (0, 0, 200, 120);
     list.show();
     bridge::DecksListController decks ({ library, playlists, holder, librarySelection, decksSelection, editorSelection, registry },

@@ -9,6 +9,7 @@
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/DragController.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/TextSongRows.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ManualFrameClock.h"
@@ -77,7 +78,8 @@ struct PageFixture
         FakeEngine::instance().reset();
         scriptPlaylists (playlistCount);
         scriptLibrary (songs, std::move (missing));
-        page.emplace (editor::LibraryPage::Services { selection, playlists, library, holder, librarySongs, decksSongs, registry, menus, drags });
+        page.emplace (editor::LibraryPage::Services { selection, playlists, library, holder, librarySongs, decksSongs, registry, menus, drags,
+                                                      [] (QWidget* parent) { return std::make_unique<uitest::TextSongRows> (parent); } });
         page->resize (900, 600);
         page->show();
         uitest::UiTestApp::processEvents();
