@@ -34,6 +34,15 @@ MenuEntry MenuEntry::divider()
     return entry;
 }
 
+MenuEntry MenuEntry::selectableText (QString text)
+{
+    MenuEntry entry;
+    entry.kind = Kind::selectableText;
+    entry.label = std::move (text);
+    entry.enabled = false;
+    return entry;
+}
+
 QString linuxShortcutHint (const QString& legend)
 {
     QString text;
