@@ -7,6 +7,7 @@
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/SongPlacementCommands.h"
 #include "ui/editor/MixSongRow.h"
+#include "ui/editor/SongRowsDragFeedback.h"
 #include "ui/kit/ContextMenu.h"
 #include "ui/kit/MenuEntry.h"
 
@@ -269,8 +270,10 @@ void MixSongListPanel::beginRowDrag()
     if (dragged.songs.empty())
         return;
 
+    const auto& first = list.selectedRows().front();
+    auto feedback = std::make_unique<SongRowsDragFeedback> (titleOfRow (static_cast<int> (first)), static_cast<int> (dragged.songs.size()));
     beginningDrag = true;
-    drags.begin (kit::DragData { rowsKind, std::move (dragged), {} });
+    drags.begin (kit::DragData { rowsKind, std::move (dragged), {} }, std::move (feedback));
     beginningDrag = false;
     ownsDrag = true;
 }

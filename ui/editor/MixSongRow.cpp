@@ -111,11 +111,11 @@ MixSongRow::MixSongRow (bridge::Handle<MixHandle> mixToShow, editing::Song entry
     else
         artworkView = new ArtworkPlaceholder (this);
     artworkView->setAttribute (Qt::WA_TransparentForMouseEvents);
-    artworkView->setGeometry (artworkLeft + 1, (height - artworkSize) / 2 + 1, artworkSize - 2, artworkSize - 2);
+    artworkView->setGeometry (artworkLeft + 1, (rowHeight - artworkSize) / 2 + 1, artworkSize - 2, artworkSize - 2);
 
     highlight = new ArtworkHighlight (this);
     highlight->setAttribute (Qt::WA_TransparentForMouseEvents);
-    highlight->setGeometry (artworkLeft, (height - artworkSize) / 2, artworkSize, artworkSize);
+    highlight->setGeometry (artworkLeft, (rowHeight - artworkSize) / 2, artworkSize, artworkSize);
     highlight->setVisible (selectedNow);
 
     badge = new bridge::KeyBadge (bridge::SongRecord::fromInfo (info), keyClipOf (group), true, this);
@@ -156,7 +156,7 @@ void MixSongRow::refresh()
 QRect MixSongRow::titleRect() const
 {
     const int right = badge->x() - 8;
-    return { titleLeft, 0, std::max (0, right - titleLeft), height };
+    return { titleLeft, 0, std::max (0, right - titleLeft), rowHeight };
 }
 
 void MixSongRow::resizeEvent (QResizeEvent*)
@@ -167,17 +167,17 @@ void MixSongRow::resizeEvent (QResizeEvent*)
 void MixSongRow::layOut()
 {
     // From the right: the readout, 8, the badge, 8 before the title's end.
-    const int readoutLeft = std::max (titleLeft, width() - 8 - TempoReadout::width);
-    readout->move (readoutLeft, (height - TempoReadout::height) / 2);
+    const int readoutLeft = std::max (titleLeft, width() - 8 - TempoReadout::readoutWidth);
+    readout->move (readoutLeft, (rowHeight - TempoReadout::readoutHeight) / 2);
     const auto badgeSize = badge->sizeHint();
-    badge->setGeometry (std::max (titleLeft, readoutLeft - 8 - badgeSize.width()), (height - badgeSize.height()) / 2, badgeSize.width(),
+    badge->setGeometry (std::max (titleLeft, readoutLeft - 8 - badgeSize.width()), (rowHeight - badgeSize.height()) / 2, badgeSize.width(),
                         badgeSize.height());
 }
 
 void MixSongRow::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
-    const QRect artwork (artworkLeft, (height - artworkSize) / 2, artworkSize, artworkSize);
+    const QRect artwork (artworkLeft, (rowHeight - artworkSize) / 2, artworkSize, artworkSize);
     painter.setPen (frameColour);
     painter.drawRect (artwork.adjusted (0, 0, -1, -1));
 

@@ -41,7 +41,7 @@ RowTempoRange rowTempoRange (bridge::Handle<MixHandle> mix, const editing::Song&
 class MixSongRow : public QWidget
 {
 public:
-    static constexpr int height = 40;
+    static constexpr int rowHeight = 40;
 
     /** `artwork` null: the artwork box shows its placeholder only. */
     MixSongRow (bridge::Handle<MixHandle> mix, editing::Song entry, bool selected, bridge::ArtworkLoader* artwork = nullptr,
@@ -61,7 +61,7 @@ public:
     /** Reads the song, key and tempo again. */
     void refresh();
 
-    QSize sizeHint() const override { return { 320, height }; }
+    QSize sizeHint() const override { return { 320, rowHeight }; }
 
 protected:
     void paintEvent (QPaintEvent*) override;

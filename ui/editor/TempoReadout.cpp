@@ -27,7 +27,7 @@ namespace
 
 TempoReadout::TempoReadout (Content content, QWidget* parent) : QWidget (parent), shown (std::move (content))
 {
-    setFixedSize (width, height);
+    setFixedSize (readoutWidth, readoutHeight);
     tip = new kit::DelayedToolTip (*this, toolTipText (shown));
 }
 
@@ -74,12 +74,12 @@ void TempoReadout::paintEvent (QPaintEvent*)
     painter.setFont (tempoFont);
     painter.setPen (tempoColour);
     const double tempoWidth = QFontMetricsF (tempoFont).horizontalAdvance (tempo);
-    painter.drawText (QRectF (inner.left(), 0.0, tempoWidth, height), Qt::AlignCenter, tempo);
+    painter.drawText (QRectF (inner.left(), 0.0, tempoWidth, readoutHeight), Qt::AlignCenter, tempo);
 
     const QFont unitFont = kit::Fonts::mono (11);
     painter.setFont (unitFont);
     painter.setPen (unitColour);
-    painter.drawText (QRectF (inner.left() + tempoWidth, 0.0, inner.width() - tempoWidth, height), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText (QRectF (inner.left() + tempoWidth, 0.0, inner.width() - tempoWidth, readoutHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       QStringLiteral (" BPM"));
 
     const QString speed = speedChangeText (shown);
@@ -97,6 +97,6 @@ void TempoReadout::paintEvent (QPaintEvent*)
     {
         painter.setPen (speedColour);
     }
-    painter.drawText (QRectF (inner.right() - speedWidth, 0.0, speedWidth, height), Qt::AlignCenter, speed);
+    painter.drawText (QRectF (inner.right() - speedWidth, 0.0, speedWidth, readoutHeight), Qt::AlignCenter, speed);
 }
 } // namespace editor

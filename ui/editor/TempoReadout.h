@@ -21,8 +21,8 @@ namespace editor
 class TempoReadout : public QWidget
 {
 public:
-    static constexpr int width = 108;
-    static constexpr int height = 20;
+    static constexpr int readoutWidth = 108;
+    static constexpr int readoutHeight = 20;
 
     struct Content
     {
@@ -45,7 +45,7 @@ public:
 
     const kit::DelayedToolTip& toolTip() const noexcept { return *tip; }
 
-    QSize sizeHint() const override { return { width, height }; }
+    QSize sizeHint() const override { return { readoutWidth, readoutHeight }; }
 
 protected:
     void paintEvent (QPaintEvent*) override;
