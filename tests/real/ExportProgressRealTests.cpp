@@ -8,6 +8,7 @@
 #include "ui/editor/ExportProgressView.h"
 #include "ui/kit/AppButton.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -38,16 +38,6 @@ bridge::Handle<MixHandle> oneSongMix (const char* name)
     return mix;
 }
 
-void click (QWidget& widget)
-{
-    const QPoint centre = widget.rect().center();
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
-    {
-        QMouseEvent event (type, QPointF (centre), QPointF (widget.mapToGlobal (centre)), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent (&widget, &event);
-    }
-}
 } // namespace
 
 TEST (ExportProgressReal, AMixExportsToWavThenDoneGoesBackToIdle)
@@ -77,7 +67,7 @@ TEST (ExportProgressReal, AMixExportsToWavThenDoneGoesBackToIdle)
     EXPECT_FALSE (MIXWELL_ENGINE (kelvo_isMixExportingThreadRunning)()) << "the exporter was cleared";
 
     ASSERT_EQ (view.button().options().label, "DONE");
-    click (view.button());
+    uitest::clickCentre (view.button());
     EXPECT_EQ (exports.state(), MixExportState::idle);
     EXPECT_EQ (view.statusText(), "");
     EXPECT_EQ (changes, 2);

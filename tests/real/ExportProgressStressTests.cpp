@@ -7,13 +7,13 @@
 #include "ui/editor/ExportProgressView.h"
 #include "ui/kit/AppButton.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -24,16 +24,6 @@ namespace
 {
 using bridge::MixExportState;
 
-void click (QWidget& widget)
-{
-    const QPoint centre = widget.rect().center();
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
-    {
-        QMouseEvent event (type, QPointF (centre), QPointF (widget.mapToGlobal (centre)), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent (&widget, &event);
-    }
-}
 } // namespace
 
 TEST (ExportProgressStress, TheViewPollsTheRenderingExportThenAbortsIt)
@@ -71,7 +61,7 @@ TEST (ExportProgressStress, TheViewPollsTheRenderingExportThenAbortsIt)
 
     if (exports.state() != MixExportState::finished)
     {
-        click (view.button());
+        uitest::clickCentre (view.button());
         EXPECT_EQ (view.statusText(), "Aborting mix export...");
         ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return exports.state() == MixExportState::idle; }, std::chrono::seconds (30)));
         EXPECT_TRUE (seen.count (MixExportState::aborting) == 1);

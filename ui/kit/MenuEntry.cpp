@@ -36,10 +36,8 @@ MenuEntry MenuEntry::divider()
 
 MenuEntry MenuEntry::selectableText (QString text)
 {
-    MenuEntry entry;
+    auto entry = header (std::move (text));
     entry.kind = Kind::selectableText;
-    entry.label = std::move (text);
-    entry.enabled = false;
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/testing/CountingResolver.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QApplication>
@@ -27,21 +28,6 @@ using uitest::FakeEngine;
 
 const auto mix = bridge::Handle<MixHandle> (reinterpret_cast<MixHandle> (std::uintptr_t (0x1000)));
 const QSize viewSize { 600, 320 };
-
-void clickAt (QWidget& widget, QPoint local)
-{
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
-    {
-        QMouseEvent event (type, QPointF (local), QPointF (widget.mapToGlobal (local)), Qt::LeftButton,
-                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent (&widget, &event);
-    }
-}
-
-void click (QWidget& widget)
-{
-    clickAt (widget, widget.rect().center());
-}
 
 // A controller polled by hand (each `tick` is one 20 ms poll) over the fake engine, and its view.
 struct ExportFixture
@@ -92,7 +78,7 @@ TEST (ExportProgress, TheStatusLineFollowsTheExportFromStartToDone)
     EXPECT_EQ (FakeEngine::instance().callCount ("mix_clearExporter"), 1);
     EXPECT_EQ (fixture.exports.mix(), mix) << "the finished view keeps the mix";
 
-    click (fixture.view.button());
+    uitest::clickCentre (fixture.view.button());
     EXPECT_EQ (fixture.exports.state(), MixExportState::idle);
     EXPECT_FALSE (fixture.exports.mix());
     EXPECT_EQ (fixture.changedCalls, 2);
@@ -149,7 +135,7 @@ TEST (ExportProgress, AbortKeepsTheAbortButtonUntilTheEngineStops)
     EXPECT_EQ (abort.shownColours().border, QColor (0xE7, 0x35, 0x50));
     EXPECT_EQ (abort.shownColours().label, QColor (0xE7, 0x35, 0x50));
 
-    click (abort);
+    uitest::clickCentre (abort);
     EXPECT_EQ (FakeEngine::instance().callCount ("mix_abortExport"), 1);
     EXPECT_EQ (fixture.view.statusText(), "Aborting mix export...");
     fixture.tick (0.35);
@@ -204,7 +190,7 @@ TEST (ExportProgress, ASilenceReportListsTheEngineTimestampsSelectably)
             red = uitest::pixelIs (image, origin.x() + x, origin.y() + y, QColor (0xE7, 0x35, 0x50), 40);
     EXPECT_TRUE (red);
 
-    click (*report);
+    uitest::clickCentre (*report);
     ASSERT_TRUE (report->isPopupOpen());
     std::vector<kit::MenuEntry> rows;
     for (const auto& row : fixture.menus.last().menu.rows())
@@ -223,7 +209,7 @@ TEST (ExportProgress, ASilenceReportListsTheEngineTimestampsSelectably)
     labels[1]->setSelection (0, 6);
     EXPECT_EQ (labels[1]->selectedText(), "12.000");
 
-    click (*report);
+    uitest::clickCentre (*report);
     EXPECT_FALSE (report->isPopupOpen()) << "a second click closes it";
 }
 
@@ -259,7 +245,7 @@ TEST (ExportProgress, AnExportTheEngineStopsEndsAsAFailure)
         EXPECT_EQ (fixture.view.button().options().label, "DONE");
         EXPECT_EQ (fixture.view.outputPathShown(), "") << "no file to show";
         EXPECT_EQ (FakeEngine::instance().callCount ("mix_clearExporter"), 1);
-        click (fixture.view.button());
+        uitest::clickCentre (fixture.view.button());
         EXPECT_EQ (fixture.exports.state(), MixExportState::idle);
     }
 

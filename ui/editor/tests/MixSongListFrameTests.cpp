@@ -17,6 +17,7 @@
 #include "ui/kit/ProgressRing.h"
 #include "ui/testing/FakeChangeClosures.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
@@ -39,12 +40,7 @@
 namespace
 {
 using uitest::FakeEngine;
-
-template <typename Handle>
-bridge::Handle<Handle> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Handle> (reinterpret_cast<Handle> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 constexpr std::uintptr_t analysedSong = 0x20;

@@ -5,6 +5,7 @@
 #include "ui/editor/TempoReadout.h"
 #include "ui/kit/DelayedToolTip.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/FakeHandles.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QApplication>
@@ -22,12 +23,7 @@
 namespace
 {
 using uitest::FakeEngine;
-
-template <typename Handle>
-bridge::Handle<Handle> handleAt (std::uintptr_t address)
-{
-    return bridge::Handle<Handle> (reinterpret_cast<Handle> (address));
-}
+using uitest::handleAt;
 
 const auto mix = handleAt<MixHandle> (0x1000);
 constexpr std::uintptr_t clipAddress = 0x201;
