@@ -32,7 +32,8 @@ enum class MixExportState
     saw it is completed as an abort.
 
     The engine renders on its own thread; the controller only reads what it reports. GUI thread;
-    the timer stops with the controller, so no poll reaches an ended one. */
+    the timer stops with the controller, so no poll reaches an ended one (an export still running
+    then is left to the engine, which ends its export thread when it stops). */
 class MixExportController : public kit::Notifier
 {
 public:

@@ -11,6 +11,7 @@
 #include "ui/editor/HoverTile.h"
 #include "ui/editor/MixSongListFrame.h"
 #include "ui/editor/MixSongListPanel.h"
+#include "ui/editor/MixSongRow.h"
 #include "ui/editor/SongDropTarget.h"
 #include "ui/editor/SongRowsDragFeedback.h"
 #include "ui/kit/DragController.h"
@@ -314,9 +315,14 @@ TEST (MixSongListFrame, DraggedRowsShowA32PixelFeedback)
 {
     FrameFixture f (3);
     auto& panel = f.frame->panel();
-    const auto press = [&] (QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event (type, QPointF (local), QPointF (panel.mapToGlobal (local)), button, buttons, modifiers);
-        QApplication::sendEvent (&panel, &event);
+    // Sent to the row's own view under the point, as the window system would: the row passes
+    // them on to the list.
+    const auto press = [&] (QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QWidget* row = panel.rowView (local.y() / rowHeight);
+        ASSERT_NE (row, nullptr);
+        const QPoint inRow = row->mapFrom (&panel, local);
+        QMouseEvent event (type, QPointF (inRow), QPointF (row->mapToGlobal (inRow)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent (row, &event);
     };
     struct Case
     {
@@ -329,14 +335,14 @@ TEST (MixSongListFrame, DraggedRowsShowA32PixelFeedback)
         f.songList.extendRowSelection (c.extendTo);
         const QPoint start (60, static_cast<int> (c.extendTo) * rowHeight + 20);
         press (QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-        press (QEvent::MouseMove, start + QPoint (0, 30), Qt::NoButton, Qt::LeftButton);
+        press (QEvent::MouseMove, start + QPoint (0, 10), Qt::NoButton, Qt::LeftButton);
         ASSERT_TRUE (f.drags.isDragging());
         const auto* feedback = dynamic_cast<const editor::SongRowsDragFeedback*> (f.drags.feedback());
         ASSERT_NE (feedback, nullptr);
         EXPECT_EQ (feedback->height(), 32);
         EXPECT_EQ (feedback->text(), c.text);
         f.drags.cancel();
-        press (QEvent::MouseButtonRelease, start + QPoint (0, 30), Qt::LeftButton, Qt::NoButton);
+        press (QEvent::MouseButtonRelease, start + QPoint (0, 10), Qt::LeftButton, Qt::NoButton);
         f.songList.clearRowSelection();
     }
 }
