@@ -33,7 +33,7 @@ enum class MixExportState
 
     The engine renders on its own thread; the controller only reads what it reports. GUI thread;
     the timer stops with the controller, so no poll reaches an ended one (an export still running
-    then is left to the engine, which ends its export thread when it stops). */
+    then is left to the engine, which ends its export thread when it goes). */
 class MixExportController : public kit::Notifier
 {
 public:
