@@ -132,6 +132,14 @@ QStringList localAudioFilePaths (const QList<QUrl>& urls)
     return paths;
 }
 
+void importDroppedAudioFiles (CanvasState& canvas, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (auto songs = importIntoLibrary (paths); ! songs.empty())
+        addToPendingImport (canvas, std::move (songs));
+}
+
 void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs)
 {
     if (songs.empty())
@@ -173,11 +181,7 @@ std::vector<kit::CanvasElement> buildFileDropRegionLayer (CanvasState& canvas, c
     {
         if (event.data == nullptr)
             return;
-        const auto paths = localAudioFilePaths (event.data->urls);
-        if (paths.isEmpty())
-            return;
-        if (auto songs = importIntoLibrary (paths); ! songs.empty())
-            addToPendingImport (canvas, std::move (songs));
+        importDroppedAudioFiles (canvas, localAudioFilePaths (event.data->urls));
     };
     region.drop = std::move (target);
     return { std::move (region) };

@@ -38,6 +38,11 @@ QStringList localAudioFilePaths (const QList<QUrl>& urls);
     thread. */
 void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs);
 
+/** Imports the audio files at `paths` into the music library and hands the library's songs for
+    them, in the order dropped, to the canvas's pending import. Files the library could not take
+    are written to the error output under `failedImportsMessage`. GUI thread. */
+void importDroppedAudioFiles (CanvasState& canvas, const QStringList& paths);
+
 /** The file drop region over the full rectangle: it takes files dragged in from the desktop
     when at least one is a local audio file, imports those into the music library on the drop
     and hands the library's songs for them to the pending import. Files the library could not

@@ -117,7 +117,7 @@ double clampClipBpm (double bpm)
     return std::round (std::clamp (bpm, ClipEditor::lowestBpm, ClipEditor::highestBpm) * 1000.0) / 1000.0;
 }
 
-QString formatClipBpm (double bpm)
+QString bpmText (double bpm)
 {
     QString text = QLocale::c().toString (clampClipBpm (bpm), 'f', 3);
     while (text.endsWith ('0'))
@@ -270,7 +270,7 @@ void ClipEditor::refresh()
 
 void ClipEditor::refreshBpmText()
 {
-    tempo->textField().setText (formatClipBpm (MIXWELL_ENGINE (beatMap_bpm) (grid())));
+    tempo->textField().setText (bpmText (MIXWELL_ENGINE (beatMap_bpm) (grid())));
     tempo->textField().deselect();
 }
 
@@ -349,7 +349,7 @@ void ClipEditor::bpmSubmitted (double value)
 void ClipEditor::bpmLeft (double value)
 {
     pending = value;
-    tempo->textField().setText (formatClipBpm (value));
+    tempo->textField().setText (bpmText (value));
 }
 
 void ClipEditor::bpmDragged (double value, bool fine)

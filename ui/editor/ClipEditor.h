@@ -41,7 +41,7 @@ class SongMiniature;
 
 /** A BPM as the clip editor shows it: clamped to 40…240, rounded to three decimals, without
     trailing zeros ("128", "127.5"). */
-QString formatClipBpm (double bpm);
+QString bpmText (double bpm);
 /** The clamp and rounding every BPM the clip editor writes goes through. */
 double clampClipBpm (double bpm);
 

@@ -6,8 +6,9 @@
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/SongPlacementCommands.h"
+#include "ui/editor/MixSongRow.h"
+#include "ui/editor/SongRowsDragFeedback.h"
 #include "ui/kit/ContextMenu.h"
-#include "ui/kit/Fonts.h"
 #include "ui/kit/MenuEntry.h"
 
 #include <QApplication>
@@ -27,9 +28,6 @@ namespace
 
     const QColor removeColour { 231, 53, 80 };
     const QColor selectedRowColour { 255, 255, 255, 20 };
-    const QColor titleColour { 0xE3, 0xE8, 0xEA };
-    const QColor selectedTitleColour { 0xF4, 0xF7, 0xF7 };
-    const QColor artistColour { 0x85, 0x94, 0x9C };
     const QColor dropLineColour { 0xEF, 0xFF, 0xAE };
 
     // The song an entry plays: its first clip's source.
@@ -91,9 +89,48 @@ void MixSongListPanel::refresh()
         }
         shown.selected = std::find (selected.begin(), selected.end(), i) != selected.end();
     }
+    refreshRowViews();
     if (shownRows.size() != previousCount)
         updateGeometry();
     update();
+}
+
+void MixSongListPanel::refreshRowViews()
+{
+    const auto& rows = list.rows();
+    bool same = rowViews.size() == rows.size();
+    for (std::size_t i = 0; same && i < rows.size(); ++i)
+        same = rowViews[i]->entry() == rows[i].song;
+    if (! same)
+    {
+        for (auto* view : rowViews)
+            delete view;
+        rowViews.clear();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            auto* view = new MixSongRow (editor.mix(), rows[i].song, shownRows[i].selected, artwork, this);
+            view->setGeometry (rowRect (static_cast<int> (i)));
+            view->show();
+            rowViews.push_back (view);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < rowViews.size(); ++i)
+    {
+        rowViews[i]->setSelected (shownRows[i].selected);
+        rowViews[i]->refresh();
+    }
+}
+
+void MixSongListPanel::resizeEvent (QResizeEvent*)
+{
+    for (std::size_t i = 0; i < rowViews.size(); ++i)
+        rowViews[i]->setGeometry (rowRect (static_cast<int> (i)));
+}
+
+MixSongRow* MixSongListPanel::rowView (int index) const
+{
+    return index >= 0 && index < static_cast<int> (rowViews.size()) ? rowViews[static_cast<std::size_t> (index)] : nullptr;
 }
 
 QString MixSongListPanel::titleOfRow (int index) const
@@ -233,8 +270,10 @@ void MixSongListPanel::beginRowDrag()
     if (dragged.songs.empty())
         return;
 
+    const auto& first = list.selectedRows().front();
+    auto feedback = std::make_unique<SongRowsDragFeedback> (titleOfRow (static_cast<int> (first)), static_cast<int> (dragged.songs.size()));
     beginningDrag = true;
-    drags.begin (kit::DragData { rowsKind, std::move (dragged), {} });
+    drags.begin (kit::DragData { rowsKind, std::move (dragged), {} }, std::move (feedback));
     beginningDrag = false;
     ownsDrag = true;
 }
@@ -346,34 +385,18 @@ bool MixSongListPanel::dropped (const kit::DragData& data, QPointF local, QPoint
     return true;
 }
 
-// Drawing: title and artist as text until the rows get their own look.
+// Drawing: the rows draw themselves over the selection's shade; the drop line goes between them.
 
 void MixSongListPanel::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
     for (int i = 0; i < rowCount(); ++i)
-        paintRow (painter, rowRect (i), shownRows[static_cast<std::size_t> (i)]);
+        if (shownRows[static_cast<std::size_t> (i)].selected)
+            painter.fillRect (rowRect (i), selectedRowColour);
     if (hoverIndex)
     {
         const int y = std::clamp (static_cast<int> (*hoverIndex) * rowHeight - 1, 0, std::max (0, height() - 2));
         painter.fillRect (QRect (0, y, width(), 2), dropLineColour);
     }
-}
-
-void MixSongListPanel::paintRow (QPainter& painter, const QRect& area, const ShownRow& row) const
-{
-    if (row.selected)
-        painter.fillRect (area, selectedRowColour);
-    const auto text = area.adjusted (8, 2, -8, -2);
-    painter.setFont (kit::Fonts::flex (14));
-    painter.setPen (row.selected ? selectedTitleColour : titleColour);
-    const auto titleArea = QRect (text.left(), text.top(), text.width(), text.height() / 2);
-    painter.drawText (titleArea, Qt::AlignLeft | Qt::AlignBottom,
-                      painter.fontMetrics().elidedText (row.title, Qt::ElideRight, titleArea.width()));
-    painter.setFont (kit::Fonts::flex (12));
-    painter.setPen (artistColour);
-    const auto artistArea = QRect (text.left(), titleArea.bottom() + 1, text.width(), text.height() - titleArea.height());
-    painter.drawText (artistArea, Qt::AlignLeft | Qt::AlignTop,
-                      painter.fontMetrics().elidedText (row.artist, Qt::ElideRight, artistArea.width()));
 }
 } // namespace editor

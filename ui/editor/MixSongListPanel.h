@@ -27,8 +27,15 @@ namespace kit
 class MenuHost;
 }
 
+namespace bridge
+{
+class ArtworkLoader;
+}
+
 namespace editor
 {
+class MixSongRow;
+
 /** What a drag of the song list's rows carries (kind "rows"): the list it started on and the
     songs of the rows that were selected when it began, in row order. */
 struct DraggedSongRows
@@ -89,6 +96,11 @@ public:
     /** The drop index a drag hovering over the panel shows now, if any. */
     std::optional<std::size_t> hoveredDropIndex() const noexcept { return hoverIndex; }
 
+    /** Row `index`'s view; null past the rows. */
+    MixSongRow* rowView (int index) const;
+    /** The loader the rows made from now on ask for artwork; null: placeholders only. */
+    void setArtworkLoader (bridge::ArtworkLoader* loader) noexcept { artwork = loader; }
+
     /** Empties the music library's selection once library songs were inserted; may be empty. */
     std::function<void()> clearLibrarySelection;
 
@@ -101,6 +113,7 @@ public:
 
 protected:
     void paintEvent (QPaintEvent* event) override;
+    void resizeEvent (QResizeEvent* event) override;
     void mousePressEvent (QMouseEvent* event) override;
     void mouseMoveEvent (QMouseEvent* event) override;
     void mouseReleaseEvent (QMouseEvent* event) override;
@@ -130,7 +143,7 @@ private:
     void beginRowDrag();
     bool accepts (const kit::DragData& data) const;
     void requestRefresh();
-    void paintRow (QPainter& painter, const QRect& area, const ShownRow& row) const;
+    void refreshRowViews();
 
     editing::SongListModel& list;
     editing::MixEditorState& editor;
@@ -139,6 +152,8 @@ private:
     kit::DragController& drags;
 
     std::vector<ShownRow> shownRows;
+    std::vector<MixSongRow*> rowViews;
+    bridge::ArtworkLoader* artwork = nullptr;
     std::optional<Press> press;
     bool ownsDrag = false;
     bool beginningDrag = false;

@@ -58,8 +58,22 @@ void DragController::unregisterArea (QWidget& widget)
 
 void DragController::begin (DragData data)
 {
+    begin (std::move (data), nullptr);
+}
+
+void DragController::begin (DragData data, std::unique_ptr<QWidget> feedback)
+{
     cancel();
     current = std::move (data);
+    feedbackWindow = std::move (feedback);
+    if (feedbackWindow != nullptr)
+    {
+        feedbackWindow->setParent (nullptr);
+        feedbackWindow->setWindowFlags (Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+        feedbackWindow->setAttribute (Qt::WA_TransparentForMouseEvents);
+        feedbackWindow->setAttribute (Qt::WA_ShowWithoutActivating);
+        feedbackWindow->setAttribute (Qt::WA_TranslucentBackground);
+    }
     ++dragCount;
     changed.notify();
 }
@@ -68,6 +82,13 @@ void DragController::moveTo (QPoint global, Qt::KeyboardModifiers modifiers)
 {
     if (! current)
         return;
+
+    if (feedbackWindow != nullptr)
+    {
+        feedbackWindow->move (global + feedbackOffset);
+        if (! feedbackWindow->isVisible())
+            feedbackWindow->show();
+    }
 
     const Registration* under = areaAt (global);
     const QPointer<QWidget> widget = under != nullptr ? under->widget : nullptr;
@@ -155,6 +176,7 @@ void DragController::leaveHovered()
 void DragController::finish()
 {
     current.reset();
+    feedbackWindow.reset();
     hoveredWidget = nullptr;
     hoveredArea = nullptr;
     if (autoScroll != nullptr)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,13 @@ public:
 
     /** Starts a drag; one already running is cancelled first. */
     void begin (DragData data);
+    /** Starts a drag shown by `feedback`: a frameless window that lets the pointer through,
+        its top-left corner `feedbackOffset` from the pointer at each move; the controller owns
+        it and ends it with the drag. */
+    void begin (DragData data, std::unique_ptr<QWidget> feedback);
+    /** The running drag's feedback window, or null. */
+    QWidget* feedback() const noexcept { return feedbackWindow.get(); }
+    static constexpr QPoint feedbackOffset { 12, 12 };
     /** The pointer moved to `global` during the drag. */
     void moveTo (QPoint global, Qt::KeyboardModifiers modifiers = {});
     /** The source's release at `global`: drops on the area under it. Returns whether a target
@@ -94,6 +102,7 @@ private:
 
     std::vector<Registration> areas;
     std::optional<DragData> current;
+    std::unique_ptr<QWidget> feedbackWindow;
     QPointer<QWidget> hoveredWidget;
     DropArea* hoveredArea = nullptr;
     DragAutoScrollRegistry* autoScroll = nullptr;

@@ -34,6 +34,13 @@ MenuEntry MenuEntry::divider()
     return entry;
 }
 
+MenuEntry MenuEntry::selectableText (QString text)
+{
+    auto entry = header (std::move (text));
+    entry.kind = Kind::selectableText;
+    return entry;
+}
+
 QString linuxShortcutHint (const QString& legend)
 {
     QString text;

@@ -14,8 +14,9 @@ class QPainter;
 
 namespace kit
 {
-/** One row of a menu: a choosable entry, or a header, divider or the invisible row that takes
-    the initial focus (these pass through the preparation unchanged). Plain data, copied freely;
+/** One row of a menu: a choosable entry, or a header, divider, a line of text the user can
+    select and copy, or the invisible row that takes the initial focus (these pass through the
+    preparation unchanged). Plain data, copied freely;
     the action runs on the GUI thread. */
 struct MenuEntry
 {
@@ -24,6 +25,7 @@ struct MenuEntry
         entry,
         header,
         divider,
+        selectableText,
         focusSink
     };
 
@@ -72,6 +74,8 @@ struct MenuEntry
     static MenuEntry header (QString text, QString detail, QColor detailColour);
     static MenuEntry divider();
     static MenuEntry thinSeparator();
+    /** A row of `text` that the pointer can select (and the keyboard copy), not choosable. */
+    static MenuEntry selectableText (QString text);
 };
 
 /** The Linux text of a shortcut legend: the modifier glyphs become words ("⌘" "Ctrl+", "⇧"

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +35,22 @@ PopupMenu::PopupMenu (MenuModel model, QWidget* parent)
     resize (sizeHint());
     clock.start();
 
+    // Selectable rows are labels of their own: selecting and copying text is theirs.
+    for (std::size_t i = 0; i < menu.rows().size(); ++i)
+    {
+        const auto& entry = menu.rows()[i];
+        if (entry.kind != MenuEntry::Kind::selectableText)
+            continue;
+        auto* label = new QLabel (entry.label, this);
+        label->setObjectName (QStringLiteral ("selectableText"));
+        label->setTextInteractionFlags (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setFont (entry.font.value_or (Fonts::roboto (13)));
+        QPalette colours = label->palette();
+        colours.setColor (QPalette::WindowText, entry.textColour);
+        label->setPalette (colours);
+        label->setGeometry (rowRect (i).adjusted (12, 0, -12, 0));
+    }
+
     closeTimer.setSingleShot (true);
     connect (&closeTimer, &QTimer::timeout, this, [this]
              {
@@ -60,6 +77,7 @@ int PopupMenu::rowHeight (const MenuEntry& entry) const
         case MenuEntry::Kind::entry: return std::max (entryHeight, entry.iconSize.height() + 8);
         case MenuEntry::Kind::header: return headerHeight;
         case MenuEntry::Kind::divider: return entry.thinDivider ? thinDividerHeight : dividerHeight;
+        case MenuEntry::Kind::selectableText: return entryHeight;
         case MenuEntry::Kind::focusSink: return 0;
     }
     return 0;
@@ -73,6 +91,8 @@ int PopupMenu::fittingWidth() const
     int widest = minimumWidth;
     for (const auto& entry : menu.rows())
     {
+        if (entry.kind == MenuEntry::Kind::selectableText)
+            widest = std::max (widest, 2 * padding + 24 + QFontMetrics (entry.font.value_or (Fonts::roboto (13))).horizontalAdvance (entry.label) + 2);
         if (entry.kind != MenuEntry::Kind::entry)
             continue;
         const int label = entry.font ? QFontMetrics (*entry.font).horizontalAdvance (entry.label) : labelMetrics.horizontalAdvance (entry.label);
@@ -131,7 +151,8 @@ void PopupMenu::paintEntry (QPainter& painter, const MenuEntry& entry, QRect are
 {
     switch (entry.kind)
     {
-        case MenuEntry::Kind::focusSink: return;
+        case MenuEntry::Kind::focusSink:
+        case MenuEntry::Kind::selectableText: return;
         case MenuEntry::Kind::divider:
             if (entry.thinDivider)
                 painter.fillRect (QRectF (area.left() + 8, area.top() + (area.height() - 0.5) / 2.0, area.width() - 16, 0.5), thinDividerColour);

@@ -287,6 +287,8 @@ namespace
             return buildLibraryPageScene (context);
         if (name == "library")
             return buildLibraryScene (context);
+        if (name == "mix-songs")
+            return buildSongsScene (context);
         return buildSongListScene (context);
     }
 
@@ -358,7 +360,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -28,7 +28,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -69,4 +69,5 @@ bool buildClipPanelScene (SceneContext& context);
 bool buildTransitionsScene (SceneContext& context);
 bool buildLibraryPageScene (SceneContext& context);
 bool buildLibraryScene (SceneContext& context);
+bool buildSongsScene (SceneContext& context);
 } // namespace preview

@@ -58,7 +58,7 @@ TEST (ClipBpm, IsClampedRoundedAndShownWithoutTrailingZeros)
     for (const Case& c : { Case { 128.0, "128", 128.0 }, Case { 127.5, "127.5", 127.5 }, Case { 300.0, "240", 240.0 },
                            Case { 12.0, "40", 40.0 }, Case { 127.12345, "127.123", 127.123 }, Case { 99.9996, "100", 100.0 } })
     {
-        EXPECT_EQ (editor::formatClipBpm (c.bpm).toStdString(), c.text) << c.bpm;
+        EXPECT_EQ (editor::bpmText (c.bpm).toStdString(), c.text) << c.bpm;
         EXPECT_DOUBLE_EQ (editor::clampClipBpm (c.bpm), c.clamped) << c.bpm;
     }
 }

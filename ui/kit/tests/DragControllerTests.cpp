@@ -3,6 +3,7 @@
 #include "ui/testing/UiTestApp.h"
 
 #include <QAbstractScrollArea>  // the registry's header needs it whole
+#include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -201,4 +202,34 @@ TEST (DragController, SkipsADestroyedWidgetAndCancelTellsTheHoveredAreaOnce)
     EXPECT_FALSE (fixture.drags.isDragging());
     EXPECT_EQ (fixture.log, (Log { "Left:move(10,10)", "Left:left", "Left:move(20,10)", "Left:left" }));
     EXPECT_EQ (fixture.changes, 6);
+}
+
+// A drag's feedback window follows the pointer, lets it through to the areas below and ends
+// with the drag, whether dropped or cancelled.
+TEST (DragController, TheFeedbackWindowFollowsThePointerAndEndsWithTheDrag)
+{
+    for (const bool dropping : { true, false })
+    {
+        TwoAreas fixture;
+        auto feedback = std::make_unique<QWidget>();
+        feedback->resize (80, 32);
+        QPointer<QWidget> shown = feedback.get();
+        fixture.drags.begin (songs(), std::move (feedback));
+        ASSERT_EQ (fixture.drags.feedback(), shown.data());
+        EXPECT_TRUE (shown->isWindow());
+        EXPECT_TRUE (shown->testAttribute (Qt::WA_TransparentForMouseEvents));
+
+        const QPoint pointer = fixture.global (20, 10);
+        fixture.drags.moveTo (pointer);
+        EXPECT_TRUE (shown->isVisible());
+        EXPECT_EQ (shown->pos(), pointer + kit::DragController::feedbackOffset);
+        EXPECT_EQ (fixture.log, (Log { "Left:move(20,10)" })) << "the window is not a target";
+
+        if (dropping)
+            fixture.drags.drop (pointer);
+        else
+            fixture.drags.cancel();
+        EXPECT_TRUE (shown.isNull());
+        EXPECT_EQ (fixture.drags.feedback(), nullptr);
+    }
 }
