@@ -8,6 +8,8 @@
 #include "engine/playback/Player.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <atomic>
 #include <cstdlib>
 
@@ -354,27 +356,33 @@ private:
         ++chunksFoundWriterFull;
         const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (writerWaitLimitMs.load());
 
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= deadline || ! recorder.waitForRoom (static_cast<int> (deadline - now)))
+        {
+            ++writerWaitsTimedOut;
+            return RenderStep::writerFull;
+        }
+
+        // The writer signals a block just before it gives the block's room back: the room
+        // follows within moments. A writer preempted in between gives it back later without a
+        // further signal, so the room is looked for until the deadline, not waited for again.
+        const auto signalled = juce::Time::getMillisecondCounterHiRes();
         for (;;)
         {
-            const auto now = juce::Time::getMillisecondCounter();
-            if (now >= deadline || ! recorder.waitForRoom (static_cast<int> (deadline - now)))
+            if (recorder.write (renderBuffer, chunkSamples))
+            {
+                ++chunksHandedOver;
+                return RenderStep::handedOver;
+            }
+            if (juce::Time::getMillisecondCounter() >= deadline)
             {
                 ++writerWaitsTimedOut;
                 return RenderStep::writerFull;
             }
-
-            // The writer signals a block just before it gives the block's room back: the room
-            // follows within moments, unless the writer thread is preempted in between.
-            const auto signalled = juce::Time::getMillisecondCounterHiRes();
-            do
-            {
-                if (recorder.write (renderBuffer, chunkSamples))
-                {
-                    ++chunksHandedOver;
-                    return RenderStep::handedOver;
-                }
+            if (juce::Time::getMillisecondCounterHiRes() - signalled < roomFollowsSignalMs)
                 std::this_thread::yield();
-            } while (juce::Time::getMillisecondCounterHiRes() - signalled < roomFollowsSignalMs);
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 
