@@ -1,5 +1,6 @@
 // The fake's calls behind the effects panel: slot adds, value and choice writes, and the specs'
-// defaults and choices. A write leaves the fake reading what was written, as the engine does.
+// defaults and choices. A value or choice write leaves the fake reading what was written, as the
+// engine does; whether a slot add is held is the test's to script.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/testing/FakeEngine.h"
@@ -10,8 +11,6 @@ using namespace uitest::fakecalls;
 void mixClipTransition_addSlotEffect (MixClipTransitionHandle transition, int64_t slotIndex, TransitionEffectHandle effect)
 {
     fake().record ("mixClipTransition_addSlotEffect", joined (address (transition), slotIndex, address (effect)));
-    // The fake keys a transition's effects by its address × 16 + slot.
-    fake().setPointerFor ("mixClipTransition_slotEffect", keyOf (transition) * 16 + static_cast<std::uint64_t> (slotIndex), effect);
 }
 
 void effectParameter_changeCurrentValue (EffectParameterHandle parameter, float value)

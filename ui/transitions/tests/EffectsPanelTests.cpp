@@ -168,6 +168,7 @@ TEST_F (EffectsPanel, AnEmptiedSlotGetsTheNextAddedEffect)
 
     echo.script();
     FakeEngine::instance().setPointer ("transitionEffect_fromUniqueId", reinterpret_cast<void*> (madeEffect));
+    FakeEngine::instance().onCall ("mixClipTransition_addSlotEffect", [this] { scene.putInSlot (1, &echo); });
     uitest::clickCentre (*panel->addEffectButton());
     ASSERT_EQ (menus.openCount(), 1);
     const auto& rows = menus.last().menu.rows();
