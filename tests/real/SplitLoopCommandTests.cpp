@@ -249,6 +249,42 @@ TEST (SetTransitionLengthCommand, KeepsEachStartAndSetsTheLength)
     EXPECT_EQ (notices, 1);
 }
 
+// A transition made longer runs over the next one of its lane: that one is cut back to where the
+// longer one ends, and one undo brings both back.
+TEST (SetTransitionLengthCommand, CutsBackTheNextTransitionItNowRunsOver)
+{
+    const auto [mix, first] = loopMix ("Transition overlap");
+    ASSERT_FALSE (mix.isNull());
+    const auto place = [mix] (double start, double end) {
+        auto made = bridge::constructClipTransition (mix);
+        MIXWELL_ENGINE (mixClipTransition_setRangeOnMix) (made.handle(), ::TimeRange { start, end });
+        MIXWELL_ENGINE (mixClipTransition_setLaneIndex) (made.handle(), 0);
+        return bridge::addEffectBlockToMix (mix, std::move (made));
+    };
+    const auto lengthened = place (100.0, 116.0);
+    const auto next = place (120.0, 140.0);
+    const auto elsewhere = place (110.0, 130.0);
+    MIXWELL_ENGINE (mixClipTransition_setLaneIndex) (elsewhere, 1);
+    ASSERT_FALSE (lengthened.isNull() || next.isNull() || elsewhere.isNull());
+    const auto tree = realtests::stateTreeOf (mix);
+    editing::MixEditorState editor (mix);
+
+    editing::setTransitionLength (editor, lengthened, 32.0);
+
+    EXPECT_EQ (realtests::lastUndoName (mix), "Set transition length");
+    const auto rangeOf = [] (bridge::Handle<MixClipTransitionHandle> transition) {
+        const auto range = MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition);
+        return std::pair { range.start, range.end };
+    };
+    EXPECT_EQ (rangeOf (lengthened), (std::pair { 100.0, 132.0 }));
+    EXPECT_EQ (rangeOf (next), (std::pair { 132.0, 140.0 }));
+    EXPECT_EQ (rangeOf (elsewhere), (std::pair { 110.0, 130.0 })) << "another lane's transition stays";
+    EXPECT_EQ (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 3);
+
+    editing::undo (mix);
+    EXPECT_EQ (realtests::stateTreeOf (mix), tree);
+}
+
 TEST (AlignGridCommand, PutsTheGridOriginAtTheSelectionStart)
 {
     const auto [mix, first] = loopMix ("Align grid");

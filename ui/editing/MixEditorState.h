@@ -160,6 +160,9 @@ public:
     kit::Value<bool> freePositioning { false };
     /** Clip waveforms in three bands (on) or plain. */
     kit::Value<bool> threeBandWaveforms { true };
+    /** The automation whose row or chip the pointer is over (a null handle when none); the
+        transition editors set and clear it as the pointer moves. */
+    kit::Value<bridge::Handle<EffectParameterAutomationHandle>> hoveredAutomation;
 
     // The canvas's live state.
 

@@ -158,18 +158,40 @@ void deactivateClips (MixEditorState& editor)
                 toggleDeactivated (clip);
 }
 
+namespace
+{
+    void lengthenTransitions (MixEditorState& editor, const std::vector<Handle<MixClipTransitionHandle>>& transitions, double length)
+    {
+        beginEditTransaction (editor.mix(), transitionLengthName);
+        for (const auto transition : transitions)
+        {
+            const double start = transitionRange (transition).start;
+            const auto range = MIXWELL_ENGINE (timeRange_create) (start, start + length);
+            MIXWELL_ENGINE (mixClipTransition_setRangeOnMix) (transition, range);
+            MIXWELL_ENGINE (mixClipTransition_trimAutomationsTo) (transition, range);
+            // One transition at a time: a pass over several would clear the span between two of
+            // a lane as well, where neither lies.
+            clearRoomFor (editor, { EditItem::ofClipTransition (transition) }, 0, 0.0);
+        }
+        if (! transitions.empty())
+            MIXWELL_ENGINE (mix_sortClips) (editor.mix());
+        editor.selectionChanged.notify();
+    }
+} // namespace
+
 void setTransitionLength (MixEditorState& editor, double length)
 {
-    beginEditTransaction (editor.mix(), transitionLengthName);
+    std::vector<Handle<MixClipTransitionHandle>> selected;
     for (const auto& item : editor.selection())
         if (item.kind() == EditItem::Kind::clipTransition)
-        {
-            const double start = transitionRange (item.clipTransition()).start;
-            const auto range = MIXWELL_ENGINE (timeRange_create) (start, start + length);
-            MIXWELL_ENGINE (mixClipTransition_setRangeOnMix) (item.clipTransition(), range);
-            MIXWELL_ENGINE (mixClipTransition_trimAutomationsTo) (item.clipTransition(), range);
-        }
-    editor.selectionChanged.notify();
+            selected.push_back (item.clipTransition());
+    lengthenTransitions (editor, selected, length);
+}
+
+void setTransitionLength (MixEditorState& editor, Handle<MixClipTransitionHandle> transition, double length)
+{
+    if (transition)
+        lengthenTransitions (editor, { transition }, length);
 }
 
 void copyStem (MixEditorState& editor, MixClipboard& clipboard, int stemIndex)

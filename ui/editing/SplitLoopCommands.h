@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/bridge/Handle.h"
+
 #include <array>
+#include <vector>
 
 namespace editing
 {
@@ -42,8 +45,12 @@ inline constexpr std::array<TransitionLengthOption, 4> transitionLengthOptions {
 } };
 
 /** "Set transition length": each selected clip transition keeps its start and lasts `length`
-    beats, its automation trimmed to the new range. */
+    beats, its automation trimmed to the new range. A longer transition that now runs over
+    another of its lane cuts that one back to the part outside it (or removes it when wholly
+    covered), as an edge drag does, in the same step; then the mix sorts its clips. */
 void setTransitionLength (MixEditorState& editor, double length);
+/** The same for one transition, selected or not (the effects panel's length menu). */
+void setTransitionLength (MixEditorState& editor, bridge::Handle<MixClipTransitionHandle> transition, double length);
 
 /** Puts a copy of the clip under the range (over the range) or of the one selected clip on the
     clipboard, playing the stem `stemIndex` of its song (0 bass to 3 other). A song without that

@@ -21,6 +21,7 @@
 #include "ui/transitions/TransitionCanvasState.h"
 #include "ui/transitions/TransitionComboLayer.h"
 #include "ui/kit/PopupPanel.h"
+#include "ui/transitions/TransitionAutomationChipBar.h"
 #include "ui/transitions/TransitionMenu.h"
 #include "ui/transitions/TransitionTitle.h"
 
@@ -397,7 +398,13 @@ std::vector<kit::CanvasElement> placeTransitionsOnCanvas (editor::CanvasState& c
             body.titleSpan = editor::TransitionBlockBody::TitleSpan { x + visible->first, x + visible->second };
         const auto key = transitionBlockKey (transition);
         body.hovered = canvas.hover.isHovered (key);
-        body.titleView = transitionTitleView;
+        body.titleView = [&canvas] (bridge::Handle<MixClipTransitionHandle> shown, QRectF span) {
+            // The chips take the title's place once one of them fits.
+            const auto chips = TransitionAutomationChipBar::chipsOf (canvas.editor, shown);
+            if (TransitionAutomationChipBar::fittingCount (chips, span.width()) == 0)
+                return transitionTitleView (shown, span);
+            return TransitionAutomationChipBar::elements (canvas.editor, transitionBlockKey (shown), span, chips);
+        };
         body.compactMark = transitionCompactMark;
         auto block = body.element (canvas, key, QRectF (x, row.bottom - blockHeight, width, blockHeight), ppb);
         block.takesHover = true;
@@ -496,10 +503,8 @@ void addTransitionAtHover (editor::CanvasState& canvas, const editor::CanvasFram
     addStemEffectWhereNeeded (mix, added);
 }
 
-void addStemEffectWhereNeeded (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition)
+bool stemsUsable (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition)
 {
-    if (MIXWELL_ENGINE (mixClipTransition_stemEffect) (transition))
-        return;
     const auto lane = MIXWELL_ENGINE (mixClipTransition_laneIndex) (transition);
     const auto range = rangeOf (transition);
     for (const auto clip : bridge::clipsOf (mix))
@@ -508,11 +513,15 @@ void addStemEffectWhereNeeded (bridge::Handle<MixHandle> mix, bridge::Handle<Mix
             continue;
         const auto clipRange = bridge::rangeOnMixInBeats (clip);
         if (clipRange.start < range.end && range.start < clipRange.end)
-        {
-            bridge::addStemEffectToTransition (transition, bridge::transitionEffectFromUniqueId (QStringLiteral ("stems"), transition));
-            return;
-        }
+            return true;
     }
+    return false;
+}
+
+void addStemEffectWhereNeeded (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition)
+{
+    if (! MIXWELL_ENGINE (mixClipTransition_stemEffect) (transition) && stemsUsable (mix, transition))
+        bridge::addStemEffectToTransition (transition, bridge::transitionEffectFromUniqueId (QStringLiteral ("stems"), transition));
 }
 
 void addTransitionLayers (editor::CanvasLayerSlots& layerTable)

@@ -36,6 +36,10 @@ std::vector<kit::CanvasElement> placeTransitionsOnCanvas (editor::CanvasState& c
     effect when a stem-mode clip of the lane lies under it. Nothing without a cursor. GUI thread. */
 void addTransitionAtHover (editor::CanvasState& canvas, const editor::CanvasFrame& frame);
 
+/** Whether the transition's stem effect can act: some clip of its lane that overlaps it has
+    stem mode on. GUI thread. */
+bool stemsUsable (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition);
+
 /** Gives the transition a "stems" effect when it has none and a clip of its lane with stem mode
     on overlaps its range. GUI thread. */
 void addStemEffectWhereNeeded (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition);

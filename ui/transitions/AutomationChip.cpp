@@ -1,0 +1,77 @@
+#include "ui/transitions/AutomationChip.h"
+
+#include "ui/bridge/Bound.h"
+#include "ui/editing/MixEditorState.h"
+#include "ui/kit/paint/PaintRoutines.h"
+#include "ui/kit/paint/ShapePainters.h"
+
+#include <QPainter>
+
+namespace transitions
+{
+namespace
+{
+    kit::ShapeKind shapeKindOf (AutomationChipShape shape)
+    {
+        switch (shape)
+        {
+            case AutomationChipShape::diamond:
+                return kit::ShapeKind::diamond;
+            case AutomationChipShape::square:
+                return kit::ShapeKind::square;
+            case AutomationChipShape::triangle:
+                return kit::ShapeKind::triangle;
+            case AutomationChipShape::circle:
+                break;
+        }
+        return kit::ShapeKind::circle;
+    }
+} // namespace
+
+kit::CanvasElement AutomationChip::element (editing::MixEditorState& editor, std::string key, QRectF rect) const
+{
+    kit::CanvasElement chip;
+    chip.key = std::move (key);
+    chip.rect = rect;
+    chip.hit = kit::HitKind::opaque;
+    chip.takesHover = true;
+    chip.cursor = Qt::PointingHandCursor;
+    const QColor shown = disabled ? kit::paint::withOpacity (colour, disabledOpacity) : colour;
+    chip.paint = [shown, kind = shapeKindOf (shape), edited = edited, filled = assigned, marked = selected] (QPainter& painter,
+                                                                                                           const kit::CanvasElement& self) {
+        painter.save();
+        painter.setRenderHint (QPainter::Antialiasing);
+        if (edited)
+        {
+            painter.setPen (Qt::NoPen);
+            painter.setBrush (kit::paint::withOpacity (shown, 0.25 * shown.alphaF()));
+            painter.drawRoundedRect (self.rect, 3.0, 3.0);
+        }
+        const QRectF shape (self.rect.center() - QPointF (5.0, 5.0), QSizeF (10.0, 10.0));
+        kit::paintShapeIcon (painter, shape, kind, shown, filled, marked);
+        painter.restore();
+    };
+    chip.onHover = [&editor, automation = automation] (bool on) {
+        if (on)
+            editor.hoveredAutomation.set (automation);
+        else if (editor.hoveredAutomation.get() == automation)
+            editor.hoveredAutomation.set ({});
+    };
+    chip.onPointer = [&editor, chipCopy = *this] (const kit::CanvasPointerEvent& event) {
+        if (event.type != kit::CanvasPointerEvent::Type::press || event.button != Qt::LeftButton)
+            return false;
+        chipCopy.click (editor);
+        return true;
+    };
+    return chip;
+}
+
+void AutomationChip::click (editing::MixEditorState& editor) const
+{
+    MIXWELL_ENGINE (mixClipTransition_setEditedAutomation) (transition, automation);
+    editor.setPrimaryItem (editing::EditItem::ofClipTransition (transition), false);
+    const bool holdsCurve = MIXWELL_ENGINE (effectParameterAutomation_isAssigned) (automation);
+    editor.setSelection (holdsCurve ? std::vector { editing::EditItem::ofAutomation (automation) } : std::vector<editing::EditItem> {},
+                         editing::MixEditorState::Primary::keep);
+}
+} // namespace transitions
