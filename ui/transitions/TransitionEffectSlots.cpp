@@ -1,9 +1,6 @@
 #include "ui/transitions/TransitionEffectSlots.h"
 
 #include "ui/bridge/Bound.h"
-#include "ui/bridge/EngineQueries.h"
-#include "ui/bridge/MixItemSequence.h"
-#include "ui/bridge/TimeRange.h"
 
 namespace transitions
 {
@@ -30,18 +27,4 @@ std::optional<bridge::Handle<TransitionEffectHandle>> stemEffectOf (bridge::Hand
     return effect ? std::optional (effect) : std::nullopt;
 }
 
-bool stemsUsable (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition)
-{
-    const auto lane = MIXWELL_ENGINE (mixClipTransition_laneIndex) (transition);
-    const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
-    for (const auto clip : bridge::clipsOf (mix))
-    {
-        if (! clip || bridge::laneIndexOf (clip) != lane)
-            continue;
-        const auto clipRange = bridge::rangeOnMixInBeats (clip);
-        if (range.start < clipRange.end && clipRange.start < range.end && MIXWELL_ENGINE (mixClip_stemModeEnabled) (clip))
-            return true;
-    }
-    return false;
-}
 } // namespace transitions

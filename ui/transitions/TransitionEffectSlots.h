@@ -20,7 +20,4 @@ std::optional<int> firstEmptySlot (bridge::Handle<MixClipTransitionHandle> trans
 
 /** The stem effect, or none. */
 std::optional<bridge::Handle<TransitionEffectHandle>> stemEffectOf (bridge::Handle<MixClipTransitionHandle> transition);
-
-/** Whether some clip on the transition's lane overlaps it and has stem mode on. */
-bool stemsUsable (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition);
 } // namespace transitions

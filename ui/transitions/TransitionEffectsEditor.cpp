@@ -1,12 +1,15 @@
 #include "ui/transitions/TransitionEffectsEditor.h"
 
+#include "ui/bridge/Bound.h"
 #include "ui/bridge/PreferenceFlag.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/transitions/AddEffectButton.h"
 #include "ui/transitions/EditStemsButton.h"
 #include "ui/transitions/EffectDescriptorGroup.h"
 #include "ui/transitions/EffectParameterValues.h"
+#include "ui/transitions/TransitionBlockPanel.h"
 #include "ui/transitions/TransitionEffectSlots.h"
+#include "ui/transitions/TransitionLayer.h"
 #include "ui/transitions/TransitionMixerStrip.h"
 
 #include <QGraphicsOpacityEffect>
@@ -42,7 +45,8 @@ TransitionEffectsEditor::TransitionEffectsEditor (bridge::Handle<MixClipTransiti
     blockHolder->setFixedWidth (blockColumnWidth);
     auto* blockLayout = new QVBoxLayout (blockHolder);
     blockLayout->setContentsMargins (0, blockColumnMargin, 0, blockColumnMargin);
-    block = this->services.blockPanel ? this->services.blockPanel (blockHolder) : new QWidget (blockHolder);
+    block = new TransitionBlockPanel (transition, mix, editor, laneIndex,
+                                      { this->services.menus, this->services.actions, this->services.presets }, blockHolder);
     blockLayout->addWidget (block);
     strip->addWidget (blockHolder);
 
@@ -82,10 +86,41 @@ double TransitionEffectsEditor::stemsCardOpacity() const
     return stemsFade != nullptr ? stemsFade->opacity() : 1.0;
 }
 
+bool TransitionEffectsEditor::mixHoldsTransition() const
+{
+    const auto count = MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix);
+    for (std::int64_t i = 0; i < count; ++i)
+        if (bridge::Handle<MixClipTransitionHandle> (MIXWELL_ENGINE (mix_effectBlock) (mix, i)) == shown)
+            return true;
+    return false;
+}
+
 void TransitionEffectsEditor::refresh()
 {
-    if (collapsed)
+    if (collapsed || ! shown)
         return;
+    block->refresh();
+    // Once the mix lets go of the transition (removed, undone) its handle names nothing: the
+    // panel lets go too and shows an empty row until the screen replaces it.
+    if (! mixHoldsTransition())
+    {
+        shown = {};
+        changes.reset();
+        if (auto* old = scroller->takeWidget())
+        {
+            old->hide();
+            old->deleteLater();
+        }
+        rowContent = nullptr;
+        stemsButton = nullptr;
+        stems = nullptr;
+        stemsFade = nullptr;
+        mixer = nullptr;
+        cards.clear();
+        addButton = nullptr;
+        built.reset();
+        return;
+    }
     const auto layout = readLayout();
     if (built != layout)
     {

@@ -22,6 +22,11 @@ namespace bridge
 class PreferenceFlag;
 }
 
+namespace editing
+{
+class EditorActionRegistry;
+}
+
 namespace kit
 {
 class MenuHost;
@@ -31,6 +36,7 @@ namespace transitions
 {
 class AddEffectButton;
 class EditStemsButton;
+class TransitionBlockPanel;
 class TransitionMixerStrip;
 
 /** The bottom panel of the mix editor while a transition is focused: every effect of the
@@ -63,22 +69,25 @@ public:
         /** `mixEditorBottomPanelCollapsed`; null: never collapsed. */
         bridge::PreferenceFlag* bottomPanelCollapsed = nullptr;
         EffectCard::OpenItemMenu openItemMenu;
-        /** Makes the effect block column; none: an empty column of its size stands in. */
-        std::function<QWidget* (QWidget* parent)> blockPanel;
+        /** The block column's: the editor's commands and the preset library (see its panel). */
+        const editing::EditorActionRegistry* actions = nullptr;
+        bridge::Handle<ClipTransitionPresetLibraryHandle> presets;
     };
 
     TransitionEffectsEditor (bridge::Handle<MixClipTransitionHandle> transition, bridge::Handle<MixHandle> mix,
                              editing::MixEditorState& editor, std::int64_t laneIndex, Services services, QWidget* parent = nullptr);
     ~TransitionEffectsEditor() override;
 
-    /** Reads the transition again (what a reported change does at the next frame). */
+    /** Reads the transition again (what a reported change does at the next frame); once the mix
+        no longer holds it, lets go of it for good and shows an empty row. */
     void refresh();
 
     bridge::Handle<MixClipTransitionHandle> transition() const noexcept { return shown; }
     std::int64_t laneIndex() const noexcept { return lane; }
     bool isCollapsed() const noexcept { return collapsed; }
 
-    QWidget* blockColumn() const noexcept { return block; }
+    /** Null while collapsed. */
+    TransitionBlockPanel* blockColumn() const noexcept { return block; }
     /** The scrolling row's content. */
     QWidget* row() const noexcept { return rowContent; }
     EditStemsButton* editStemsButton() const noexcept { return stemsButton; }
@@ -100,6 +109,7 @@ private:
         friend bool operator== (const Layout&, const Layout&) = default;
     };
 
+    bool mixHoldsTransition() const;
     Layout readLayout() const;
     void buildRow (const Layout& layout);
 
@@ -110,7 +120,7 @@ private:
     Services services;
     bool collapsed = false;
 
-    QWidget* block = nullptr;
+    TransitionBlockPanel* block = nullptr;
     QScrollArea* scroller = nullptr;
     QWidget* rowContent = nullptr;
     EditStemsButton* stemsButton = nullptr;

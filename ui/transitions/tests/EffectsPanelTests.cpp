@@ -8,6 +8,7 @@
 #include "ui/transitions/AddEffectButton.h"
 #include "ui/transitions/EditStemsButton.h"
 #include "ui/transitions/EffectCard.h"
+#include "ui/transitions/TransitionBlockPanel.h"
 #include "ui/transitions/TransitionEffectsEditor.h"
 #include "ui/transitions/TransitionMixerStrip.h"
 #include "ui/transitions/tests/EffectsPanelFixture.h"
@@ -305,6 +306,26 @@ TEST_F (EffectsPanel, AChangeUpdatesTheControlsInPlaceAndAKnobKeepsItsDrag)
     EXPECT_EQ (panel->slotCards().front(), card);
     EXPECT_TRUE (knob->isDragging());
     EXPECT_DOUBLE_EQ (knob->currentSettings().value, 0.75);
+}
+
+TEST_F (EffectsPanel, ATransitionTheMixLetGoOfIsNotReadAgain)
+{
+    scene.putInSlot (0, &echo);
+    uitest::ManualFrameClock clock;
+    const auto panel = makePanel();
+    ASSERT_EQ (panel->slotCards().size(), 1u);
+    FakeEngine::instance().setInt ("mix_nrOfEffectBlocks", 0);   // undone: the handle names nothing
+    uitest::FakeChangeClosures::instance().change (reinterpret_cast<void*> (transitionAddress), 0);
+    clock.frame();
+    EXPECT_TRUE (panel->slotCards().empty());
+    EXPECT_EQ (panel->mixerStrip(), nullptr);
+    EXPECT_FALSE (panel->transition());
+
+    const auto before = FakeEngine::instance().calls().size();
+    panel->refresh();
+    const auto calls = FakeEngine::instance().calls();
+    for (auto i = before; i < calls.size(); ++i)
+        EXPECT_EQ (calls[i].find ("0x3000"), std::string::npos) << calls[i];
 }
 
 TEST_F (EffectsPanel, ACollapsedBottomPanelShowsNothing)
