@@ -4,8 +4,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/Bound.h"
 #include "ui/editing/MixEditorState.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/SongPlacementCommands.h"
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
@@ -28,11 +26,8 @@ protected:
     {
         mix = realtests::newFourLaneMixOverAnyLibrary ("Effects panel");
         ASSERT_FALSE (mix.isNull());
-        editing::SongListModel list (mix);
-        const std::vector<bridge::Handle<SongHandle>> songs { realtests::addAnalysedSong (32) };
-        editing::insertSongs (mix, list, 0, songs);
-        ASSERT_GE (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 1);
-        transition = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+        transition = realtests::transitionOverOneSong (mix);
+        ASSERT_FALSE (transition.isNull());
         editor = std::make_unique<editing::MixEditorState> (mix);
         editor->setSelection ({ editing::EditItem::ofClipTransition (transition) });
         transitions::TransitionEffectsEditor::Services services;

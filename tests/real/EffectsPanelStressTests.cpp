@@ -1,8 +1,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/Bound.h"
 #include "ui/editing/MixEditorState.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/SongPlacementCommands.h"
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
@@ -29,13 +27,8 @@ TEST (EffectsPanelStress, TheDeviceThreadRendersWhileKnobValuesAndBypassesLand)
         GTEST_SKIP() << "this machine has an audio device, which already renders";
     const auto [project, mix] = realtests::newFourLaneProject ("Effects panel stress", false);
     ASSERT_FALSE (mix.isNull());
-    {
-        editing::SongListModel list (mix);
-        const std::vector<bridge::Handle<SongHandle>> songs { realtests::addAnalysedSong (32) };
-        editing::insertSongs (mix, list, 0, songs);
-    }
-    ASSERT_GE (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 1);
-    const bridge::Handle<MixClipTransitionHandle> transition = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+    const auto transition = realtests::transitionOverOneSong (mix);
+    ASSERT_FALSE (transition.isNull());
     const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
 
     editing::MixEditorState editor (mix);

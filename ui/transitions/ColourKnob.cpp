@@ -19,14 +19,9 @@ ColourKnob* ColourKnob::make (editing::MixEditorState& editor, bridge::Handle<Mi
         return nullptr;
     const ParameterKnobBinding binding { &editor, transition, *automation };
     const auto spec = binding.spec();
-    kit::RotaryKnob::Settings base;
-    base.kind = kit::RotaryKnob::Kind::arc;
-    base.outerDiameter = diameter;
-    base.knobDiameter = 26.0;
-    base.lineWidth = 1.5;
+    std::optional<double> origin;
     if (normalisedCentre (spec))
-        base.snapTarget = normalisedFromRealValue (spec, MIXWELL_ENGINE (effectParameterSpec_defaultValue) (spec));
-    base.style = knobStyle (effectKindColours (filter));
-    return new ColourKnob (binding, base, parent);
+        origin = normalisedFromRealValue (spec, MIXWELL_ENGINE (effectParameterSpec_defaultValue) (spec));
+    return new ColourKnob (binding, arcKnobSettings (diameter, 26.0, origin, knobStyle (effectKindColours (filter))), parent);
 }
 } // namespace transitions

@@ -60,6 +60,17 @@ namespace
             layout->addWidget (new Knob (label, *binding, options, parent));
     }
 
+    // The body's whole content: that column, centred in the body's height too. The column's
+    // widgets belong to its holder (the layout's parent widget).
+    QVBoxLayout* centredBodyColumn (QWidget* body)
+    {
+        auto* outer = column (body);
+        outer->addStretch (1);
+        auto* knobs = centredKnobColumn (body, outer);
+        outer->addStretch (1);
+        return knobs;
+    }
+
     Knob::Options options (Knob::Size size, Knob::Orientation orientation, bool second, bool fixedExtent = false)
     {
         Knob::Options o;
@@ -122,10 +133,7 @@ namespace
 
     void echoBody (QWidget* body, const BodyInputs& in)
     {
-        auto* outer = column (body);
-        outer->addStretch (1);
-        auto* knobs = centredKnobColumn (body, outer);
-        outer->addStretch (1);
+        auto* knobs = centredBodyColumn (body);
         auto* holder = knobs->parentWidget();
         if (auto* rate = rateControl (holder, in))
             knobs->addWidget (rate);
@@ -137,10 +145,7 @@ namespace
 
     void noiseBody (QWidget* body, const BodyInputs& in)
     {
-        auto* outer = column (body);
-        outer->addStretch (1);
-        auto* knobs = centredKnobColumn (body, outer);
-        outer->addStretch (1);
+        auto* knobs = centredBodyColumn (body);
         auto* holder = knobs->parentWidget();
         knobs->addWidget (pairRow (holder, in, QStringLiteral ("level"), QStringLiteral ("Level"), Knob::Size::medium,
                                    QStringLiteral ("pitch"), QStringLiteral ("Pitch"), 8));
@@ -151,10 +156,7 @@ namespace
 
     void reverbBody (QWidget* body, const BodyInputs& in)
     {
-        auto* outer = column (body);
-        outer->addStretch (1);
-        auto* knobs = centredKnobColumn (body, outer);
-        outer->addStretch (1);
+        auto* knobs = centredBodyColumn (body);
         knobs->setSpacing (8);
         auto* holder = knobs->parentWidget();
         const auto parameters = effectParameters (in.effect);
@@ -194,10 +196,7 @@ namespace
 
     void stemsBody (QWidget* body, const BodyInputs& in)
     {
-        auto* outer = column (body);
-        outer->addStretch (1);
-        auto* rows = centredKnobColumn (body, outer);
-        outer->addStretch (1);
+        auto* rows = centredBodyColumn (body);
         rows->setSpacing (28);
         auto* holder = rows->parentWidget();
         const auto stemRow = [&] (const QString& first, const QString& firstLabel, const QString& second, const QString& secondLabel) {
@@ -246,14 +245,8 @@ namespace
                                                         Qt::AlignRight, row),
                                   1, Qt::AlignVCenter | Qt::AlignRight);
             const ParameterKnobBinding binding { &in.editor, in.transition, MIXWELL_ENGINE (transitionEffect_automation) (in.effect, j) };
-            kit::RotaryKnob::Settings base;
-            base.kind = kit::RotaryKnob::Kind::arc;
-            base.outerDiameter = 44.0;
-            base.knobDiameter = 26.0;
-            base.lineWidth = 1.5;
-            base.snapTarget = normalisedCentre (binding.spec());
-            base.style = knobStyle (effectKindColours (in.effect));
-            auto* knob = new ParameterKnob (binding, base, row);
+            auto* knob = new ParameterKnob (
+                binding, arcKnobSettings (44.0, 26.0, normalisedCentre (binding.spec()), knobStyle (effectKindColours (in.effect))), row);
             knob->setFixedSize (44, 44);
             rowLayout->addWidget (knob);
             layout->addWidget (row);

@@ -27,6 +27,19 @@ kit::RotaryKnob::Style knobStyle (const EffectColourSet& colours, QColor face)
     return style;
 }
 
+kit::RotaryKnob::Settings arcKnobSettings (double outerDiameter, double knobDiameter, std::optional<double> snapTarget,
+                                           kit::RotaryKnob::Style style)
+{
+    kit::RotaryKnob::Settings settings;
+    settings.kind = kit::RotaryKnob::Kind::arc;
+    settings.outerDiameter = outerDiameter;
+    settings.knobDiameter = knobDiameter;
+    settings.lineWidth = 1.5;
+    settings.snapTarget = snapTarget;
+    settings.style = style;
+    return settings;
+}
+
 ParameterKnob::ParameterKnob (ParameterKnobBinding binding, kit::RotaryKnob::Settings base, QWidget* parent)
     : RotaryKnob (binding.knobSettings (base), parent), bound (binding), base (std::move (base))
 {
@@ -53,17 +66,15 @@ LabelledParameterKnob::LabelledParameterKnob (QString label, ParameterKnobBindin
 {
     const auto [outer, inner] = diameters (options.size);
     const auto spec = binding.spec();
-    kit::RotaryKnob::Settings base;
-    base.kind = kit::RotaryKnob::Kind::arc;
-    base.lineWidth = 1.5;
-    base.outerDiameter = outer;
-    base.knobDiameter = inner;
+    std::optional<double> snap;
     if (MIXWELL_ENGINE (effectParameterSpec_hasCentreValue) (spec))
-        base.snapTarget = normalisedFromRealValue (spec, MIXWELL_ENGINE (effectParameterSpec_defaultValue) (spec));
+        snap = normalisedFromRealValue (spec, MIXWELL_ENGINE (effectParameterSpec_defaultValue) (spec));
     const auto colours = options.colours.value_or (
         effectKindColours (MIXWELL_ENGINE (effectParameterAutomation_targetEffect) (binding.automation)));
-    base.style = knobStyle (colours, options.secondOfPair ? QColor (0x28, 0x2D, 0x30) : QColor (0x36, 0x3E, 0x43));
-    dial = new ParameterKnob (binding, base, this);
+    dial = new ParameterKnob (binding,
+                              arcKnobSettings (outer, inner, snap,
+                                               knobStyle (colours, options.secondOfPair ? QColor (0x28, 0x2D, 0x30) : QColor (0x36, 0x3E, 0x43))),
+                              this);
     dial->setFixedSize (static_cast<int> (outer), static_cast<int> (outer));
 
     auto* caption = new kit::PaintedText (text, kit::TextPainter (kit::Fonts::roboto (12.0, 500), 1.1, QColor (0x66, 0x75, 0x79)),

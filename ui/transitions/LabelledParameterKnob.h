@@ -26,6 +26,10 @@ void refreshControls (QWidget& root);
     face in `face`. */
 kit::RotaryKnob::Style knobStyle (const EffectColourSet& colours, QColor face = QColor (0x36, 0x3E, 0x43));
 
+/** An `arc` knob's settings of the cards: its diameters, a 1.5 px line, a snap target, a look. */
+kit::RotaryKnob::Settings arcKnobSettings (double outerDiameter, double knobDiameter, std::optional<double> snapTarget,
+                                           kit::RotaryKnob::Style style);
+
 /** A rotary knob bound to one automation through the panel's knob contract. */
 class ParameterKnob : public kit::RotaryKnob, public RefreshableControl
 {

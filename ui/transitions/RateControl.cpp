@@ -48,14 +48,7 @@ RateControl::RateControl (ParameterKnobBinding rate, ParameterHandle sync, const
     texts->addStretch (1);
     rateRow->addLayout (texts, 1);
 
-    kit::RotaryKnob::Settings base;
-    base.kind = kit::RotaryKnob::Kind::arc;
-    base.outerDiameter = 44.0;
-    base.knobDiameter = 26.0;
-    base.lineWidth = 1.5;
-    base.snapTarget = normalisedCentre (rate.spec());
-    base.style = knobStyle (colours);
-    dial = new ParameterKnob (rate, base, this);
+    dial = new ParameterKnob (rate, arcKnobSettings (44.0, 26.0, normalisedCentre (rate.spec()), knobStyle (colours)), this);
     dial->setFixedSize (44, LabelledParameterKnob::extent);
     rateRow->addWidget (dial);
     column->addLayout (rateRow);

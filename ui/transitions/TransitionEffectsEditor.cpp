@@ -106,18 +106,7 @@ void TransitionEffectsEditor::refresh()
     {
         shown = {};
         changes.reset();
-        if (auto* old = scroller->takeWidget())
-        {
-            old->hide();
-            old->deleteLater();
-        }
-        rowContent = nullptr;
-        stemsButton = nullptr;
-        stems = nullptr;
-        stemsFade = nullptr;
-        mixer = nullptr;
-        cards.clear();
-        addButton = nullptr;
+        clearRow();
         built.reset();
         return;
     }
@@ -134,20 +123,28 @@ void TransitionEffectsEditor::refresh()
         card->refresh();
 }
 
-void TransitionEffectsEditor::buildRow (const Layout& layout)
+void TransitionEffectsEditor::clearRow()
 {
-    built = layout;
-    ++builds;
+    // Later: this may run inside an event of one of the row's own controls.
     if (auto* old = scroller->takeWidget())
     {
         old->hide();
         old->deleteLater();
     }
+    rowContent = nullptr;
     stemsButton = nullptr;
     stems = nullptr;
     stemsFade = nullptr;
+    mixer = nullptr;
     cards.clear();
     addButton = nullptr;
+}
+
+void TransitionEffectsEditor::buildRow (const Layout& layout)
+{
+    built = layout;
+    ++builds;
+    clearRow();
 
     rowContent = new QWidget;
     auto* row = new QHBoxLayout (rowContent);

@@ -112,6 +112,7 @@ private:
     bool mixHoldsTransition() const;
     Layout readLayout() const;
     void buildRow (const Layout& layout);
+    void clearRow();
 
     bridge::Handle<MixClipTransitionHandle> shown;
     bridge::Handle<MixHandle> mix;

@@ -31,6 +31,16 @@ std::vector<T*> widgetsOf (QWidget& root)
     return found;
 }
 
+/** The fake's logged calls of `name`, in order. */
+inline std::vector<std::string> callsOf (const std::string& name)
+{
+    std::vector<std::string> found;
+    for (const auto& call : FakeEngine::instance().calls())
+        if (call.rfind (name + "(", 0) == 0)
+            found.push_back (call);
+    return found;
+}
+
 inline constexpr std::uintptr_t mixAddress = 0x1000;
 inline constexpr std::uintptr_t transitionAddress = 0x3000;
 

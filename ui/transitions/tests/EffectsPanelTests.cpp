@@ -71,14 +71,6 @@ protected:
         }
     }
 
-    std::vector<std::string> callsOf (const std::string& name) const
-    {
-        std::vector<std::string> found;
-        for (const auto& call : FakeEngine::instance().calls())
-            if (call.rfind (name + "(", 0) == 0)
-                found.push_back (call);
-        return found;
-    }
 };
 
 TEST_F (EffectsPanel, TheStripPlacesTheBlockColumnThenTheRowOfSlotsInOrder)

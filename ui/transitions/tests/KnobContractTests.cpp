@@ -30,14 +30,6 @@ class KnobContract : public ::testing::Test
 protected:
     FakeTransition scene;
 
-    std::vector<std::string> callsOf (const std::string& name) const
-    {
-        std::vector<std::string> found;
-        for (const auto& call : FakeEngine::instance().calls())
-            if (call.rfind (name + "(", 0) == 0)
-                found.push_back (call);
-        return found;
-    }
 
     std::unique_ptr<QWidget> body (const FakeEffect& effect, bool script = true)
     {
