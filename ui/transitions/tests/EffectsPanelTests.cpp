@@ -6,6 +6,7 @@
 #include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 #include "ui/transitions/AddEffectButton.h"
+#include "ui/transitions/BottomPanelContent.h"
 #include "ui/transitions/EditStemsButton.h"
 #include "ui/transitions/EffectCard.h"
 #include "ui/transitions/TransitionBlockPanel.h"
@@ -333,6 +334,41 @@ TEST_F (EffectsPanel, ACollapsedBottomPanelShowsNothing)
     EXPECT_TRUE (panel->findChildren<QWidget*>().isEmpty());
     EXPECT_EQ (panel->row(), nullptr);
     std::filesystem::remove (file);
+}
+TEST (BottomPanelContent, AFocusedTransitionShowsItsPanelWithAtMostOneItemSelected)
+{
+    using Content = transitions::BottomPanelContent;
+    using editing::EditItem;
+    FakeTransition scene;
+    const auto transition = EditItem::ofClipTransition (scene.transition);
+    const auto effect = EditItem::ofTransitionEffect (echo.handle());
+    const auto curve = EditItem::ofAutomation (echo.automation (0));
+    const auto interval = EditItem::ofInterval (uitest::handleAt<StructureIntervalHandle> (0x8000));
+    const auto target = EditItem::ofTempoTarget (uitest::handleAt<TempoTargetHandle> (0x8100));
+    const auto clip = EditItem::ofClip (uitest::handleAt<MixClipHandle> (0x9000));
+    struct Case
+    {
+        const char* what;
+        std::vector<EditItem> selected;
+        std::optional<EditItem> focused;
+        Content shown;
+    };
+    const Case cases[] {
+        { "the transition alone", { transition }, transition, Content::transitionEffects },
+        { "one of its effects, the transition focused", { effect }, transition, Content::transitionEffects },
+        { "nothing selected, the transition focused", {}, transition, Content::transitionEffects },
+        { "two items", { effect, curve }, transition, Content::none },
+        { "an interval", { interval }, interval, Content::intervalInspector },
+        { "a tempo target", { target }, target, Content::tempoTargetInspector },
+        { "a clip", { clip }, clip, Content::none },
+        { "no focus", { effect }, std::nullopt, Content::none },
+    };
+    for (const auto& c : cases)
+    {
+        scene.editor.setSelection (c.selected, editing::MixEditorState::Primary::none);
+        scene.editor.setPrimaryItem (c.focused);
+        EXPECT_EQ (transitions::bottomPanelFor (scene.editor), c.shown) << c.what;
+    }
 }
 } // namespace
 
