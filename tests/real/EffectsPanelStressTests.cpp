@@ -37,8 +37,9 @@ TEST (EffectsPanelStress, TheDeviceThreadRendersWhileKnobValuesAndBypassesLand)
     transitions::TransitionEffectsEditor::Services services;
     services.menus = &menus;
     transitions::TransitionEffectsEditor panel (transition, mix, editor, MIXWELL_ENGINE (mixClipTransition_laneIndex) (transition), services);
+    // Never shown: painting would hand large fills to Qt's pool threads, which the thread
+    // checker does not see into. The controls take their events all the same.
     panel.resize (1400, 224);
-    panel.show();
     uitest::clickCentre (*panel.addEffectButton());
     ASSERT_TRUE (menus.choose (0, "Echo"));
     ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return panel.slotCards().size() == 1; }));
