@@ -1,3 +1,4 @@
+#include "ui/kit/IconView.h"
 #include "ui/kit/RotaryKnob.h"
 #include "ui/testing/CountingResolver.h"
 #include "ui/testing/FakeChangeClosures.h"
@@ -249,6 +250,11 @@ TEST_F (EffectsPanel, ACardIsFramedWhileSelectedOrHoveredAndAClickSelectsItAlone
     ASSERT_EQ (panel->slotCards().size(), 1u);
     auto& card = *panel->slotCards().front();
     EXPECT_EQ (card.title(), "TAPE STOP");
+    EXPECT_EQ (card.icon().assetPath(), "assets/icons/tapestop.svg");
+    EXPECT_EQ (card.icon().tint(), QColor (0xAF, 0xB9, 0xBD)) << "another effect's curve is edited";
+    scene.setEdited (tapeStop.automation (0));
+    card.refresh();
+    EXPECT_EQ (card.icon().tint(), QColor (0xD5, 0xF0, 0x4A)) << "its own curve: its colours";
     // On a black ground: the frame's left edge, halfway down.
     panel->setAutoFillBackground (true);
     QPalette ground = panel->palette();
