@@ -10,6 +10,8 @@
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineData.h"
+#include "ui/editing/SongListModel.h"
+#include "ui/editing/SongPlacementCommands.h"
 #include "ui/editor/CanvasLayers.h"
 #include "ui/editor/MixEditorCanvas.h"
 #include "ui/kit/LayerCanvas.h"
@@ -209,6 +211,16 @@ SongInfo songInfoOf (bridge::Handle<SongHandle> song)
         if (const auto info = MIXWELL_ENGINE (musicLibrary_songInfo) (i); info.song == song.get())
             return info;
     return {};
+}
+
+bridge::Handle<MixClipTransitionHandle> transitionOverOneSong (bridge::Handle<MixHandle> mix)
+{
+    editing::SongListModel list (mix);
+    const std::vector<bridge::Handle<SongHandle>> songs { addAnalysedSong (32) };
+    editing::insertSongs (mix, list, 0, songs);
+    if (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix) < 1)
+        return {};
+    return MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
 }
 
 void removeAddedSongs()

@@ -143,6 +143,9 @@ bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm = 120.0);
 /** The library's record of `song` (as `mix_cueSong` takes it); a zero record when the library
     does not hold it. */
 SongInfo songInfoOf (bridge::Handle<SongHandle> song);
+/** Inserts a new analysed song of 32 beats at the start of lane 0 of `mix` and returns the
+    mix's first transition (its intro or outro), or null when it holds none. */
+bridge::Handle<MixClipTransitionHandle> transitionOverOneSong (bridge::Handle<MixHandle> mix);
 /** Takes every song `addAnalysedSong` added out of the engine's library. */
 void removeAddedSongs();
 /** Paints the canvas's display list as its widget would, into `strip` a strip of lines at a

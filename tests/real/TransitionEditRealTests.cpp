@@ -2,7 +2,6 @@
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/ClipTransitionPresetLibraryService.h"
 #include "ui/editing/SongListModel.h"
-#include "ui/editing/SongPlacementCommands.h"
 #include "ui/transitions/TransitionPresetPickerHooks.h"
 #include "ui/transitions/TransitionPresetsPanel.h"
 
@@ -24,11 +23,8 @@ protected:
     {
         mix = realtests::newFourLaneMixOverAnyLibrary ("Transition presets");
         ASSERT_FALSE (mix.isNull());
-        editing::SongListModel list (mix);
-        const std::vector<Handle<SongHandle>> songs { realtests::addAnalysedSong (32) };
-        editing::insertSongs (mix, list, 0, songs);
-        ASSERT_GE (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 1);
-        transition = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+        transition = realtests::transitionOverOneSong (mix);
+        ASSERT_FALSE (transition.isNull());
         library = bridge::presetLibraryHandle();
         ASSERT_FALSE (library.isNull());
     }
@@ -107,11 +103,8 @@ protected:
     {
         mix = realtests::newFourLaneMixOverAnyLibrary ("Transition edits");
         ASSERT_FALSE (mix.isNull());
-        editing::SongListModel list (mix);
-        const std::vector<bridge::Handle<SongHandle>> songs { realtests::addAnalysedSong (32) };
-        editing::insertSongs (mix, list, 0, songs);
-        ASSERT_GE (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 1);
-        transition = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+        transition = realtests::transitionOverOneSong (mix);
+        ASSERT_FALSE (transition.isNull());
         editor = std::make_unique<editing::MixEditorState> (mix);
         songList = std::make_unique<editing::SongListModel> (mix);
         auto layers = editor::mixEditorCanvasLayers();

@@ -1,8 +1,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/Bound.h"
 #include "ui/editing/MixEditorState.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/SongPlacementCommands.h"
 #include "ui/editing/TransactionScope.h"
 #include "ui/testing/UiTestApp.h"
 #include "ui/transitions/TransitionEditSession.h"
@@ -25,13 +23,8 @@ TEST (TransitionEditStress, TheDeviceThreadRendersWhilePointUpdatesWriteTheCurve
         GTEST_SKIP() << "this machine has an audio device, which already renders";
     const auto [project, mix] = realtests::newFourLaneProject ("Transition edit stress", false);
     ASSERT_FALSE (mix.isNull());
-    {
-        editing::SongListModel list (mix);
-        const std::vector<bridge::Handle<SongHandle>> songs { realtests::addAnalysedSong (32) };
-        editing::insertSongs (mix, list, 0, songs);
-    }
-    ASSERT_GE (MIXWELL_ENGINE (mix_nrOfEffectBlocks) (mix), 1);
-    const bridge::Handle<MixClipTransitionHandle> transition = MIXWELL_ENGINE (mix_effectBlock) (mix, 0);
+    const auto transition = realtests::transitionOverOneSong (mix);
+    ASSERT_FALSE (transition.isNull());
     const bridge::Handle<EffectParameterAutomationHandle> automation = MIXWELL_ENGINE (mixClipTransition_getEditedAutomation) (transition);
     ASSERT_FALSE (automation.isNull());
     const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));

@@ -129,4 +129,14 @@ Handle<TransitionEffectHandle> addStemEffectToTransition (Handle<MixClipTransiti
     MIXWELL_ENGINE (mixClipTransition_addStemEffect) (transition, object);
     return MIXWELL_ENGINE (mixClipTransition_stemEffect) (transition) == object ? object : Handle<TransitionEffectHandle> {};
 }
+
+Handle<TransitionEffectHandle> addSlotEffectToTransition (Handle<MixClipTransitionHandle> transition, std::int64_t slotIndex,
+                                                          OwnedEngineHandle<TransitionEffectHandle>&& effect)
+{
+    const auto object = effect.release();
+    if (object.isNull())
+        return {};
+    MIXWELL_ENGINE (mixClipTransition_addSlotEffect) (transition, slotIndex, object);
+    return MIXWELL_ENGINE (mixClipTransition_slotEffect) (transition, slotIndex) == object ? object : Handle<TransitionEffectHandle> {};
+}
 } // namespace bridge

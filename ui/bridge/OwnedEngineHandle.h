@@ -157,7 +157,8 @@ OwnedEngineHandle<MixClipTransitionHandle> constructClipTransition (Handle<MixHa
 /** The timeline is the mix's own (`mix_timeline`). */
 OwnedEngineHandle<TempoTargetHandle> tempoTargetFromStateXml (const QString& xml, Handle<MixHandle> timeline);
 OwnedEngineHandle<StructureIntervalHandle> structureIntervalFromStateXml (const QString& xml, Handle<StructureHandle> structure);
-/** This system makes only the "stems" effect this way. */
+/** Any effect kind a transition's stem or effect slots hold ("stems", "filter", "echo", "noise",
+    "tapestop", "reverb"); an unknown identifier gives an empty holder. */
 OwnedEngineHandle<TransitionEffectHandle> transitionEffectFromUniqueId (const QString& uniqueId,
                                                                         Handle<MixClipTransitionHandle> transition);
 
@@ -173,5 +174,8 @@ Handle<MixClipTransitionHandle> addEffectBlockToMix (Handle<MixHandle> mix, Owne
 Handle<TempoTargetHandle> addTempoTargetToTimeline (Handle<MixHandle> timeline, OwnedEngineHandle<TempoTargetHandle>&& target);
 Handle<StructureIntervalHandle> addIntervalToMix (Handle<MixHandle> mix, OwnedEngineHandle<StructureIntervalHandle>&& interval);
 Handle<TransitionEffectHandle> addStemEffectToTransition (Handle<MixClipTransitionHandle> transition,
+                                                          OwnedEngineHandle<TransitionEffectHandle>&& effect);
+/** Puts the effect into slot `slotIndex` (0, 1 or 2), replacing what the slot held. */
+Handle<TransitionEffectHandle> addSlotEffectToTransition (Handle<MixClipTransitionHandle> transition, std::int64_t slotIndex,
                                                           OwnedEngineHandle<TransitionEffectHandle>&& effect);
 } // namespace bridge

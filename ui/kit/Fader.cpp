@@ -63,17 +63,35 @@ double Fader::shownValue() const
     return current.value ? current.value() : 0.0;
 }
 
-QRectF Fader::gripRect() const
+double Fader::length() const
+{
+    return isVertical() ? height() : width();
+}
+
+double Fader::along (QPointF point) const
+{
+    return isVertical() ? height() - point.y() : point.x();
+}
+
+QRectF Fader::trackGripRect() const
 {
     if (current.automated)
         return {};
-    const double left = pixelOf (shownValue(), width()) - trackInset;
-    return { left, 0.0, gripWidth, static_cast<double> (height()) };
+    const double left = pixelOf (shownValue(), length()) - trackInset;
+    return { left, 0.0, gripWidth, static_cast<double> (isVertical() ? width() : height()) };
+}
+
+QRectF Fader::gripRect() const
+{
+    const auto grip = trackGripRect();
+    if (! isVertical() || grip.isNull())
+        return grip;
+    return { grip.top(), height() - grip.right(), grip.height(), grip.width() };
 }
 
 void Fader::setFrom (double x)
 {
-    if (const auto value = valueAt (x, width()); value && current.onValueChanged)
+    if (const auto value = valueAt (x, length()); value && current.onValueChanged)
         current.onValueChanged (*value);
 }
 
@@ -81,7 +99,14 @@ void Fader::paintEvent (QPaintEvent*)
 {
     QPainter painter (this);
     painter.setRenderHint (QPainter::Antialiasing);
-    const QRectF area = rect();
+    // Vertical: the horizontal drawing turned a quarter turn counter-clockwise, 0 at the bottom.
+    QRectF area = rect();
+    if (isVertical())
+    {
+        painter.translate (0.0, height());
+        painter.rotate (-90.0);
+        area = QRectF (0.0, 0.0, height(), width());
+    }
     const double middle = area.height() / 2.0;
 
     // A faint wash rather than the full colour, so the automation line in it still reads.
@@ -111,7 +136,7 @@ void Fader::paintEvent (QPaintEvent*)
         return;
     }
 
-    const QRectF grip = gripRect().adjusted (1.0, 1.0, -1.0, -1.0);
+    const QRectF grip = trackGripRect().adjusted (1.0, 1.0, -1.0, -1.0);
     QPainterPath gripShape;
     gripShape.addRoundedRect (grip, 3.0, 3.0);
     painter.fillPath (gripShape, gripColour);
@@ -122,12 +147,12 @@ void Fader::mousePressEvent (QMouseEvent* event)
 {
     if (! fromMouse (*event) || event->button() != Qt::LeftButton)
         return event->ignore();
-    const double x = event->position().x();
+    const double x = along (event->position());
     if (current.onChangeStarted)
         current.onChangeStarted();
     if (! current.automated && gripRect().contains (event->position()))
     {
-        gripDrag = GripDrag { pixelOf (shownValue(), width()), 0.0, x };
+        gripDrag = GripDrag { pixelOf (shownValue(), length()), 0.0, x };
         return;
     }
     trackPressed = true;
@@ -138,7 +163,7 @@ void Fader::mouseMoveEvent (QMouseEvent* event)
 {
     if (! fromMouse (*event) || ! (event->buttons() & Qt::LeftButton))
         return event->ignore();
-    const double x = event->position().x();
+    const double x = along (event->position());
     if (gripDrag)
     {
         gripDrag->distance += x - gripDrag->lastX;

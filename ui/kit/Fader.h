@@ -18,7 +18,9 @@ namespace kit
     A press off the grip calls `onChangeStarted`, then sets the value under the pointer, and
     each move of that press sets it again; a press on the grip drags the grip from where its
     centre was; a double click on the grip resets to the default. Automated, it shows the
-    automation's range as a line instead of a grip. Mouse input only. GUI thread. */
+    automation's range as a line instead of a grip. Vertical, it is the same fader turned a
+    quarter turn counter-clockwise: 0 at the bottom, the track along the height. Mouse input
+    only. GUI thread. */
 class Fader : public QWidget
 {
 public:
@@ -27,8 +29,15 @@ public:
     static const QColor selectedColour;      // 89E1FA, the volume colours' main colour
     static const QColor automationColour;    // CAD4D7
 
+    enum class Orientation
+    {
+        horizontal,
+        vertical
+    };
+
     struct Settings
     {
+        Orientation orientation = Orientation::horizontal;
         bool automated = false;
         bool selected = false;
         std::function<double()> value;
@@ -48,7 +57,7 @@ public:
     static std::optional<double> valueAt (double x, double width) noexcept;
     /** The pixel where `value` (clamped to 0…1) sits on a fader `width` wide. */
     static double pixelOf (double value, double width) noexcept;
-    /** The grip's rectangle now; empty while automated. */
+    /** The grip's rectangle now, in the widget's coordinates; empty while automated. */
     QRectF gripRect() const;
     bool isDraggingGrip() const noexcept { return gripDrag.has_value(); }
 
@@ -71,6 +80,13 @@ private:
 
     double shownValue() const;
     void setFrom (double x);
+    bool isVertical() const noexcept { return current.orientation == Orientation::vertical; }
+    /** The track's length: the width, or the height when vertical. */
+    double length() const;
+    /** A point's distance along the track from its 0 end. */
+    double along (QPointF point) const;
+    /** The grip in the track's own frame (x along the track, y across it). */
+    QRectF trackGripRect() const;
 
     Settings current;
     std::optional<GripDrag> gripDrag;

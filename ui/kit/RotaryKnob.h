@@ -73,6 +73,8 @@ public:
     void rebuild (Settings settings);
 
     double value() const noexcept { return current; }
+    /** The settings of the last build. */
+    const Settings& currentSettings() const noexcept { return settings; }
     /** (maximum − minimum) × 0.005. */
     double stepPerPixel() const noexcept { return step; }
     /** The value's place on the track, 0…1; NaN for an empty or unusable range. */

@@ -62,6 +62,15 @@ PaintedText::PaintedText (QString text, TextPainter painter, Qt::Alignment textA
     setSizePolicy (QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
+void PaintedText::setText (QString text)
+{
+    if (text == shown)
+        return;
+    shown = std::move (text);
+    updateGeometry();
+    update();
+}
+
 QSize PaintedText::sizeHint() const
 {
     const QSizeF size = textPainter.size (shown);

@@ -44,6 +44,8 @@ public:
     PaintedText (QString text, TextPainter painter, Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
 
     const QString& text() const noexcept { return shown; }
+    /** Shows another text, sized to it. */
+    void setText (QString text);
     const TextPainter& painter() const noexcept { return textPainter; }
     QSize sizeHint() const override;
 

@@ -289,6 +289,8 @@ namespace
             return buildLibraryScene (context);
         if (name == "mix-songs")
             return buildSongsScene (context);
+        if (name == "effects-panel")
+            return buildEffectsPanelScene (context);
         return buildSongListScene (context);
     }
 
@@ -360,7 +362,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -28,7 +28,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -70,4 +70,5 @@ bool buildTransitionsScene (SceneContext& context);
 bool buildLibraryPageScene (SceneContext& context);
 bool buildLibraryScene (SceneContext& context);
 bool buildSongsScene (SceneContext& context);
+bool buildEffectsPanelScene (SceneContext& context);
 } // namespace preview

@@ -132,6 +132,24 @@ struct StemEffectFamily
     }
 };
 
+struct SlotEffectFamily
+{
+    using Tag = TransitionEffectHandle;
+    static constexpr const char* maker = "transitionEffect_fromUniqueId";
+    static constexpr const char* releaser = "transitionEffect_free";
+    static constexpr const char* handOverName = "mixClipTransition_addSlotEffect";
+    static constexpr const char* parent = "0x3000, 2";   // the transition and the slot
+    static auto make (const QString& text = "echo") { return bridge::transitionEffectFromUniqueId (text, parentTransition); }
+    static auto handOver (bridge::OwnedEngineHandle<Tag>&& owned)
+    {
+        return bridge::addSlotEffectToTransition (parentTransition, 2, std::move (owned));
+    }
+    static void scriptHeld()
+    {
+        FakeEngine::instance().setPointerFor ("mixClipTransition_slotEffect", 0x3000 * 16 + 2, reinterpret_cast<void*> (made));
+    }
+};
+
 template <typename Family>
 class OwnedEngineHandleFamily : public ::testing::Test
 {
@@ -152,7 +170,7 @@ protected:
 };
 
 using Families = ::testing::Types<ClipFamily, TransitionFromXmlFamily, ConstructedTransitionFamily, TempoTargetFamily,
-                                  IntervalFamily, StemEffectFamily>;
+                                  IntervalFamily, StemEffectFamily, SlotEffectFamily>;
 TYPED_TEST_SUITE (OwnedEngineHandleFamily, Families);
 
 TYPED_TEST (OwnedEngineHandleFamily, ADroppedObjectIsFreedOnceWithItsAddress)
@@ -237,7 +255,7 @@ template <typename Family>
 class OwnedEngineHandleTextFamily : public OwnedEngineHandleFamily<Family>
 {
 };
-using TextFamilies = ::testing::Types<ClipFamily, TransitionFromXmlFamily, TempoTargetFamily, IntervalFamily, StemEffectFamily>;
+using TextFamilies = ::testing::Types<ClipFamily, TransitionFromXmlFamily, TempoTargetFamily, IntervalFamily, StemEffectFamily, SlotEffectFamily>;
 TYPED_TEST_SUITE (OwnedEngineHandleTextFamily, TextFamilies);
 
 TYPED_TEST (OwnedEngineHandleTextFamily, TheTextBufferIsWholeDuringTheCallAndFreedAfter)

@@ -140,3 +140,25 @@ TEST (Fader, AnAutomatedFaderShowsItsRangeAsALine)
     const QImage image = uitest::UiTestApp::render (plain.fader, { 116, 32 });
     EXPECT_TRUE (uitest::pixelIs (image, 52, 16, QColor (0xCA, 0xD4, 0xD7), 4)) << "the grip at the value";
 }
+
+TEST (Fader, AVerticalFaderRunsFromTheBottomUpAndPaintsItsGripThere)
+{
+    FaderRig rig (40, false, false, 0.25);
+    auto settings = rig.settings (false, false);
+    settings.orientation = kit::Fader::Orientation::vertical;
+    rig.fader.rebuild (settings);
+    rig.fader.resize (40, 116);   // the track runs from y 108 (0) up to y 8 (1)
+
+    // The grip of 0.25 sits 33 px up from the track's bottom end, across the whole width.
+    EXPECT_EQ (rig.fader.gripRect(), QRectF (0, 108 - 25 - 8, 40, 16));
+    const auto image = uitest::UiTestApp::render (rig.fader, { 40, 116 });
+    uitest::expectPixel (image, 12, 79, QColor (0xCA, 0xD4, 0xD7), 8);   // grip face, beside its centre line
+    EXPECT_NE (image.pixelColor (12, 40), QColor (0xCA, 0xD4, 0xD7));
+
+    const QPointF top (20, 30), bottom (20, 112);
+    uitest::sendMouse (rig.fader, QEvent::MouseButtonPress, top);
+    uitest::sendMouse (rig.fader, QEvent::MouseMove, bottom);
+    uitest::sendMouse (rig.fader, QEvent::MouseButtonRelease, bottom, Qt::NoButton);
+    EXPECT_EQ (rig.changes, (std::vector<double> { 0.78, 0.0 }));
+    EXPECT_EQ (rig.starts, 1);
+}
