@@ -3,6 +3,8 @@
 #include "ui/bridge/EngineSubscription.h"
 #include "ui/bridge/Handle.h"
 #include "ui/kit/Notifier.h"
+#include "ui/transitions/IntensitySelector.h"
+#include "ui/transitions/IntervalSpanInfo.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,9 +29,6 @@ class SmallIconButton;
 
 namespace transitions
 {
-class IntensitySelector;
-class IntervalSpanInfo;
-
 /** The bottom panel of a focused structure interval. A 48 px header holds its name (Roboto Flex
     18, 350, width 90; at most 300 px), which a click edits in place, and at its other end the
     remove button; below it, unless the bottom panel is collapsed, two columns 160 px wide and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bridge/Handle.h"
+#include "ui/editor/TempoRampSwitch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,11 +19,6 @@ class MixEditorState;
 namespace kit
 {
 class SmallIconButton;
-}
-
-namespace editor
-{
-class TempoRampSwitch;
 }
 
 namespace transitions
