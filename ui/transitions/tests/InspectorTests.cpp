@@ -10,6 +10,7 @@
 #include "ui/transitions/IntensitySelector.h"
 #include "ui/transitions/IntervalInspector.h"
 #include "ui/transitions/IntervalSpanInfo.h"
+#include "ui/transitions/StructureInspector.h"
 #include "ui/transitions/TempoTargetInspector.h"
 #include "toolkit/PreferenceStore.h"
 
@@ -226,5 +227,17 @@ TEST_F (Inspector, TheTempoTargetInspectorRemovesInTheStepRemovedTempoTarget)
                (std::vector<std::string> { "mix_beginNewTransaction(0x700, Removed tempo target)",
                                            "mixTimeline_removeTempoTarget(0x700, 0x7700)" }));
     EXPECT_FALSE (view.target());
+}
+TEST_F (Inspector, AFocusedIntervalOrTempoTargetGetsItsInspectorOtherItemsNone)
+{
+    const bridge::Handle<TempoTargetHandle> target (reinterpret_cast<TempoTargetHandle> (targetAddress));
+    const bridge::Handle<MixClipHandle> clip (reinterpret_cast<MixClipHandle> (0x5100));
+    EXPECT_NE (dynamic_cast<transitions::IntervalInspector*> (
+                   transitions::structureInspectorFor (mix, editing::EditItem::ofInterval (interval), *editorState, &collapsed).get()),
+               nullptr);
+    EXPECT_NE (dynamic_cast<transitions::TempoTargetInspector*> (
+                   transitions::structureInspectorFor (mix, editing::EditItem::ofTempoTarget (target), *editorState, &collapsed).get()),
+               nullptr);
+    EXPECT_EQ (transitions::structureInspectorFor (mix, editing::EditItem::ofClip (clip), *editorState, &collapsed), nullptr);
 }
 } // namespace
