@@ -1,3 +1,4 @@
+#include "ui/editor/CulledPositioned.h"
 #include "ui/editor/IntervalRow.h"
 #include "ui/editor/TempoRampSwitch.h"
 #include "ui/editor/tests/ClipCanvasFixture.h"
@@ -103,6 +104,20 @@ TEST_F (IntervalRowView, ASelectedRowIsFramedAndItsHandlesTakeTheAccent)
     uitest::expectPixel (image, 100, 29, style.frameColour, 40);
     const QImage unselected = cliptest::paintedAlone (row (200.0), { 200, 30 });
     EXPECT_FALSE (uitest::pixelIs (unselected, 100, 29, style.frameColour, 40));
+}
+
+// A child within the window's margin is built; one far beyond it leaves an empty box in its place.
+TEST_F (IntervalRowView, ACulledChildIsBuiltOnlyNearTheWindow)
+{
+    for (const double left : { 100.0, 850.0, 2000.0 })
+    {
+        kit::CanvasElement child;
+        child.key = "child";
+        const QRectF rect (left, 0.0, 40.0, 30.0);
+        const auto placed = editor::CulledPositioned::element ("placed", rect, child, frame());
+        EXPECT_EQ (placed.rect, rect);
+        EXPECT_EQ (placed.children.size(), left < 900.0 ? 1u : 0u) << left;
+    }
 }
 
 TEST (BarsBeatsBadgeView, ShowsBarsAndBeatsOnADarkBoxOfAtLeast32By16)
