@@ -1,20 +1,14 @@
 // The structure's editors over the real engine: a rename and each removal are undo steps of
 // their own, so one undo takes back that edit alone.
 
+#include "tests/real/EditorCanvas.h"
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
-#include "ui/editing/MixEditorState.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/TimelineViewport.h"
 #include "ui/editing/TransactionScope.h"
-#include "ui/editor/MixEditorCanvas.h"
-#include "ui/editor/MixEditorCanvasLayers.h"
-#include "ui/testing/UiTestApp.h"
 #include "ui/transitions/IntervalBoxLayer.h"
 #include "ui/transitions/IntervalInspector.h"
 #include "ui/transitions/TempoTargetInspector.h"
-#include "ui/transitions/TransitionLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +24,9 @@ protected:
         mix = realtests::newFourLaneMixOverAnyLibrary ("Structure edits");
         ASSERT_FALSE (mix.isNull());
         MIXWELL_ENGINE (mix_setIntervalsEnabled) (mix, true);
-        editor = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        auto layers = editor::mixEditorCanvasLayers();
-        transitions::addTransitionLayers (layers);
-        view = std::make_unique<editor::MixEditorCanvas> (*editor, viewport, *songList, std::move (layers));
-        view->resize (800, 600);
-        view->show();
-        uitest::UiTestApp::processEvents();
+        canvas = std::make_unique<realtests::EditorCanvas> (mix);
     }
-    void TearDown() override
-    {
-        view.reset();
-        songList.reset();
-        editor.reset();
-    }
+    void TearDown() override { canvas.reset(); }
 
     std::int64_t intervalCount() const { return MIXWELL_ENGINE (mix_numIntervals) (mix); }
     bridge::Handle<StructureIntervalHandle> firstInterval() const
@@ -57,21 +39,18 @@ protected:
     }
 
     bridge::Handle<MixHandle> mix;
-    editing::TimelineViewport viewport { 800.0, 10.0 };
-    std::unique_ptr<editing::MixEditorState> editor;
-    std::unique_ptr<editing::SongListModel> songList;
-    std::unique_ptr<editor::MixEditorCanvas> view;
+    std::unique_ptr<realtests::EditorCanvas> canvas;
 };
 
 TEST_F (StructureReal, ARenameUndoesAloneAndARemovalUndoesToTheNewName)
 {
-    transitions::addIntervalAtHover (view->state(), view->lastFrame(), 8.0);
+    transitions::addIntervalAtHover (canvas->view.state(), canvas->view.lastFrame(), 8.0);
     ASSERT_EQ (intervalCount(), 1);
     EXPECT_EQ (nameOf (firstInterval()), QStringLiteral ("New note"));
     EXPECT_EQ (bridge::intervalSpanInBeats (mix, firstInterval()).start, 8.0);
 
     {
-        transitions::IntervalInspector inspector (mix, firstInterval(), *editor);
+        transitions::IntervalInspector inspector (mix, firstInterval(), canvas->editorState);
         inspector.rename ("Drop");
         EXPECT_EQ (nameOf (firstInterval()), QStringLiteral ("Drop"));
         MIXWELL_ENGINE (mix_undo) (mix);
@@ -81,7 +60,7 @@ TEST_F (StructureReal, ARenameUndoesAloneAndARemovalUndoesToTheNewName)
         EXPECT_EQ (nameOf (firstInterval()), QStringLiteral ("Drop"));
     }
 
-    transitions::IntervalInspector inspector (mix, firstInterval(), *editor);
+    transitions::IntervalInspector inspector (mix, firstInterval(), canvas->editorState);
     inspector.removeInterval();
     EXPECT_EQ (intervalCount(), 0);
     MIXWELL_ENGINE (mix_undo) (mix);
@@ -98,7 +77,7 @@ TEST_F (StructureReal, RemovingATempoTargetUndoes)
     ASSERT_FALSE (target.isNull());
     ASSERT_EQ (MIXWELL_ENGINE (mixTimeline_nrOfTempoTargets) (timeline), before + 1);
 
-    transitions::TempoTargetInspector inspector (mix, target, *editor);
+    transitions::TempoTargetInspector inspector (mix, target, canvas->editorState);
     inspector.removeTarget();
     EXPECT_EQ (MIXWELL_ENGINE (mixTimeline_nrOfTempoTargets) (timeline), before);
     MIXWELL_ENGINE (mix_undo) (mix);

@@ -352,6 +352,19 @@ std::vector<SongInfo> fixtureSongs()
     return songs;
 }
 
+bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
+{
+    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (projectName);
+    if (project.isNull())
+        return {};
+    const bridge::Handle<MixHandle> mix (MIXWELL_ENGINE (mixProject_loadMix) (project));
+    if (mix.isNull())
+        return {};
+    while (MIXWELL_ENGINE (mix_numLanes) (mix) < lanes)
+        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    return mix;
+}
+
 bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
+#include "ui/bridge/Handle.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,10 @@ struct SceneContext
 
 /** The fixture's songs as the library holds them, in the order they were made. */
 std::vector<SongInfo> fixtureSongs();
+
+/** A new project named `projectName`, its mix loaded and given at least `lanes` lanes; null when
+    the engine made no project or mix. */
+bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes);
 
 /** A plain widget filling the host's content area, the window titled and sized for a
     1280 × 800 screen; the scene lays its pieces out in it. */

@@ -8,6 +8,7 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/InlineEditableLabel.h"
 #include "ui/kit/SmallIconButton.h"
+#include "ui/transitions/InspectorHeader.h"
 #include "ui/transitions/IntensitySelector.h"
 #include "ui/transitions/IntervalSpanInfo.h"
 
@@ -26,21 +27,14 @@ IntervalInspector::IntervalInspector (bridge::Handle<MixHandle> mixToEdit, bridg
     column->setContentsMargins (0, 0, 0, 0);
     column->setSpacing (0);
 
-    auto* header = new QWidget (this);
-    header->setFixedHeight (headerHeight);
-    auto* row = new QHBoxLayout (header);
-    row->setContentsMargins (16, 8, 16, 8);
     kit::InlineEditableLabel::Options options;
     options.display = { kit::Fonts::flex (18.0, 350, 90), QColor (0xAF, 0xB9, 0xBD) };
     options.editing = { kit::Fonts::flex (18.0, 350, 90), QColor (0xF4, 0xF7, 0xF7) };
-    name = new kit::InlineEditableLabel (QString(), [this] (const QString& text) { rename (text); }, std::move (options), header);
+    name = new kit::InlineEditableLabel (QString(), [this] (const QString& text) { rename (text); }, std::move (options));
     name->setMaximumWidth (nameWidth);
     name->setMinimumWidth (120);
-    row->addWidget (name, 1, Qt::AlignVCenter | Qt::AlignLeft);
-    row->addStretch (1);
-    remove = new kit::SmallIconButton (QStringLiteral ("assets/icons/delete.svg"), QStringLiteral ("Remove interval"), false,
-                                       [this] { removeInterval(); }, header);
-    row->addWidget (remove, 0, Qt::AlignVCenter);
+    auto* header = new InspectorHeader (name, QStringLiteral ("Remove interval"), [this] { removeInterval(); }, this);
+    remove = &header->removeButton();
     column->addWidget (header);
 
     body = new QWidget (this);

@@ -42,7 +42,6 @@ namespace transitions
 class IntervalInspector : public QWidget
 {
 public:
-    static constexpr int headerHeight = 48;
     static constexpr int nameWidth = 300;
     static constexpr int columnWidth = 160;
     static constexpr int columnGap = 16;

@@ -8,8 +8,8 @@
 #include "ui/kit/Fonts.h"
 #include "ui/kit/SmallIconButton.h"
 #include "ui/kit/TextPainter.h"
+#include "ui/transitions/InspectorHeader.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace transitions
@@ -23,17 +23,9 @@ TempoTargetInspector::TempoTargetInspector (bridge::Handle<MixHandle> mixToEdit,
     column->setContentsMargins (0, 0, 0, 0);
     column->setSpacing (0);
 
-    auto* header = new QWidget (this);
-    header->setFixedHeight (headerHeight);
-    auto* row = new QHBoxLayout (header);
-    row->setContentsMargins (16, 8, 16, 8);
-    row->addWidget (new kit::PaintedText (QString::fromUtf8 (title), kit::TextPainter (kit::Fonts::flex (18.0, 350, 90), 1.2, QColor (0xE3, 0xE8, 0xEA)),
-                                          Qt::AlignLeft, header),
-                    0, Qt::AlignVCenter);
-    row->addStretch (1);
-    remove = new kit::SmallIconButton (QStringLiteral ("assets/icons/delete.svg"), QStringLiteral ("Remove tempo change"), false,
-                                       [this] { removeTarget(); }, header);
-    row->addWidget (remove, 0, Qt::AlignVCenter);
+    auto* heading = new kit::PaintedText (QString::fromUtf8 (title), kit::TextPainter (kit::Fonts::flex (18.0, 350, 90), 1.2, QColor (0xE3, 0xE8, 0xEA)));
+    auto* header = new InspectorHeader (heading, QStringLiteral ("Remove tempo change"), [this] { removeTarget(); }, this);
+    remove = &header->removeButton();
     column->addWidget (header);
 
     // Read once: the panel is made again when the collapsed state changes.

@@ -31,7 +31,6 @@ namespace transitions
 class TempoTargetInspector : public QWidget
 {
 public:
-    static constexpr int headerHeight = 48;
     static constexpr const char* title = "Tempo Change";
     static constexpr const char* removedTempoTargetUndoName = "Removed tempo target";
 
