@@ -6,6 +6,7 @@
 #include "ui/kit/DelayedToolTip.h"
 #include "ui/kit/TextPainter.h"
 #include "ui/kit/ToggleSwitch.h"
+#include "ui/testing/PaintedTextProbe.h"
 #include "ui/testing/ScriptedMouse.h"
 
 #include <gtest/gtest.h>
@@ -152,8 +153,7 @@ TEST_F (TempoRamp, ShowsTheRampAndTurnsItInAStepOfItsOwn)
     ASSERT_NE (tip, nullptr);
     EXPECT_EQ (tip->text(), QStringLiteral ("Activates a linear BPM ramp between this tempo change and the previous one.\n"
                                             "If turned off, BPM will suddenly jump to the current value of this tempo change."));
-    const auto texts = view.findChildren<kit::PaintedText*>();
-    EXPECT_TRUE (std::any_of (texts.begin(), texts.end(), [] (const auto* text) { return text->text() == QStringLiteral ("Ramp"); }));
+    EXPECT_TRUE (uitest::hasPaintedText (view, QStringLiteral ("Ramp")));
 
     const auto before = fake.calls().size();
     uitest::clickCentre (view.toggle());

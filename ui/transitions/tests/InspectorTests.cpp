@@ -5,6 +5,7 @@
 #include "ui/kit/SmallIconButton.h"
 #include "ui/kit/TextPainter.h"
 #include "ui/testing/FakeEngine.h"
+#include "ui/testing/PaintedTextProbe.h"
 #include "ui/testing/ScriptedMouse.h"
 #include "ui/testing/UiTestApp.h"
 #include "ui/transitions/IntensitySelector.h"
@@ -218,8 +219,7 @@ TEST_F (Inspector, TheTempoTargetInspectorRemovesInTheStepRemovedTempoTarget)
     transitions::TempoTargetInspector view (mix, bridge::Handle<TempoTargetHandle> (reinterpret_cast<TempoTargetHandle> (targetAddress)),
                                             *editorState, &collapsed);
     uitest::UiTestApp::render (view, { 600, 200 });
-    const auto texts = view.findChildren<kit::PaintedText*>();
-    EXPECT_TRUE (std::any_of (texts.begin(), texts.end(), [] (const auto* text) { return text->text() == QStringLiteral ("Tempo Change"); }));
+    EXPECT_TRUE (uitest::hasPaintedText (view, QStringLiteral ("Tempo Change")));
     EXPECT_NE (view.rampSwitch(), nullptr);
     const auto before = FakeEngine::instance().calls().size();
     uitest::clickCentre (view.removeButton());
