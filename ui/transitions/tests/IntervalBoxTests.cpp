@@ -214,6 +214,21 @@ namespace
         EXPECT_EQ (editorState->selection(), std::vector { EditItem::ofInterval (interval) });
     }
 
+    TEST_F (IntervalBoxes, ARightClickTakesTheSelectionOnlyWhenTheIntervalIsNotInIt)
+    {
+        const auto clip = fakeMix->add ({ 0x5100, 2, 0.0, 8.0 });
+        const auto interval = addInterval (first, 12.0, 16.0);
+        rebuild();
+        const std::vector both { EditItem::ofClip (clip), EditItem::ofInterval (interval) };
+        editorState->setSelection (both);
+        rightClick ({ 200.0, rowMiddle() });
+        EXPECT_EQ (editorState->selection(), both);
+        editorState->setSelection ({ EditItem::ofClip (clip) });
+        rightClick ({ 200.0, rowMiddle() });
+        EXPECT_EQ (editorState->selection(), std::vector { EditItem::ofInterval (interval) });
+        EXPECT_EQ (editorState->primaryItem(), EditItem::ofInterval (interval));
+    }
+
     // The move snaps the interval's start to the grid (80 visible beats: a fine step of 2);
     // with Ctrl held it follows the pointer exactly. The edge drags snap either way.
     TEST_F (IntervalBoxes, ControlFreesAMoveButNotAnEdge)
