@@ -82,15 +82,11 @@ TEST_F (TransitionPresetsReal, TwoSavesListMyEffectBlockTwiceUnderCustomAndAnUnc
 
 // The transition editors of the canvas over the real engine: each edit is one undo step that an
 // undo takes back alone.
-#include "ui/editing/MixEditorState.h"
-#include "ui/editing/TimelineViewport.h"
+#include "tests/real/EditorCanvas.h"
 #include "ui/editing/TransactionScope.h"
-#include "ui/editor/MixEditorCanvas.h"
-#include "ui/editor/MixEditorCanvasLayers.h"
 #include "ui/transitions/TransitionCombo.h"
 #include "ui/transitions/TransitionEditSession.h"
 #include "ui/transitions/TransitionLayer.h"
-#include "ui/testing/UiTestApp.h"
 
 #include <memory>
 
@@ -105,20 +101,11 @@ protected:
         ASSERT_FALSE (mix.isNull());
         transition = realtests::transitionOverOneSong (mix);
         ASSERT_FALSE (transition.isNull());
-        editor = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        auto layers = editor::mixEditorCanvasLayers();
-        transitions::addTransitionLayers (layers);
-        view = std::make_unique<editor::MixEditorCanvas> (*editor, viewport, *songList, std::move (layers));
-        view->resize (800, 600);
-        view->show();
-        uitest::UiTestApp::processEvents();
+        canvas = std::make_unique<realtests::EditorCanvas> (mix);
     }
     void TearDown() override
     {
-        view.reset();
-        songList.reset();
-        editor.reset();
+        canvas.reset();
         realtests::removeAddedSongs();
     }
 
@@ -126,10 +113,7 @@ protected:
 
     bridge::Handle<MixHandle> mix;
     bridge::Handle<MixClipTransitionHandle> transition;
-    editing::TimelineViewport viewport { 800.0, 10.0 };
-    std::unique_ptr<editing::MixEditorState> editor;
-    std::unique_ptr<editing::SongListModel> songList;
-    std::unique_ptr<editor::MixEditorCanvas> view;
+    std::unique_ptr<realtests::EditorCanvas> canvas;
 };
 
 TEST_F (TransitionEditReal, AHoverAddIsAStepOfItsOwnAfterAnOpenOne)
@@ -139,8 +123,8 @@ TEST_F (TransitionEditReal, AHoverAddIsAStepOfItsOwnAfterAnOpenOne)
     editing::beginEditTransaction (mix, "Move items");
     MIXWELL_ENGINE (mixClipTransition_setRangeOnMix) (transition, ::TimeRange { range.start + 1.0, range.end + 1.0 });
     const auto before = transitionCount();
-    editor->setRangeSelection (2, 200.0);
-    transitions::addTransitionAtHover (view->state(), view->lastFrame());
+    canvas->editorState.setRangeSelection (2, 200.0);
+    transitions::addTransitionAtHover (canvas->view.state(), canvas->view.lastFrame());
     ASSERT_EQ (transitionCount(), before + 1);
     MIXWELL_ENGINE (mix_undo) (mix);
     EXPECT_EQ (transitionCount(), before);
@@ -161,7 +145,7 @@ TEST_F (TransitionEditReal, AnEdgeDragOfAnUnassignedCurveAssignsItInOneStep)
     ASSERT_FALSE (automation.isNull());
     MIXWELL_ENGINE (mixClipTransition_setEditedAutomation) (transition, automation);
     const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
-    auto session = transitions::TransitionEditSession::startRangeDrag (*editor, transition, false);
+    auto session = transitions::TransitionEditSession::startRangeDrag (canvas->editorState, transition, false);
     transitions::EditFrame frame;
     frame.pixelsPerBeat = 10.0;
     frame.free = true;
@@ -184,9 +168,9 @@ TEST_F (TransitionEditReal, APresetOnOneTransitionKeepsItsStartAndLaneAndUndoesA
     const auto range = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (transition));
     const auto lane = MIXWELL_ENGINE (mixClipTransition_laneIndex) (transition);
     const auto before = transitionCount();
-    ASSERT_TRUE (transitions::applyPresetToTransition (*editor, transition, echoOut));
-    ASSERT_EQ (editor->selection().size(), 1u);
-    const auto placed = editor->selection().front().clipTransition();
+    ASSERT_TRUE (transitions::applyPresetToTransition (canvas->editorState, transition, echoOut));
+    ASSERT_EQ (canvas->editorState.selection().size(), 1u);
+    const auto placed = canvas->editorState.selection().front().clipTransition();
     EXPECT_EQ (bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (placed)).start, range.start);
     EXPECT_EQ (MIXWELL_ENGINE (mixClipTransition_laneIndex) (placed), lane);
     EXPECT_EQ (realtests::lastUndoName (mix), "Paste transition");

@@ -85,6 +85,8 @@ public:
     bool isPairedLaneMode() const noexcept { return pairedLaneMode; }
     bool isApplied() const noexcept { return applied; }
     double beatDelta() const noexcept { return currentPosition - startPosition; }
+    /** The lane the move was made on. */
+    std::int64_t startLaneIndex() const noexcept { return startLane; }
     std::int64_t laneDelta() const noexcept { return currentLane - startLane; }
 
 private:

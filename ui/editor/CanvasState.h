@@ -178,6 +178,8 @@ struct CanvasState
     std::unique_ptr<editing::PendingImport> pendingImport;
     /** The library songs hovering over the pending-import target, for the canvas to draw. */
     kit::Value<std::optional<std::vector<bridge::Handle<SongHandle>>>> hoveredSongs;
+    /** The beat under the pointer while it hovers over the intervals row, or none. */
+    std::optional<double> hoveredBeat;
     /** Where the pointer hovers over the time ruler (content coordinates), or none. */
     std::optional<QPointF> rulerHover;
     /** While set, the timeline marker (a white line at the viewport's anchor beat) is drawn. */

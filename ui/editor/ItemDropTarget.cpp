@@ -60,6 +60,14 @@ MoveTarget snappedMoveTarget (CanvasState& canvas, const CanvasFrame& frame, QPo
         case editing::EditItem::Kind::clipTransition:
             itemRange = bridge::TimeRange::fromRangeRecord (MIXWELL_ENGINE (mixClipTransition_rangeOnMix) (primary.clipTransition()));
             break;
+        case editing::EditItem::Kind::interval:
+        {
+            // An interval keeps to its row: the items moved with it keep their lanes.
+            const auto span = MIXWELL_ENGINE (mix_intervalSpanInBeats) (canvas.editor.mix(), primary.interval());
+            itemRange = bridge::TimeRange { span.start, span.start + span.length };
+            target.lane = move.startLaneIndex();
+            break;
+        }
         default:
             break;
     }

@@ -35,7 +35,8 @@ struct MoveTarget
     position in beats when it began, so the primary item is proposed to start at its own start
     plus the pointer's travel: a clip snaps to the song grid, the bars of the song under it and
     the other items' edges; a song entry does the same by its first clip over its whole length; a
-    clip transition snaps to the grid and the edges; other items follow the pointer. Where
+    clip transition, and a structure interval (which keeps the move's lane), snap to the grid and
+    the edges; other items follow the pointer. Where
     snapping is off (`isFreePositioning`) the pointer's position stays as it is. Sets
     the canvas's snap guides (none where only the grid was met or nothing snapped) and rebuilds
     when they change. GUI thread. */

@@ -20,6 +20,22 @@ LabelledDropDown::LabelledDropDown (MenuHost& host, QString labelText, QStringLi
     setSizePolicy (QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+LabelledDropDown::Look LabelledDropDown::Look::settings()
+{
+    return { controlColours::lightGrey, controlColours::fieldSurface, controlColours::fieldText, 13.0, controlColours::midGrey };
+}
+
+LabelledDropDown::Look LabelledDropDown::Look::panel()
+{
+    return { controlColours::midGrey, QColor (0x0C, 0x0D, 0x0E), QColor (0xCA, 0xD4, 0xD7), 14.0, controlColours::midGrey };
+}
+
+void LabelledDropDown::setLook (Look look)
+{
+    colours = std::move (look);
+    update();
+}
+
 void LabelledDropDown::setSelected (std::optional<int> index)
 {
     if (index && (*index < 0 || *index >= choices.size()))
@@ -78,17 +94,17 @@ void LabelledDropDown::paintEvent (QPaintEvent*)
     QPainter painter (this);
     painter.setRenderHint (QPainter::Antialiasing);
     painter.setFont (Fonts::roboto (12, 500));
-    painter.setPen (controlColours::lightGrey);
+    painter.setPen (colours.label);
     painter.drawText (QRect (0, 0, width(), labelHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
 
     const QRect field = fieldRect();
     painter.setPen (Qt::NoPen);
-    painter.setBrush (controlColours::fieldSurface);
+    painter.setBrush (colours.field);
     painter.drawRoundedRect (QRectF (field), 4, 4);
-    painter.setFont (Fonts::roboto (13));
-    painter.setPen (controlColours::fieldText);
+    painter.setFont (Fonts::roboto (colours.textSize));
+    painter.setPen (colours.text);
     painter.drawText (field.adjusted (fieldPadding, 0, -(fieldPadding + 20), 0), Qt::AlignLeft | Qt::AlignVCenter, shownText());
-    Icons::paint (painter, QRectF (field.right() - 4 - 16, field.top() + (fieldHeight - 16) / 2.0, 16, 16), chevronIcon, controlColours::midGrey);
+    Icons::paint (painter, QRectF (field.right() - 4 - 16, field.top() + (fieldHeight - 16) / 2.0, 16, 16), chevronIcon, colours.chevron);
 }
 
 void LabelledDropDown::mouseReleaseEvent (QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "ui/kit/HoverWidget.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -27,8 +28,26 @@ public:
     static constexpr int fieldHeight = 24;
     static constexpr int fieldPadding = 8;
 
+    /** The colours and text sizes of the label and the field. */
+    struct Look
+    {
+        QColor label;
+        QColor field;
+        QColor text;
+        double textSize = 13.0;
+        QColor chevron;
+
+        /** The settings dialogs': a light label and text on a grey field. */
+        static Look settings();
+        /** The editors' panels: a #85949C label, #CAD4D7 text of size 14 on #0C0D0E. */
+        static Look panel();
+    };
+
     LabelledDropDown (MenuHost& menus, QString label, QStringList choices, std::optional<int> selected,
                       std::function<void (int index)> onChange, QWidget* parent = nullptr);
+
+    void setLook (Look look);
+    const Look& look() const noexcept { return colours; }
 
     void setSelected (std::optional<int> index);
     void setChoices (QStringList choices, std::optional<int> selected);
@@ -54,9 +73,12 @@ private:
     std::optional<int> current;
     std::function<void (int)> onChange;
     std::optional<int> openMenu;
+    Look colours = Look::settings();
 };
 
 /** The drop-down list of the settings dialogs: the same control, its label given in capitals
     ("SAMPLE RATE"), its selection possibly none. */
 using DropDownList = LabelledDropDown;
+/** The editors' drop-down: the same control in `Look::panel`. */
+using LabelledDropdown = LabelledDropDown;
 } // namespace kit

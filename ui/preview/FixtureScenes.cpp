@@ -291,6 +291,8 @@ namespace
             return buildSongsScene (context);
         if (name == "effects-panel")
             return buildEffectsPanelScene (context);
+        if (name == "structure")
+            return buildStructureScene (context);
         return buildSongListScene (context);
     }
 
@@ -358,11 +360,24 @@ std::vector<SongInfo> fixtureSongs()
     return songs;
 }
 
+bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
+{
+    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (projectName);
+    if (project.isNull())
+        return {};
+    const bridge::Handle<MixHandle> mix (MIXWELL_ENGINE (mixProject_loadMix) (project));
+    if (mix.isNull())
+        return {};
+    while (MIXWELL_ENGINE (mix_numLanes) (mix) < lanes)
+        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    return mix;
+}
+
 bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
+#include "ui/bridge/Handle.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,7 +29,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -44,6 +45,10 @@ struct SceneContext
 
 /** The fixture's songs as the library holds them, in the order they were made. */
 std::vector<SongInfo> fixtureSongs();
+
+/** A new project named `projectName`, its mix loaded and given at least `lanes` lanes; null when
+    the engine made no project or mix. */
+bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes);
 
 /** A plain widget filling the host's content area, the window titled and sized for a
     1280 × 800 screen; the scene lays its pieces out in it. */
@@ -71,4 +76,5 @@ bool buildLibraryPageScene (SceneContext& context);
 bool buildLibraryScene (SceneContext& context);
 bool buildSongsScene (SceneContext& context);
 bool buildEffectsPanelScene (SceneContext& context);
+bool buildStructureScene (SceneContext& context);
 } // namespace preview

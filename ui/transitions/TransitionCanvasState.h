@@ -38,6 +38,25 @@ struct AutomationLaneState
     double pressedAtSeconds = 0.0;
 };
 
+/** An interval's edge or move drag: the beat at its start and the drag's deltas in beats so far. */
+struct IntervalDrag
+{
+    bridge::Handle<StructureIntervalHandle> interval;
+    /** Which edge an edge drag moves; none while the body moves. */
+    std::optional<bool> startEdge;
+    double base = 0.0;
+    double sum = 0.0;
+};
+
+/** A press on an interval's body until its release: where it began and whether it became a move. */
+struct IntervalPress
+{
+    bridge::Handle<StructureIntervalHandle> interval;
+    QPointF pressedAt;
+    QPointF lastGlobal;
+    bool moving = false;
+};
+
 /** What the transition editors keep in the canvas between builds: the edit session (one at a
     time) and each transition's lane state. GUI thread. */
 struct TransitionCanvasState
@@ -47,6 +66,10 @@ struct TransitionCanvasState
     /** The combo preset picker while it is open, and the combo box it belongs to. */
     std::unique_ptr<kit::PopupPanel> picker;
     std::string pickerKey;
+    /** The interval drag in progress (every interval is placed while it lasts), and the press on
+        an interval's body. */
+    std::optional<IntervalDrag> intervalDrag;
+    std::optional<IntervalPress> intervalPress;
 
     TransitionCanvasState();
     ~TransitionCanvasState();

@@ -18,6 +18,7 @@
 #include "ui/kit/DragController.h"
 #include "ui/kit/Icons.h"
 #include "ui/transitions/AutomationLaneView.h"
+#include "ui/transitions/IntervalBoxLayer.h"
 #include "ui/transitions/TransitionCanvasState.h"
 #include "ui/transitions/TransitionComboLayer.h"
 #include "ui/kit/PopupPanel.h"
@@ -528,5 +529,6 @@ void addTransitionLayers (editor::CanvasLayerSlots& layerTable)
 {
     layerTable[editor::CanvasLayer::clipTransitions] = placeTransitionsOnCanvas;
     layerTable[editor::CanvasLayer::transitionCombos] = placeComboBoxes;
+    layerTable[editor::CanvasLayer::intervalBoxes] = placeIntervalBoxes;
 }
 } // namespace transitions

@@ -45,6 +45,7 @@ bool stemsUsable (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitio
 void addStemEffectWhereNeeded (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipTransitionHandle> transition);
 
 /** Puts the transition layers into the canvas's slots: the transitions (with their automation
-    lanes and the hover button) and the deck pair's combination boxes. */
+    lanes and the hover button), the deck pair's combination boxes and the structure's interval
+    boxes. */
 void addTransitionLayers (editor::CanvasLayerSlots& layerTable);
 } // namespace transitions
