@@ -195,6 +195,15 @@ std::int64_t FakeEngine::intResultFor (std::string_view name, std::uint64_t key)
     return it != ints.end() ? it->second : intResult (name);
 }
 
+std::int64_t FakeEngine::intResultOr (std::string_view name, std::uint64_t key, std::int64_t unscripted) const
+{
+    std::scoped_lock lock (mutex);
+    if (auto it = ints.find (keyed (name, key)); it != ints.end())
+        return it->second;
+    auto it = ints.find (name);
+    return it != ints.end() ? it->second : unscripted;
+}
+
 void* FakeEngine::pointerResultFor (std::string_view name, std::uint64_t key) const
 {
     std::scoped_lock lock (mutex);

@@ -81,6 +81,8 @@ public:
     double realResult (std::string_view name) const;
     void* pointerResult (std::string_view name) const;
     std::int64_t intResultFor (std::string_view name, std::uint64_t key) const;
+    /** As intResultFor, with `unscripted` where nothing is scripted for the name. */
+    std::int64_t intResultOr (std::string_view name, std::uint64_t key, std::int64_t unscripted) const;
     void* pointerResultFor (std::string_view name, std::uint64_t key) const;
     double realResultFor (std::string_view name, std::uint64_t key) const;
     /** Copies the scripted bytes (the keyed ones first) into `out`, zero-filling the rest. */
