@@ -66,9 +66,8 @@ AudioImportService::AudioImportService (Context contextToUse) : context (context
 
 AudioImportService::~AudioImportService()
 {
-    // The worker first: the answers still in flight would run the completions of this object.
-    if (worker != nullptr)
-        worker->stop();
+    // No completion runs from here on: nothing delivers answers meanwhile, and the jobs' worker
+    // stops when its member ends.
     for (auto& screen : progressScreens)
         if (screen != nullptr)
             screen->close();
@@ -84,32 +83,6 @@ const SupportedAudioFiles& AudioImportService::supportedAudioFiles()
 FileDialogs& AudioImportService::pickers() const
 {
     return context.fileDialogs != nullptr ? *context.fileDialogs : FileDialogs::system();
-}
-
-void AudioImportService::onWorker (std::function<void()> work, std::function<void()> then)
-{
-    if (worker == nullptr)
-    {
-        ImportWorker::Handlers handlers;
-        handlers.onMessage = [] (const Job& job, ImportWorker::Outbox& outbox) {
-            job.run();
-            outbox.send (JobDone { job.number });
-            return true;
-        };
-        handlers.onAnswer = [this] (const JobDone& done) {
-            const auto found = pending.find (done.number);
-            if (found == pending.end())
-                return true;
-            auto completion = std::move (found->second);
-            pending.erase (found);
-            completion();
-            return true;
-        };
-        worker = std::make_unique<ImportWorker> (std::string (workerName), std::move (handlers));
-    }
-    const auto number = ++lastJob;
-    pending.emplace (number, std::move (then));
-    worker->send (Job { number, std::move (work) });
 }
 
 void AudioImportService::importFiles (QStringList paths, std::optional<std::int64_t> targetPlaylist, std::function<void()> done)
@@ -130,7 +103,7 @@ void AudioImportService::importFiles (QStringList paths, std::optional<std::int6
         if (isExistingFile (path))
             context.library.queueToImportUserAudioFile (path);
 
-    onWorker (
+    jobs.run (
         [] {
             // Bound here, on the worker's own thread, by name.
             if (auto* begin = reinterpret_cast<BeginImporting> (EngineSymbols::findInProgram ("musicLibrary_beginImportingQueuedFiles")))
@@ -240,7 +213,7 @@ void AudioImportService::promptImportFolder (QString folder, std::optional<std::
         screen = openProgressScreen (*context.dialogs, QString::fromLatin1 (preparingText));
         progressScreens.push_back (screen);
     }
-    onWorker ([found, folder, types = supportedAudioFiles()] { *found = scanAudioFolder (folder, types); },
+    jobs.run ([found, folder, types = supportedAudioFiles()] { *found = scanAudioFolder (folder, types); },
               [this, found, folder, targetPlaylist, screen, onDone = std::move (onDone)] {
                   if (screen != nullptr)
                       screen->close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/Worker.h"
+#include "ui/bridge/BackgroundJobs.h"
 #include "ui/bridge/SupportedAudioFiles.h"
 
 #include <QList>
@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -130,24 +129,9 @@ public:
     static QStringList pathsOfDroppedUrls (const QList<QUrl>& urls);
 
     /** Runs in flight (queued, scanning or waiting for the engine). */
-    int runsInFlight() const noexcept { return static_cast<int> (pending.size()); }
-
-    struct Job
-    {
-        static constexpr std::string_view typeName = "ImportJob";
-        std::int64_t number = 0;
-        std::function<void()> run;
-    };
-    struct JobDone
-    {
-        static constexpr std::string_view typeName = "ImportJobDone";
-        std::int64_t number = 0;
-    };
+    int runsInFlight() const noexcept { return jobs.inFlight(); }
 
 private:
-    using ImportWorker = toolkit::Worker<Job, JobDone>;
-
-    void onWorker (std::function<void()> work, std::function<void()> then);
     FileDialogs& pickers() const;
     std::int64_t createPlaylistNamed (const QString& name);
     void finishRun (const QStringList& paths, std::optional<std::int64_t> targetPlaylist);
@@ -155,9 +139,7 @@ private:
 
     Context context;
     std::optional<SupportedAudioFiles> types;
-    std::unique_ptr<ImportWorker> worker;
-    std::int64_t lastJob = 0;
-    std::map<std::int64_t, std::function<void()>> pending;
+    BackgroundJobs jobs { std::string (workerName) };
     std::vector<QPointer<kit::DialogFrame>> progressScreens;
 };
 
