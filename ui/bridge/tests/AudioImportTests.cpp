@@ -1,5 +1,6 @@
 #include "toolkit/PreferenceStore.h"
 #include "ui/bridge/AudioImportService.h"
+#include "ui/bridge/FileDropRegion.h"
 #include "ui/bridge/ImportDialogs.h"
 #include "ui/bridge/MusicLibraryService.h"
 #include "ui/bridge/PlaylistLibraryService.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -320,4 +322,38 @@ TEST_F (AudioImportTest, DropsAskFromTwoFilesThePickersNeverAndLinksAreSkipped)
     EXPECT_EQ (callsStartingWith ("musicLibrary_queueToImportUserAudioFile"),
                (std::vector<std::string> { "musicLibrary_queueToImportUserAudioFile(" + song.toStdString() + ")" }))
         << "only the local audio file, and no question with a target playlist";
+}
+
+// A view's file drop region: only file URLs, as a copy; hovering shows while the drag is over
+// it; the drop hands on the local paths, a web link left out.
+TEST (FileDropRegion, TakesFileUrlsAsACopyAndHandsOnTheirPaths)
+{
+    QWidget view;
+    view.resize (200, 100);
+    QStringList paths;
+    bridge::FileDropRegion region (view, [&] (const QStringList& dropped) { paths = dropped; });
+
+    QMimeData text;
+    text.setText ("just text");
+    QDragEnterEvent refused (QPoint (10, 10), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&view, &refused);
+    EXPECT_FALSE (refused.isAccepted());
+    EXPECT_FALSE (region.hovering.get());
+
+    QMimeData files;
+    files.setUrls ({ QUrl::fromLocalFile ("/music/a.wav"), QUrl ("https://example.com/b.wav") });
+    QDragEnterEvent enter (QPoint (10, 10), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&view, &enter);
+    EXPECT_TRUE (enter.isAccepted());
+    EXPECT_EQ (enter.dropAction(), Qt::CopyAction);
+    EXPECT_TRUE (region.hovering.get());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent (&view, &leave);
+    EXPECT_FALSE (region.hovering.get());
+
+    QCoreApplication::sendEvent (&view, &enter);
+    QDropEvent drop (QPointF (10, 10), Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&view, &drop);
+    EXPECT_FALSE (region.hovering.get());
+    EXPECT_EQ (paths, QStringList { "/music/a.wav" });
 }
