@@ -3,12 +3,12 @@
 #include "ui/bridge/BackgroundJobs.h"
 #include "ui/bridge/Handle.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QLabel;
 class QWidget;
 
 namespace bridge
@@ -81,7 +81,7 @@ public:
 
     int listingsInFlight() const noexcept { return jobs.inFlight(); }
     /** The stems message while it shows, else null. */
-    QLabel* stemsMessage() const { return message; }
+    QLabel* stemsMessage() const { return message.data(); }
 
 private:
     RelocationContext context;

@@ -26,7 +26,8 @@ public:
     };
 
     std::deque<QStringList> fileAnswers;
-    std::deque<std::optional<QString>> folderAnswers;
+    /** An empty folder answer cancels. */
+    std::deque<QString> folderAnswers;
     std::optional<QString> downloads;
     std::vector<Asked> asked;
 
@@ -48,8 +49,10 @@ public:
         asked.push_back ({ Asked::folder, {}, startFolder });
         if (folderAnswers.empty())
             return std::nullopt;
-        auto chosen = folderAnswers.front();
+        const QString chosen = folderAnswers.front();
         folderAnswers.pop_front();
+        if (chosen.isEmpty())
+            return std::nullopt;
         return chosen;
     }
 
