@@ -283,6 +283,8 @@ namespace
             return buildClipPanelScene (context);
         if (name == "transitions")
             return buildTransitionsScene (context);
+        if (name == "import")
+            return buildImportScene (context);
         return buildSongListScene (context);
     }
 
@@ -354,7 +356,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions";
+        || name == "clip-panel" || name == "transitions" || name == "import";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

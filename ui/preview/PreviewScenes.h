@@ -28,7 +28,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions". */
+    "clip-panel", "transitions", "import". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -67,4 +67,5 @@ bool buildToolbarScene (SceneContext& context);
 bool buildLanesScene (SceneContext& context);
 bool buildClipPanelScene (SceneContext& context);
 bool buildTransitionsScene (SceneContext& context);
+bool buildImportScene (SceneContext& context);
 } // namespace preview
