@@ -10,6 +10,7 @@
 #include "ui/kit/DialogHost.h"
 #include "ui/library/FileRelocationService.h"
 #include "ui/library/SongRowMenu.h"
+#include "ui/testing/DialogProbes.h"
 #include "ui/testing/FakeFileDialogs.h"
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ScriptedMouse.h"
@@ -110,13 +111,7 @@ protected:
         return out.write (header) == header.size() && out.write (QByteArray (static_cast<int> (samples), '\x80')) == samples;
     }
 
-    kit::DialogFrame* dialogTitled (const QString& title) const
-    {
-        for (auto* frame : host->openDialogs())
-            if (frame->options().title == title)
-                return frame;
-        return nullptr;
-    }
+    kit::DialogFrame* dialogTitled (const QString& title) const { return uitest::dialogTitled (*host, title); }
 
     bridge::AudioEngineBridge* engineBridge = nullptr;
     QTemporaryDir files;

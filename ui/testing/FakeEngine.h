@@ -35,6 +35,8 @@ public:
     std::vector<std::string> callNames() const;
     /** How many times the function was called. */
     int callCount (std::string_view name) const;
+    /** The calls, in order, whose text starts with `prefix` ("playlist_addSong(0x700"). */
+    std::vector<std::string> callsStartingWith (std::string_view prefix) const;
 
     void setInt (std::string_view name, std::int64_t value);
     void setReal (std::string_view name, double value);

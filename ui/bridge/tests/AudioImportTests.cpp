@@ -9,6 +9,7 @@
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DialogFrame.h"
 #include "ui/kit/DialogHost.h"
+#include "ui/testing/DialogProbes.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeFileDialogs.h"
 #include "ui/testing/FakeHandles.h"
@@ -91,13 +92,9 @@ protected:
         return path;
     }
 
-    std::vector<std::string> callsStartingWith (const std::string& prefix) const
+    static std::vector<std::string> callsStartingWith (const std::string& prefix)
     {
-        std::vector<std::string> found;
-        for (const auto& call : FakeEngine::instance().calls())
-            if (call.starts_with (prefix))
-                found.push_back (call);
-        return found;
+        return FakeEngine::instance().callsStartingWith (prefix);
     }
 
     int indexOfCall (const std::string& prefix) const
@@ -109,13 +106,7 @@ protected:
 
     bool waitForRuns() { return uitest::UiTestApp::waitUntil ([this] { return service.runsInFlight() == 0; }); }
 
-    kit::DialogFrame* dialogTitled (const QString& title) const
-    {
-        for (auto* frame : host.openDialogs())
-            if (frame->options().title == title)
-                return frame;
-        return nullptr;
-    }
+    kit::DialogFrame* dialogTitled (const QString& title) const { return uitest::dialogTitled (host, title); }
 
     kit::DialogFrame* waitForDialog (const QString& title) const
     {

@@ -3,6 +3,7 @@
 #include "ui/kit/DialogFrame.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/library/FileRelocationService.h"
+#include "ui/testing/DialogProbes.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeFileDialogs.h"
 #include "ui/testing/FakeHandles.h"
@@ -68,22 +69,12 @@ protected:
         return path;
     }
 
-    std::vector<std::string> callsStartingWith (const std::string& prefix) const
+    static std::vector<std::string> callsStartingWith (const std::string& prefix)
     {
-        std::vector<std::string> found;
-        for (const auto& call : FakeEngine::instance().calls())
-            if (call.starts_with (prefix))
-                found.push_back (call);
-        return found;
+        return FakeEngine::instance().callsStartingWith (prefix);
     }
 
-    kit::DialogFrame* dialogTitled (const QString& title) const
-    {
-        for (auto* frame : host.openDialogs())
-            if (frame->options().title == title)
-                return frame;
-        return nullptr;
-    }
+    kit::DialogFrame* dialogTitled (const QString& title) const { return uitest::dialogTitled (host, title); }
 
     QTemporaryDir folder;
     std::map<std::string, std::string> storedPaths;

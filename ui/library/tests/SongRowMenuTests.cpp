@@ -80,13 +80,9 @@ protected:
         return nullptr;
     }
 
-    std::vector<std::string> callsStartingWith (const std::string& prefix) const
+    static std::vector<std::string> callsStartingWith (const std::string& prefix)
     {
-        std::vector<std::string> found;
-        for (const auto& call : FakeEngine::instance().calls())
-            if (call.starts_with (prefix))
-                found.push_back (call);
-        return found;
+        return FakeEngine::instance().callsStartingWith (prefix);
     }
 
     QWidget window;
