@@ -85,6 +85,16 @@ FileDialogs& AudioImportService::pickers() const
     return context.fileDialogs != nullptr ? *context.fileDialogs : FileDialogs::system();
 }
 
+QPointer<kit::DialogFrame> AudioImportService::openPreparingScreen()
+{
+    std::erase_if (progressScreens, [] (const QPointer<kit::DialogFrame>& shown) { return shown == nullptr || shown->isClosed(); });
+    if (context.dialogs == nullptr)
+        return {};
+    QPointer<kit::DialogFrame> screen (openProgressScreen (*context.dialogs, QString::fromLatin1 (preparingText)));
+    progressScreens.push_back (screen);
+    return screen;
+}
+
 void AudioImportService::importFiles (QStringList paths, std::optional<std::int64_t> targetPlaylist, std::function<void()> done)
 {
     if (context.preferences != nullptr)
@@ -93,12 +103,7 @@ void AudioImportService::importFiles (QStringList paths, std::optional<std::int6
             context.preferences->importedAnyMusic().write (true);
         context.preferences->unanalysedWarningDismissed().write (false);
     }
-    QPointer<kit::DialogFrame> screen;
-    if (context.dialogs != nullptr)
-    {
-        screen = openProgressScreen (*context.dialogs, QString::fromLatin1 (preparingText));
-        progressScreens.push_back (screen);
-    }
+    const auto screen = openPreparingScreen();
     for (const auto& path : paths)
         if (isExistingFile (path))
             context.library.queueToImportUserAudioFile (path);
@@ -112,7 +117,6 @@ void AudioImportService::importFiles (QStringList paths, std::optional<std::int6
         [this, paths = std::move (paths), targetPlaylist, screen, done = std::move (done)] {
             if (screen != nullptr)
                 screen->close();
-            std::erase_if (progressScreens, [] (const QPointer<kit::DialogFrame>& shown) { return shown == nullptr || shown->isClosed(); });
             finishRun (paths, targetPlaylist);
             if (done)
                 done();
@@ -207,12 +211,7 @@ void AudioImportService::promptImportFiles (QStringList paths, Finished onDone)
 void AudioImportService::promptImportFolder (QString folder, std::optional<std::int64_t> targetPlaylist, Finished onDone)
 {
     auto found = std::make_shared<QStringList>();
-    QPointer<kit::DialogFrame> screen;
-    if (context.dialogs != nullptr)
-    {
-        screen = openProgressScreen (*context.dialogs, QString::fromLatin1 (preparingText));
-        progressScreens.push_back (screen);
-    }
+    const auto screen = openPreparingScreen();
     jobs.run ([found, folder, types = supportedAudioFiles()] { *found = scanAudioFolder (folder, types); },
               [this, found, folder, targetPlaylist, screen, onDone = std::move (onDone)] {
                   if (screen != nullptr)

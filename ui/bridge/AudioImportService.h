@@ -133,6 +133,8 @@ public:
 
 private:
     FileDialogs& pickers() const;
+    /** "Preparing import" on the host (null without one); the service closes it if it ends first. */
+    QPointer<kit::DialogFrame> openPreparingScreen();
     std::int64_t createPlaylistNamed (const QString& name);
     void finishRun (const QStringList& paths, std::optional<std::int64_t> targetPlaylist);
     void reportFailures (const QStringList& failed);
