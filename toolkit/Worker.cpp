@@ -17,6 +17,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace toolkit
@@ -25,11 +26,47 @@ namespace
 {
 constexpr std::size_t osThreadNameLimit = 15; // Linux: 16 bytes with the terminating zero
 
+std::mutex listenerLock;
+WorkerErrorListener& errorListener()
+{
+    static WorkerErrorListener listener;
+    return listener;
+}
+
 std::mutex registryLock;
 std::vector<detail::WorkerThread*>& registry()
 {
     static std::vector<detail::WorkerThread*> workers;
     return workers;
+}
+} // namespace
+
+WorkerErrorListener setWorkerErrorListener (WorkerErrorListener listener)
+{
+    const std::scoped_lock hold (listenerLock);
+    return std::exchange (errorListener(), std::move (listener));
+}
+
+namespace
+{
+void reportWorkerError (const std::string& workerName, std::exception_ptr error)
+{
+    WorkerErrorListener listener;
+    {
+        const std::scoped_lock hold (listenerLock);
+        listener = errorListener();
+    }
+    if (! listener)
+        return;
+    // The listener must not end the worker either.
+    try
+    {
+        listener (workerName, error);
+    }
+    catch (...)
+    {
+        std::fprintf (stderr, "Mixwell: worker %s: its error could not be reported\n", workerName.c_str());
+    }
 }
 } // namespace
 
@@ -133,10 +170,12 @@ struct WorkerThread::Impl
         catch (const std::exception& failure)
         {
             std::fprintf (stderr, "Mixwell: worker %s: a message failed: %s\n", name.c_str(), failure.what());
+            reportWorkerError (name, std::current_exception());
         }
         catch (...)
         {
             std::fprintf (stderr, "Mixwell: worker %s: a message failed\n", name.c_str());
+            reportWorkerError (name, std::current_exception());
         }
     }
 };

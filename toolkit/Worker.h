@@ -2,6 +2,7 @@
 
 #include "toolkit/ToolkitExport.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,13 @@ private:
     std::unique_ptr<Handlers> handlers;
     detail::WorkerThread thread;
 };
+
+/** Hears an exception that escaped a worker's message (the worker goes on with the next one):
+    the worker's name and the error. It runs on the worker's thread. */
+using WorkerErrorListener = std::function<void (const std::string& workerName, std::exception_ptr error)>;
+
+/** Any thread. Installs the process's listener (empty: none) and returns the previous one. */
+TOOLKIT_API WorkerErrorListener setWorkerErrorListener (WorkerErrorListener listener);
 
 /** GUI thread. Stops and joins every worker of the process (see `Worker`): the host calls it at
     quit before it stops the engine that the workers call. */

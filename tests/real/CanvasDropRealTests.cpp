@@ -1,5 +1,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
+#include "ui/bridge/AudioImportService.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
@@ -40,6 +41,9 @@ protected:
         viewport.setContentLength (256);
         canvas = std::make_unique<editor::CanvasState> (*editor, viewport, *songList);
         canvas->libraryChanged = &bridge->musicLibraryService().libraryChanged;
+        imports = std::make_unique<bridge::AudioImportService> (
+            bridge::AudioImportService::Context { bridge->musicLibraryService(), bridge->playlistLibraryService() });
+        canvas->importService = imports.get();
         frame.layout = editor::computeCanvasLayout (std::vector<bool> (4, false), true, 800, 600);
         frame.pixelsPerBeat = viewport.zoom();
         frame.contentLength = 256;
@@ -48,6 +52,7 @@ protected:
     void TearDown() override
     {
         canvas.reset();
+        imports.reset();
         songList.reset();
         editor.reset();
     }
@@ -57,6 +62,7 @@ protected:
     std::unique_ptr<editing::MixEditorState> editor;
     std::unique_ptr<editing::SongListModel> songList;
     editing::TimelineViewport viewport { 800.0, 20.0 };
+    std::unique_ptr<bridge::AudioImportService> imports;
     std::unique_ptr<editor::CanvasState> canvas;
     editor::CanvasFrame frame;
 };
@@ -96,7 +102,7 @@ TEST_F (CanvasDropReal, AFixtureSongLandsOnItsGhostAsOneUndoableStep)
     EXPECT_TRUE (bridge::clipsOf (mix).empty()) << "one undo takes the song out";
 }
 
-TEST_F (CanvasDropReal, AWavDroppedAsAFileIsAnalysedAndImportedAndAMissingOneIsReported)
+TEST_F (CanvasDropReal, AWavDroppedAsAFileIsAnalysedAndImportedAndAMissingOneIsSkipped)
 {
     const auto folder = realtests::EngineFixture::instance().dataFolder().getSiblingFile ("dropped");
     folder.createDirectory();
@@ -110,6 +116,7 @@ TEST_F (CanvasDropReal, AWavDroppedAsAFileIsAnalysedAndImportedAndAMissingOneIsR
     const kit::DragData files { kit::DragData::files, {}, { QUrl::fromLocalFile (QString::fromStdString (wav.getFullPathName().toStdString())) } };
     ASSERT_TRUE (drop.accepts (files));
     drop.onDrop (eventAt (files, { 10, 10 }));
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return imports->runsInFlight() == 0; }, std::chrono::seconds (30)));
     ASSERT_NE (canvas->pendingImport, nullptr) << "the library took the file";
     ASSERT_EQ (canvas->pendingImport->songs().size(), 1u);
     const auto song = canvas->pendingImport->songs().front();
@@ -121,13 +128,17 @@ TEST_F (CanvasDropReal, AWavDroppedAsAFileIsAnalysedAndImportedAndAMissingOneIsR
     EXPECT_EQ (bridge::clipsOf (mix).size(), 1u);
     EXPECT_FALSE (canvas->isWaitingForAnalysis());
 
+    // A file gone from disk before the drop is skipped without a word: nothing is queued.
     const kit::DragData gone { kit::DragData::files, {}, { QUrl::fromLocalFile (QString::fromStdString (missing.getFullPathName().toStdString())) } };
+    const auto songsBefore = MIXWELL_ENGINE (musicLibrary_numberOfSongs)();
     testing::internal::CaptureStderr();
     drop.onDrop (eventAt (gone, { 10, 10 }));
+    const bool finished = uitest::UiTestApp::waitUntil ([&] { return imports->runsInFlight() == 0; }, std::chrono::seconds (30));
     const auto errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE (errors.find ("Some files were not imported successfully."), std::string::npos) << errors;
-    EXPECT_NE (errors.find (missing.getFullPathName().toStdString()), std::string::npos) << errors;
-    EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfFilesThatCouldNotBeImported)(), 0) << "the list is read and cleared";
+    ASSERT_TRUE (finished);
+    EXPECT_EQ (errors.find ("Some files were not imported successfully."), std::string::npos) << errors;
+    EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), songsBefore);
+    EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfFilesThatCouldNotBeImported)(), 0);
 
     const SongHandle taken[] = { song.get() };
     MIXWELL_ENGINE (musicLibrary_removeUserImportedSongs) (taken, 1);

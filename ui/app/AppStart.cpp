@@ -143,6 +143,7 @@ void AppStart::runMain()
         return;
     // The client's hold on the UI: an exception escaping a UI task is reported, not fatal.
     services.reporter->handleUiTaskFailures();
+    services.reporter->handleWorkerFailures();
     try
     {
         services.reporter->start (services.reportOptions);

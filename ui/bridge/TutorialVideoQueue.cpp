@@ -53,4 +53,10 @@ void TutorialVideoQueue::dismissAll()
     queue.clear();
     notify();
 }
+void addMusicTutorial (TutorialVideoQueue& queue)
+{
+    for (const auto& video : tutorialVideos())
+        if (video.shortName == QStringLiteral ("Music"))
+            queue.suggest (video);
+}
 } // namespace bridge

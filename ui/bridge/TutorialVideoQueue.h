@@ -51,4 +51,8 @@ private:
     toolkit::PreferenceStore& store;
     std::vector<TutorialVideo> queue;
 };
+
+/** Suggests the video on importing and managing music ("Music"): first in the list, once, unless
+    it was already seen. */
+void addMusicTutorial (TutorialVideoQueue& queue);
 } // namespace bridge

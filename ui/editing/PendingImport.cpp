@@ -10,9 +10,23 @@ namespace editing
 {
 namespace
 {
+    bool hasAnalysed (bridge::Handle<SongHandle> song)
+    {
+        return MIXWELL_ENGINE (songMusicalAnatomy_hasAnalysed) (song);
+    }
+
+    // A song whose analysis was aborted, or which left the queue without being analysed, will
+    // never finish: waiting for it would keep the others out of the mix for good, so it counts
+    // as failed.
+    bool analysisStopped (bridge::Handle<SongHandle> song)
+    {
+        const auto status = MIXWELL_ENGINE (songInfo_annotationStatus) (song);
+        return status == SONG_ANNOTATION_ABORTED || status == SONG_ANNOTATION_IDLE;
+    }
+
     bool isReady (bridge::Handle<SongHandle> song)
     {
-        return MIXWELL_ENGINE (songMusicalAnatomy_hasAnalysed) (song) || MIXWELL_ENGINE (songInfo_analysisFailed) (song);
+        return hasAnalysed (song) || MIXWELL_ENGINE (songInfo_analysisFailed) (song) || analysisStopped (song);
     }
 } // namespace
 
@@ -78,7 +92,8 @@ void PendingImport::runImport()
     importDue = false;
     // The songs may have left the library between the notice and this frame.
     dropSongsNoLongerListed();
-    const auto songs = std::exchange (pending, {});
+    auto songs = std::exchange (pending, {});
+    std::erase_if (songs, [] (bridge::Handle<SongHandle> song) { return ! hasAnalysed (song); });
     if (! songs.empty())
         importSongsIntoMix (target, songs);
     finished.notify();

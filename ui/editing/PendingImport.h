@@ -11,6 +11,8 @@ namespace editing
 {
 /** Songs the user asked to add to a mix while they were still being analysed: they go after the
     end of the mix ("Import songs") once every one of them is analysed or failed its analysis.
+    A song whose analysis was aborted or stopped (not analysed, and no longer queued or
+    analysing) counts as failed; failed songs are left out of the import.
 
     It follows the music library: at each change it first drops the songs the library no longer
     lists (a cancelled analysis queue removes them, and their handles must not be read again),
@@ -32,9 +34,9 @@ public:
     /** The songs still pending, in the order given; empty once imported or dropped. */
     const std::vector<bridge::Handle<SongHandle>>& songs() const noexcept { return pending; }
 
-    /** Pending songs that are analysed or whose analysis failed. */
+    /** Pending songs that are analysed or whose analysis failed or stopped. */
     std::size_t readyCount() const;
-    /** Pending songs that are not analysed and have not failed: still in the analysis queue. */
+    /** Pending songs still queued or being analysed. */
     std::size_t waitingCount() const;
     /** Whether it still listens to the library or has an import due. */
     bool isActive() const noexcept { return listening.active() || importDue; }

@@ -2,22 +2,19 @@
 
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
-#include "ui/bridge/EngineText.h"
 #include "ui/bridge/OwnedEngineHandle.h"
+#include "ui/bridge/SongStems.h"
 #include "ui/editing/EditItem.h"
 #include "ui/editing/ItemRemoval.h"
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/TransactionScope.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace editing
 {
 namespace
 {
-    constexpr int stemTypes = 4;
-
     bridge::Handle<SongHandle> songOf (bridge::Handle<MixClipHandle> clip)
     {
         return bridge::Handle<SongHandle> (MIXWELL_ENGINE (mixClip_sourceSongInfo) (clip).song);
@@ -25,27 +22,13 @@ namespace
 
     void removeStems (bridge::Handle<MixClipHandle> clip)
     {
-        const auto stems = stemSongsOf (clip);
-        std::vector<SongHandle> handles;
-        for (const auto stem : stems)
-        {
-            MIXWELL_ENGINE (songInfo_clearStemsAvailable) (stem);
-            handles.push_back (stem.get());
-        }
-        MIXWELL_ENGINE (musicLibrary_removeUserImportedSongs) (handles.data(), static_cast<std::int32_t> (handles.size()));
-        MIXWELL_ENGINE (songInfo_clearStemsAvailable) (songOf (clip));
+        bridge::deleteStemFilesOf (songOf (clip));
     }
 } // namespace
 
 std::vector<bridge::Handle<SongHandle>> stemSongsOf (bridge::Handle<MixClipHandle> clip)
 {
-    std::vector<bridge::Handle<SongHandle>> stems;
-    const auto song = songOf (clip);
-    for (int type = 0; type < stemTypes; ++type)
-        if (bridge::stemKindFromValue (type))
-            if (const auto stem = MIXWELL_ENGINE (songInfo_stem) (song, static_cast<std::uint8_t> (type)).song; stem != nullptr)
-                stems.emplace_back (stem);
-    return stems;
+    return bridge::stemSongsOf (songOf (clip));
 }
 
 void splitStems (bridge::Handle<MixHandle> mix, bridge::Handle<MixClipHandle> clip)
@@ -80,20 +63,14 @@ void reanalyseStems (bridge::Handle<MixClipHandle> clip)
 
 QString relocationFailureText (bridge::Handle<MixClipHandle> clip)
 {
-    QStringList names;
-    for (const auto stem : stemSongsOf (clip))
-        names << bridge::EngineText (MIXWELL_ENGINE (songInfo_fileName) (stem)).text();
-    return QStringLiteral ("Couldn't relocate stems: the selected folder doesn't contain files matching the original stem filenames (")
-           + names.join (QStringLiteral (", ")) + QStringLiteral (").");
+    return bridge::stemsRelocationFailureText (songOf (clip));
 }
 
 std::optional<QString> relocateStemsFolder (bridge::Handle<MixClipHandle> clip, const std::optional<QString>& folder)
 {
     if (! folder)
         return std::nullopt;
-    const bool relocated = QDir (*folder).exists()
-                           && MIXWELL_ENGINE (songInfo_relocateStemsFolder) (songOf (clip), bridge::Utf8Arg (*folder));
-    if (relocated)
+    if (bridge::relocateStemsFolder (songOf (clip), folder))
         return std::nullopt;
     return relocationFailureText (clip);
 }

@@ -1,16 +1,15 @@
 #include "ui/editor/CanvasImportTargets.h"
 
+#include "ui/bridge/AudioImportService.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
-#include "ui/bridge/EngineText.h"
+#include "ui/bridge/SupportedAudioFiles.h"
 #include "ui/bridge/SongListSelection.h"
 #include "ui/bridge/Utf8Arg.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/PendingImport.h"
 #include "ui/editor/SongDropTarget.h"
 
-#include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,25 +21,6 @@ namespace
 {
     using SongHandles = std::vector<bridge::Handle<SongHandle>>;
 
-    // The engine's extensions are asked for at every test rather than kept: a drag asks only a
-    // few times, and a kept list would outlive the engine that gave it.
-    QSet<QString> audioFileExtensions()
-    {
-        const bridge::EngineText joined (MIXWELL_ENGINE (kelvo_supportedAudioFileExtensions)());
-        QSet<QString> extensions;
-        for (const auto& extension : joined.text().split (QLatin1Char (';'), Qt::SkipEmptyParts))
-            extensions.insert (extension.trimmed().toLower());
-        return extensions;
-    }
-
-    // The part of the file name after its last dot; none for a name whose only dot starts it.
-    QString extensionOf (const QString& path)
-    {
-        const auto name = QFileInfo (path).fileName();
-        const auto dot = name.lastIndexOf (QLatin1Char ('.'));
-        return dot > 0 ? name.mid (dot + 1).toLower() : QString();
-    }
-
     bool isWaiting (bridge::Handle<SongHandle> song)
     {
         return ! MIXWELL_ENGINE (songMusicalAnatomy_hasAnalysed) (song) && ! MIXWELL_ENGINE (songInfo_analysisFailed) (song);
@@ -50,41 +30,6 @@ namespace
     {
         if (song && std::find (songs.begin(), songs.end(), song) == songs.end())
             songs.push_back (song);
-    }
-
-    void reportFailedImports (const QStringList& files)
-    {
-        std::fprintf (stderr, "Mixwell: %s\n", failedImportsMessage.toUtf8().constData());
-        for (const auto& file : files)
-            std::fprintf (stderr, "  %s\n", file.toUtf8().constData());
-    }
-
-    // Imports the files into the music library (the engine takes them on this thread) and
-    // returns the library's songs for those it took or already held, in the order dropped.
-    SongHandles importIntoLibrary (const QStringList& paths)
-    {
-        for (const auto& path : paths)
-        {
-            const bridge::Utf8Arg argument (path);
-            MIXWELL_ENGINE (musicLibrary_queueToImportUserAudioFile) (argument.get());
-        }
-        MIXWELL_ENGINE (musicLibrary_beginImportingQueuedFiles)();
-
-        QStringList failed;
-        for (std::int64_t i = 0, count = MIXWELL_ENGINE (musicLibrary_numberOfFilesThatCouldNotBeImported)(); i < count; ++i)
-            failed.push_back (bridge::borrowedText (MIXWELL_ENGINE (musicLibrary_fileThatCouldNotBeImported) (i)));
-        MIXWELL_ENGINE (musicLibrary_clearFilesThatCouldNotBeImported)();
-        MIXWELL_ENGINE (musicLibrary_clearAlreadyImportedSongs)();
-
-        SongHandles songs;
-        for (const auto& path : paths)
-        {
-            const bridge::Utf8Arg argument (path);
-            addOnce (songs, bridge::Handle<SongHandle> (MIXWELL_ENGINE (musicLibrary_findSongInfoByPath) (argument.get()).song));
-        }
-        if (! failed.isEmpty())
-            reportFailedImports (failed);
-        return songs;
     }
 
     bool acceptsForPendingImport (const kit::DragData& data)
@@ -124,11 +69,10 @@ QStringList localAudioFilePaths (const QList<QUrl>& urls)
     QStringList paths;
     if (urls.isEmpty())
         return paths;
-    const auto extensions = audioFileExtensions();
-    for (const auto& url : urls)
-        if (url.isLocalFile())
-            if (const auto path = url.toLocalFile(); extensions.contains (extensionOf (path)))
-                paths.push_back (path);
+    const auto types = bridge::SupportedAudioFiles::fromEngine();
+    for (const auto& path : bridge::AudioImportService::pathsOfDroppedUrls (urls))
+        if (types.isSupportedAudioFile (path))
+            paths.push_back (path);
     return paths;
 }
 
@@ -136,11 +80,28 @@ void importDroppedAudioFiles (CanvasState& canvas, const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
-    if (auto songs = importIntoLibrary (paths); ! songs.empty())
-        addToPendingImport (canvas, std::move (songs));
+    if (canvas.importService == nullptr)
+    {
+        std::fprintf (stderr, "Mixwell: the canvas has no import service; the dropped files were not imported\n");
+        return;
+    }
+    // The canvas may end before the engine has taken the files.
+    canvas.importService->importFilesThen (paths, [&canvas, alive = std::weak_ptr<const void> (canvas.lifetime)] (const bridge::AudioImportService::ImportedFiles& imported) {
+        if (alive.expired())
+            return;
+        SongHandles songs;
+        for (const auto& path : imported.paths)
+        {
+            const bridge::Utf8Arg argument (path);
+            addOnce (songs, bridge::Handle<SongHandle> (MIXWELL_ENGINE (musicLibrary_findSongInfoByPath) (argument.get()).song));
+        }
+        // Songs move to the front of the analysis queue only when others already waited in it.
+        if (! songs.empty())
+            addToPendingImport (canvas, std::move (songs), imported.queuedBefore > 0);
+    });
 }
 
-void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs)
+void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs, bool moveWaitingToFront)
 {
     if (songs.empty())
         return;
@@ -159,7 +120,7 @@ void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHan
     canvas.pendingImport.reset();
     canvas.pendingImport = std::make_unique<editing::PendingImport> (canvas.editor.mix(), std::move (all), *canvas.libraryChanged);
     for (const auto song : canvas.pendingImport->songs())
-        if (isWaiting (song))
+        if (moveWaitingToFront && isWaiting (song))
         {
             SongInfo record {};
             record.song = song.get();

@@ -14,10 +14,6 @@
 
 namespace editor
 {
-/** What the canvas writes to the error output when files dropped on it could not all be
-    imported; the paths follow, one a line. */
-inline const QString failedImportsMessage = QStringLiteral ("Some files were not imported successfully.");
-
 /** The library's selected songs in the library's display order (not the order they were
     selected in); selected songs the list does not show follow in selection order. GUI thread. */
 std::vector<bridge::SongRecord> librarySelectedSongsInOrder (const bridge::SongListSelection& selection);
@@ -33,10 +29,11 @@ QStringList localAudioFilePaths (const QList<QUrl>& urls);
     pending import over the editor's mix takes them all, listening to the library's notices.
     When every one is already analysed or failed they go into the mix at the next frame ("Import
     songs"); otherwise each one still waiting is moved to the front of the analysis queue. The
-    canvas rebuilds (the pending-import target hides while songs wait). Without the library's
+    canvas rebuilds (the pending-import target hides while songs wait). With
+    `moveWaitingToFront` false the analysis queue is left as it is. Without the library's
     notices nothing is handed over and an error line says so; no songs change nothing. GUI
     thread. */
-void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs);
+void addToPendingImport (CanvasState& canvas, std::vector<bridge::Handle<SongHandle>> songs, bool moveWaitingToFront = true);
 
 /** Imports the audio files at `paths` into the music library and hands the library's songs for
     them, in the order dropped, to the canvas's pending import. Files the library could not take
@@ -45,8 +42,9 @@ void importDroppedAudioFiles (CanvasState& canvas, const QStringList& paths);
 
 /** The file drop region over the full rectangle: it takes files dragged in from the desktop
     when at least one is a local audio file, imports those into the music library on the drop
-    and hands the library's songs for them to the pending import. Files the library could not
-    take are written to the error output under `failedImportsMessage`. GUI thread. */
+    through the canvas's import service (which lists the files the library could not take) and,
+    once the engine has taken them, hands the library's songs for them to the pending import.
+    GUI thread. */
 std::vector<kit::CanvasElement> buildFileDropRegionLayer (CanvasState& canvas, const CanvasFrame& frame);
 
 /** The pending-import target over the full rectangle (built only while no pending song waits

@@ -29,6 +29,7 @@ class QWidget;
 
 namespace bridge
 {
+class AudioImportService;
 class MixPlayerModel;
 class UiPreferences;
 class SongListSelection;
@@ -157,6 +158,8 @@ struct CanvasState
     bridge::TutorialVideoQueue* tutorials = nullptr;
     /** The music library's change notices, for the pending import. */
     kit::Notifier* libraryChanged = nullptr;
+    /** Imports the files dropped on the canvas; without it a file drop does nothing. */
+    bridge::AudioImportService* importService = nullptr;
     const editing::EditorActionRegistry* actions = nullptr;
     kit::PointerService* pointer = nullptr;
     kit::MenuHost* menus = nullptr;
@@ -205,6 +208,8 @@ struct CanvasState
     /** The transition editors' gesture state between builds, kept for them without this
         editor knowing its type; null until they first use it. */
     std::shared_ptr<void> transitionGestures;
+    /** Held while the state lives: work that ends after it (an import) checks it first. */
+    std::shared_ptr<const void> lifetime = std::make_shared<int> (0);
 
     /** The change subscriptions of the transitions the last build showed. */
     TransitionWatchers transitionWatchers { [this] { rebuild(); } };

@@ -54,6 +54,16 @@ std::vector<std::string> FakeEngine::callNames() const
     return names;
 }
 
+std::vector<std::string> FakeEngine::callsStartingWith (std::string_view prefix) const
+{
+    std::scoped_lock lock (mutex);
+    std::vector<std::string> found;
+    for (const auto& call : log)
+        if (call.starts_with (prefix))
+            found.push_back (call);
+    return found;
+}
+
 int FakeEngine::callCount (std::string_view name) const
 {
     const auto names = callNames();

@@ -37,6 +37,8 @@ public:
     int callCount (std::string_view name) const;
     /** The calls of the function, in order, as "name(arg, …)". */
     std::vector<std::string> callsOf (std::string_view name) const;
+    /** The calls, in order, whose text starts with `prefix` ("playlist_addSong(0x700"). */
+    std::vector<std::string> callsStartingWith (std::string_view prefix) const;
 
     void setInt (std::string_view name, std::int64_t value);
     void setReal (std::string_view name, double value);

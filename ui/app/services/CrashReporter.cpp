@@ -1,6 +1,7 @@
 #include "ui/app/services/CrashReporter.h"
 
 #include "toolkit/PreferenceStore.h"
+#include "toolkit/Worker.h"
 #include "ui/app/services/HangWatchdog.h"
 #include "ui/app/services/PackageInfo.h"
 #include "ui/kit/UiTasks.h"
@@ -204,6 +205,8 @@ CrashReporter::~CrashReporter()
 {
     if (handlesUiTasks)
         kit::UiTasks::setUnhandledHandler ({});
+    if (handlesWorkers)
+        toolkit::setWorkerErrorListener ({});
     heartbeat.reset();
     watchdog.reset();
     uninstallHandlers();
@@ -422,6 +425,15 @@ void CrashReporter::handleUiTaskFailures()
     kit::UiTasks::setUnhandledHandler ([this] (std::exception_ptr error, const char* where) {
         std::fprintf (stderr, "Mixwell: unhandled exception in %s: %s\n", where, kit::UiTasks::describe (error).toUtf8().constData());
         captureException (error, false, QStringLiteral ("UiTask"));
+    });
+}
+
+void CrashReporter::handleWorkerFailures()
+{
+    handlesWorkers = true;
+    toolkit::setWorkerErrorListener ([this] (const std::string& worker, std::exception_ptr error) {
+        std::fprintf (stderr, "Mixwell: unhandled exception in worker %s\n", worker.c_str());
+        captureException (error, false, QStringLiteral ("Worker"), Level::fatal);
     });
 }
 

@@ -125,6 +125,11 @@ public:
         Given back when the reporter ends. GUI thread. */
     void handleUiTaskFailures();
 
+    /** Makes this reporter the listener of the background workers (toolkit::Worker): an
+        exception that escapes a worker's message is reported as an unhandled fatal error
+        ("Worker"), and the worker goes on. Given back when the reporter ends. GUI thread. */
+    void handleWorkerFailures();
+
     void pauseAppHangTracking();
     void resumeAppHangTracking();
     bool appHangTrackingRunning() const;
@@ -155,6 +160,7 @@ private:
     std::unique_ptr<QTimer> heartbeat;
     std::atomic<bool> handlersInstalled { false };
     bool handlesUiTasks = false;
+    bool handlesWorkers = false;
     QString nativeEventId;
     std::string nativePendingPath;
     std::string nativeFinalPath;

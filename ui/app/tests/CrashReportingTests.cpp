@@ -1,4 +1,5 @@
 #include "toolkit/PreferenceStore.h"
+#include "toolkit/Worker.h"
 #include "ui/app/DiagnosticsMenu.h"
 #include "ui/app/FeedbackOverlay.h"
 #include "ui/app/UserFeedback.h"
@@ -247,6 +248,52 @@ TEST_F (CrashReporting, TheCrashItemsAskFirstAndOnlyCrashAppCallsTheEngine)
 }
 
 // The exception items raise 100 ms after the choice; the app goes on in both cases.
+namespace
+{
+struct Ask
+{
+    static constexpr std::string_view typeName = "Ask";
+    bool fail = false;
+};
+struct Answer
+{
+    static constexpr std::string_view typeName = "Answer";
+};
+} // namespace
+
+// An exception that escapes a background worker's message is reported as an unhandled fatal
+// error, and the worker serves its next message.
+TEST_F (CrashReporting, AnErrorInsideAWorkerIsReportedAsFatalAndTheWorkerGoesOn)
+{
+    auto& client = started();
+    client.handleWorkerFailures();
+    int answers = 0;
+    toolkit::Worker<Ask, Answer> worker ("music-library-refresh-helper",
+                                         { {},
+                                           [] (const Ask& ask, toolkit::Worker<Ask, Answer>::Outbox& outbox) {
+                                               if (ask.fail)
+                                                   throw std::runtime_error ("the engine call failed");
+                                               outbox.send (Answer {});
+                                               return true;
+                                           },
+                                           [&] (const Answer&) {
+                                               ++answers;
+                                               return true;
+                                           } });
+    ::testing::internal::CaptureStderr();
+    worker.send (Ask { true });
+    worker.send (Ask { false });
+    const bool answered = uitest::UiTestApp::waitUntil ([&] { return answers == 1 && events().size() == 1; });
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE (answered);
+    const auto event = events().back();
+    EXPECT_EQ (event["level"].toString(), "fatal");
+    const auto exception = event["exception"]["values"].toArray().at (0);
+    EXPECT_EQ (exception["value"].toString(), "the engine call failed");
+    EXPECT_FALSE (exception["mechanism"]["handled"].toBool());
+    EXPECT_EQ (exception["mechanism"]["type"].toString(), "Worker");
+}
+
 TEST_F (CrashReporting, TheExceptionItemsWriteTheirEventAfterADelayAndTheAppGoesOn)
 {
     struct Case

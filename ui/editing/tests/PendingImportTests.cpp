@@ -138,6 +138,28 @@ TEST_F (PendingImportTest, AFailedAnalysisCountsAsReadyAndTheSongIsLeftOut)
     EXPECT_EQ (cuedSongs(), std::vector<std::string> { hex (firstSong) });
 }
 
+// An analysis that was aborted, or that left the queue without a result, never ends: waiting
+// for it kept the other songs out of the mix for good. It counts as failed.
+TEST_F (PendingImportTest, AnAbortedOrStoppedAnalysisCountsAsFailed)
+{
+    for (const auto status : { SONG_ANNOTATION_ABORTED, SONG_ANNOTATION_IDLE })
+    {
+        FakeEngine::instance().reset();
+        scriptLibrary (3);
+        editing::PendingImport pending (mix, { songAt (0), songAt (1) }, libraryChanged);
+        setAnalysed (0);
+        libraryChanged.notify();
+        frames.frame();
+        EXPECT_EQ (imports(), 0) << "song 1 is still queued";
+
+        FakeEngine::instance().setIntFor ("songInfo_annotationStatus", firstSong + 1, status);
+        libraryChanged.notify();
+        frames.frame();
+        EXPECT_EQ (imports(), 1) << int (status);
+        EXPECT_EQ (cuedSongs(), std::vector<std::string> { hex (firstSong) }) << "the stopped song is left out";
+    }
+}
+
 TEST_F (PendingImportTest, SongsTheLibraryNoLongerListsAreDroppedBeforeTheyAreRead)
 {
     editing::PendingImport pending (mix, { songAt (0), songAt (2) }, libraryChanged);

@@ -1,4 +1,5 @@
 #include "toolkit/PreferenceStore.h"
+#include "ui/bridge/AudioImportService.h"
 #include "ui/bridge/MusicLibraryService.h"
 #include "ui/bridge/PlaylistLibraryService.h"
 #include "ui/bridge/SongListSelection.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -350,9 +352,19 @@ TEST_F (CanvasDropTest, SongsAddedWhileOthersWaitJoinThemAndReadySongsImportAtTh
 TEST_F (CanvasDropTest, DroppedFilesAreImportedAndThoseTheLibraryCouldNotTakeAreReported)
 {
     auto& fake = FakeEngine::instance();
+    const auto folder = std::filesystem::temp_directory_path() / ("mixwell-canvasdrop-files-" + std::to_string (::getpid()));
+    std::filesystem::create_directories (folder);
+    const auto track = QString::fromStdString ((folder / "Track.WAV").string());
+    std::ofstream (track.toStdString()) << "RIFF";
+    bridge::MusicLibraryService library;
+    bridge::PlaylistLibraryService playlists;
+    bridge::AudioImportService imports ({ library, playlists });
+    canvas.importService = &imports;
+
     const kit::DragData files { kit::DragData::files, {},
-                                { QUrl::fromLocalFile ("/music/Track.WAV"), QUrl::fromLocalFile ("/music/cover.jpg"),
-                                  QUrl ("https://example.com/remote.wav"), QUrl::fromLocalFile ("/music/.wav") } };
+                                { QUrl::fromLocalFile (track), QUrl::fromLocalFile ("/music/cover.jpg"),
+                                  QUrl ("https://example.com/remote.wav"), QUrl::fromLocalFile ("/music/.wav"),
+                                  QUrl::fromLocalFile ("/music/gone.wav") } };
     const kit::DragData noAudio { kit::DragData::files, {}, { QUrl::fromLocalFile ("/music/cover.jpg"), QUrl ("https://example.com/remote.wav") } };
     const auto region = editor::buildFileDropRegionLayer (canvas, frame());
     const auto& drop = *only (region).drop;
@@ -360,26 +372,31 @@ TEST_F (CanvasDropTest, DroppedFilesAreImportedAndThoseTheLibraryCouldNotTakeAre
     EXPECT_FALSE (drop.accepts (noAudio));
     EXPECT_FALSE (drop.accepts (songsDrag ({ analysedSong })));
 
-    // The library takes the file as the song still analysing.
+    // The library takes the file as the song still analysing; a file gone from disk is skipped.
     fake.setRecord ("musicLibrary_findSongInfoByPath", infoOf (analysingSong));
     drop.onDrop (eventAt (files, { 10, 10 }));
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return imports.runsInFlight() == 0; }));
     EXPECT_EQ (callsStartingWith ("musicLibrary_queueToImportUserAudioFile"), 1);
-    EXPECT_EQ (callsStartingWith ("musicLibrary_queueToImportUserAudioFile(/music/Track.WAV)"), 1);
+    EXPECT_EQ (callsStartingWith ("musicLibrary_queueToImportUserAudioFile(" + track.toStdString() + ")"), 1);
     EXPECT_EQ (callsStartingWith ("musicLibrary_beginImportingQueuedFiles"), 1);
     ASSERT_NE (canvas.pendingImport, nullptr);
     EXPECT_EQ (canvas.pendingImport->songs(), std::vector<bridge::Handle<SongHandle>> { handleAt<SongHandle> (analysingSong) });
+    EXPECT_EQ (callsStartingWith ("musicLibrary_moveFileToFrontOfAnalysisQueue"), 0) << "nothing else waited in the queue";
 
     // An unreadable file: the library lists it as not imported and names no song for it.
     canvas.pendingImport.reset();
     fake.setRecord ("musicLibrary_findSongInfoByPath", SongInfo {});
     fake.setInt ("musicLibrary_numberOfFilesThatCouldNotBeImported", 1);
-    fake.setText ("musicLibrary_fileThatCouldNotBeImported", "/music/Track.WAV");
+    fake.setText ("musicLibrary_fileThatCouldNotBeImported", track.toStdString());
     testing::internal::CaptureStderr();
     drop.onDrop (eventAt (files, { 10, 10 }));
+    const bool finished = uitest::UiTestApp::waitUntil ([&] { return imports.runsInFlight() == 0; });
     const auto errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE (errors.find ("Some files were not imported successfully.\n  /music/Track.WAV\n"), std::string::npos) << errors;
+    ASSERT_TRUE (finished);
+    EXPECT_NE (errors.find ("Some files were not imported successfully.\n  " + track.toStdString() + "\n"), std::string::npos) << errors;
     EXPECT_EQ (callsStartingWith ("musicLibrary_clearFilesThatCouldNotBeImported"), 2);
     EXPECT_EQ (canvas.pendingImport, nullptr) << "no song, nothing pending";
+    std::filesystem::remove_all (folder);
 }
 
 // A clip dragged one beat in from its start at 8 (the move began at beat 9): the pointer at
