@@ -1,5 +1,6 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
+#include "ui/bridge/AudioImportService.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineQueries.h"
 #include "ui/bridge/MixItemSequence.h"
@@ -44,6 +45,9 @@ protected:
         songList = std::make_unique<editing::SongListModel> (mix);
         canvas = std::make_unique<editor::CanvasState> (*editor, viewport, *songList);
         canvas->libraryChanged = &bridge->musicLibraryService().libraryChanged;
+        imports = std::make_unique<bridge::AudioImportService> (
+            bridge::AudioImportService::Context { bridge->musicLibraryService(), bridge->playlistLibraryService() });
+        canvas->importService = imports.get();
         frame = std::make_unique<editor::MixSongListFrame> (*canvas, menus, editing::EditorAction ({}, {}), drags);
         frame->resize (320, 400);
         frame->show();
@@ -53,6 +57,7 @@ protected:
     {
         frame.reset();
         canvas.reset();
+        imports.reset();
         songList.reset();
         editor.reset();
     }
@@ -77,6 +82,7 @@ protected:
     std::unique_ptr<editing::MixEditorState> editor;
     std::unique_ptr<editing::SongListModel> songList;
     editing::TimelineViewport viewport { 800.0, 20.0 };
+    std::unique_ptr<bridge::AudioImportService> imports;
     std::unique_ptr<editor::CanvasState> canvas;
     uitest::FakeMenuHost menus;
     kit::DragController drags;
@@ -126,6 +132,7 @@ TEST_F (MixSongListReal, AWavDroppedAsAFileURLIsImportedAndAppended)
     ASSERT_TRUE (enter.isAccepted());
     QDropEvent drop (QPointF (100, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent (frame.get(), &drop);
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return imports->runsInFlight() == 0; }));
     ASSERT_NE (canvas->pendingImport, nullptr) << "the library took the file";
     ASSERT_EQ (canvas->pendingImport->songs().size(), 1u);
     const auto song = canvas->pendingImport->songs().front();

@@ -1,3 +1,6 @@
+#include "ui/bridge/AudioImportService.h"
+#include "ui/bridge/MusicLibraryService.h"
+#include "ui/bridge/PlaylistLibraryService.h"
 #include "ui/bridge/DropHint.h"
 #include "ui/bridge/SongRecord.h"
 #include "ui/editing/EditorActionRegistry.h"
@@ -33,10 +36,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -280,8 +287,18 @@ TEST (MixSongListFrame, DroppedFilesAreImportedInOrderAndOtherItemsSkipped)
     FrameFixture f (1);
     auto& fake = FakeEngine::instance();
     fake.setRecord ("musicLibrary_findSongInfoByPath", infoOf (analysedSong));
-    std::unique_ptr<QMimeData> mime (filesMime ({ QUrl::fromLocalFile ("/music/b.flac"), QUrl::fromLocalFile ("/music/notes.txt"),
-                                                  QUrl ("https://example.org/c.wav"), QUrl::fromLocalFile ("/music/a.wav") }));
+    // The import takes files that are there: two audio files in a folder of the test's own.
+    const auto folder = std::filesystem::temp_directory_path() / ("mixwell-songlist-drop-" + std::to_string (::getpid()));
+    std::filesystem::create_directories (folder);
+    const QString flac = QString::fromStdString ((folder / "b.flac").string()), wav = QString::fromStdString ((folder / "a.wav").string());
+    std::ofstream (flac.toStdString()) << "fLaC";
+    std::ofstream (wav.toStdString()) << "RIFF";
+    bridge::MusicLibraryService library;
+    bridge::PlaylistLibraryService playlists;
+    bridge::AudioImportService imports ({ library, playlists });
+    f.canvas.importService = &imports;
+    std::unique_ptr<QMimeData> mime (filesMime ({ QUrl::fromLocalFile (flac), QUrl::fromLocalFile ("/music/notes.txt"),
+                                                  QUrl ("https://example.org/c.wav"), QUrl::fromLocalFile (wav) }));
 
     QDragEnterEvent enter (QPoint (100, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent (f.frame.get(), &enter);
@@ -301,14 +318,14 @@ TEST (MixSongListFrame, DroppedFilesAreImportedInOrderAndOtherItemsSkipped)
     EXPECT_FALSE (f.frame->draggedFiles.get().has_value());
     EXPECT_FALSE (f.frame->isHovered());
 
-    std::vector<std::string> queued;
-    for (const auto& call : fake.calls())
-        if (call.starts_with ("musicLibrary_queueToImportUserAudioFile("))
-            queued.push_back (call);
-    EXPECT_EQ (queued, (std::vector<std::string> { "musicLibrary_queueToImportUserAudioFile(/music/b.flac)",
-                                                   "musicLibrary_queueToImportUserAudioFile(/music/a.wav)" }));
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return imports.runsInFlight() == 0; }));
+    EXPECT_EQ (fake.callsStartingWith ("musicLibrary_queueToImportUserAudioFile("),
+               (std::vector<std::string> { "musicLibrary_queueToImportUserAudioFile(" + flac.toStdString() + ")",
+                                           "musicLibrary_queueToImportUserAudioFile(" + wav.toStdString() + ")" }));
     ASSERT_NE (f.canvas.pendingImport, nullptr) << "the files go to the mix through the pending import";
     EXPECT_EQ (f.canvas.pendingImport->songs(), std::vector { handleAt<SongHandle> (analysedSong) });
+    f.canvas.importService = nullptr;
+    std::filesystem::remove_all (folder);
 }
 
 TEST (MixSongListFrame, DraggedRowsShowA32PixelFeedback)
