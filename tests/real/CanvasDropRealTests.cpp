@@ -1,3 +1,4 @@
+#include "tests/real/CanvasOverMix.h"
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/AudioImportService.h"
@@ -35,35 +36,17 @@ protected:
         ASSERT_NE (bridge, nullptr);
         mix = realtests::newFourLaneMixOverAnyLibrary ("Canvas drops");
         ASSERT_FALSE (mix.isNull());
-        editor = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        viewport.setWidth (800);
-        viewport.setContentLength (256);
-        canvas = std::make_unique<editor::CanvasState> (*editor, viewport, *songList);
-        canvas->libraryChanged = &bridge->musicLibraryService().libraryChanged;
-        imports = std::make_unique<bridge::AudioImportService> (
-            bridge::AudioImportService::Context { bridge->musicLibraryService(), bridge->playlistLibraryService() });
-        canvas->importService = imports.get();
+        over = std::make_unique<realtests::CanvasOverMix> (*bridge, mix);
         frame.layout = editor::computeCanvasLayout (std::vector<bool> (4, false), true, 800, 600);
-        frame.pixelsPerBeat = viewport.zoom();
+        frame.pixelsPerBeat = over->viewport.zoom();
         frame.contentLength = 256;
         frame.stackWidth = editor::canvasStackWidth (frame.layout, frame.pixelsPerBeat, 256);
     }
-    void TearDown() override
-    {
-        canvas.reset();
-        imports.reset();
-        songList.reset();
-        editor.reset();
-    }
+    void TearDown() override { over.reset(); }
 
     bridge::AudioEngineBridge* bridge = nullptr;
     bridge::Handle<MixHandle> mix;
-    std::unique_ptr<editing::MixEditorState> editor;
-    std::unique_ptr<editing::SongListModel> songList;
-    editing::TimelineViewport viewport { 800.0, 20.0 };
-    std::unique_ptr<bridge::AudioImportService> imports;
-    std::unique_ptr<editor::CanvasState> canvas;
+    std::unique_ptr<realtests::CanvasOverMix> over;
     editor::CanvasFrame frame;
 };
 
@@ -81,12 +64,12 @@ TEST_F (CanvasDropReal, AFixtureSongLandsOnItsGhostAsOneUndoableStep)
     const auto& laneOne = frame.layout.laneRows[1];
     const QPointF point (33.3 * frame.pixelsPerBeat, (laneOne.top + laneOne.bottom) / 2.0);
 
-    const auto target = editor::buildSongDropTargetLayer (*canvas, frame);
+    const auto target = editor::buildSongDropTargetLayer (over->canvas, frame);
     ASSERT_EQ (target.size(), 1u);
     ASSERT_TRUE (target[0].drop->accepts (drag));
     target[0].drop->onMove (eventAt (drag, point));
-    ASSERT_TRUE (canvas->dropPreview.has_value());
-    const auto ghost = *canvas->dropPreview;
+    ASSERT_TRUE (over->canvas.dropPreview.has_value());
+    const auto ghost = *over->canvas.dropPreview;
     EXPECT_EQ (ghost.lane, 1);
     EXPECT_DOUBLE_EQ (ghost.span.start, 33.0) << "the empty mix's grid: whole beats at 40 visible beats";
 
@@ -110,30 +93,30 @@ TEST_F (CanvasDropReal, AWavDroppedAsAFileIsAnalysedAndImportedAndAMissingOneIsS
     ASSERT_TRUE (realtests::writeBeatPatternWav (wav, 12.0));
     const auto missing = folder.getNonexistentChildFile ("Gone", ".wav");
 
-    const auto region = editor::buildFileDropRegionLayer (*canvas, frame);
+    const auto region = editor::buildFileDropRegionLayer (over->canvas, frame);
     ASSERT_EQ (region.size(), 1u);
     const auto& drop = *region[0].drop;
     const kit::DragData files { kit::DragData::files, {}, { QUrl::fromLocalFile (QString::fromStdString (wav.getFullPathName().toStdString())) } };
     ASSERT_TRUE (drop.accepts (files));
     drop.onDrop (eventAt (files, { 10, 10 }));
-    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return imports->runsInFlight() == 0; }, std::chrono::seconds (30)));
-    ASSERT_NE (canvas->pendingImport, nullptr) << "the library took the file";
-    ASSERT_EQ (canvas->pendingImport->songs().size(), 1u);
-    const auto song = canvas->pendingImport->songs().front();
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return over->imports.runsInFlight() == 0; }, std::chrono::seconds (30)));
+    ASSERT_NE (over->canvas.pendingImport, nullptr) << "the library took the file";
+    ASSERT_EQ (over->canvas.pendingImport->songs().size(), 1u);
+    const auto song = over->canvas.pendingImport->songs().front();
 
     const bool imported = uitest::UiTestApp::waitUntil ([&] { return realtests::lastUndoName (mix) == "Import songs"; },
                                                         std::chrono::seconds (120));
     EXPECT_TRUE (imported) << "the song was analysed and went into the mix";
     EXPECT_TRUE (MIXWELL_ENGINE (songMusicalAnatomy_hasAnalysed) (song));
     EXPECT_EQ (bridge::clipsOf (mix).size(), 1u);
-    EXPECT_FALSE (canvas->isWaitingForAnalysis());
+    EXPECT_FALSE (over->canvas.isWaitingForAnalysis());
 
     // A file gone from disk before the drop is skipped without a word: nothing is queued.
     const kit::DragData gone { kit::DragData::files, {}, { QUrl::fromLocalFile (QString::fromStdString (missing.getFullPathName().toStdString())) } };
     const auto songsBefore = MIXWELL_ENGINE (musicLibrary_numberOfSongs)();
     testing::internal::CaptureStderr();
     drop.onDrop (eventAt (gone, { 10, 10 }));
-    const bool finished = uitest::UiTestApp::waitUntil ([&] { return imports->runsInFlight() == 0; }, std::chrono::seconds (30));
+    const bool finished = uitest::UiTestApp::waitUntil ([&] { return over->imports.runsInFlight() == 0; }, std::chrono::seconds (30));
     const auto errors = testing::internal::GetCapturedStderr();
     ASSERT_TRUE (finished);
     EXPECT_EQ (errors.find ("Some files were not imported successfully."), std::string::npos) << errors;

@@ -1,3 +1,4 @@
+#include "tests/real/CanvasOverMix.h"
 #include "tests/real/EngineFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/AudioImportService.h"
@@ -41,14 +42,8 @@ protected:
         ASSERT_NE (bridge, nullptr);
         mix = realtests::newFourLaneMixOverAnyLibrary ("Song list drops");
         ASSERT_FALSE (mix.isNull());
-        editor = std::make_unique<editing::MixEditorState> (mix);
-        songList = std::make_unique<editing::SongListModel> (mix);
-        canvas = std::make_unique<editor::CanvasState> (*editor, viewport, *songList);
-        canvas->libraryChanged = &bridge->musicLibraryService().libraryChanged;
-        imports = std::make_unique<bridge::AudioImportService> (
-            bridge::AudioImportService::Context { bridge->musicLibraryService(), bridge->playlistLibraryService() });
-        canvas->importService = imports.get();
-        frame = std::make_unique<editor::MixSongListFrame> (*canvas, menus, editing::EditorAction ({}, {}), drags);
+        over = std::make_unique<realtests::CanvasOverMix> (*bridge, mix);
+        frame = std::make_unique<editor::MixSongListFrame> (over->canvas, menus, editing::EditorAction ({}, {}), drags);
         frame->resize (320, 400);
         frame->show();
         uitest::UiTestApp::processEvents();
@@ -56,10 +51,7 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        canvas.reset();
-        imports.reset();
-        songList.reset();
-        editor.reset();
+        over.reset();
     }
 
     // Drops the library's song `index` below the rows through the drag controller.
@@ -72,18 +64,14 @@ protected:
         drags.moveTo (below);
         const bool taken = drags.drop (below);
         // The mix's change notices reach the list through the event loop.
-        const auto before = songList->rows().size();
-        uitest::UiTestApp::waitUntil ([&] { return songList->rows().size() > before; });
+        const auto before = over->songList.rows().size();
+        uitest::UiTestApp::waitUntil ([&] { return over->songList.rows().size() > before; });
         return taken;
     }
 
     bridge::AudioEngineBridge* bridge = nullptr;
     bridge::Handle<MixHandle> mix;
-    std::unique_ptr<editing::MixEditorState> editor;
-    std::unique_ptr<editing::SongListModel> songList;
-    editing::TimelineViewport viewport { 800.0, 20.0 };
-    std::unique_ptr<bridge::AudioImportService> imports;
-    std::unique_ptr<editor::CanvasState> canvas;
+    std::unique_ptr<realtests::CanvasOverMix> over;
     uitest::FakeMenuHost menus;
     kit::DragController drags;
     std::unique_ptr<editor::MixSongListFrame> frame;
@@ -97,7 +85,7 @@ TEST_F (MixSongListReal, LibrarySongsDroppedBelowTheRowsJoinTheEndAsOneUndoableI
     ASSERT_TRUE (dropLibrarySongBelowRows (1));
     EXPECT_EQ (realtests::lastUndoName (mix), "Insert Songs");
 
-    const auto& rows = songList->rows();
+    const auto& rows = over->songList.rows();
     ASSERT_EQ (rows.size(), 2u);
     EXPECT_LT (rows[0].range.start, rows[1].range.start) << "the second song went in after the first";
     const auto second = MIXWELL_ENGINE (mixClip_sourceSongInfo) (rows[1].song.clips.front());
@@ -132,16 +120,16 @@ TEST_F (MixSongListReal, AWavDroppedAsAFileURLIsImportedAndAppended)
     ASSERT_TRUE (enter.isAccepted());
     QDropEvent drop (QPointF (100, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent (frame.get(), &drop);
-    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return imports->runsInFlight() == 0; }));
-    ASSERT_NE (canvas->pendingImport, nullptr) << "the library took the file";
-    ASSERT_EQ (canvas->pendingImport->songs().size(), 1u);
-    const auto song = canvas->pendingImport->songs().front();
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return over->imports.runsInFlight() == 0; }));
+    ASSERT_NE (over->canvas.pendingImport, nullptr) << "the library took the file";
+    ASSERT_EQ (over->canvas.pendingImport->songs().size(), 1u);
+    const auto song = over->canvas.pendingImport->songs().front();
 
     const bool imported = uitest::UiTestApp::waitUntil ([&] { return realtests::lastUndoName (mix) == "Import songs"; },
                                                         std::chrono::seconds (120));
     EXPECT_TRUE (imported) << "the song was analysed and went into the mix";
-    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { frame->refresh(); return ! frame->isBusy() && songList->rows().size() == 2; }));
-    const auto& rows = songList->rows();
+    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { frame->refresh(); return ! frame->isBusy() && over->songList.rows().size() == 2; }));
+    const auto& rows = over->songList.rows();
     EXPECT_EQ (rows.size(), 2u);
     if (rows.size() == 2)
     {
