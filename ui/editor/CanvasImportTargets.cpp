@@ -166,12 +166,24 @@ std::vector<kit::CanvasElement> buildPendingImportTargetLayer (CanvasState& canv
     target.onDrop = [&canvas] (const kit::DragEvent& event)
     {
         canvas.hoveredSongs.set (std::nullopt);
+        // The songs the drag carries, in the library's order when they are the library's
+        // selection: a drag from the decks playlist leaves that selection emptied or stale.
+        // The selection stands in only for a drag that carries no songs.
         std::vector<bridge::SongRecord> songs;
+        if (const auto* dragged = event.data != nullptr ? draggedSongs (*event.data) : nullptr)
+            songs = *dragged;
         if (canvas.librarySelection != nullptr)
-            songs = librarySelectedSongsInOrder (*canvas.librarySelection);
-        if (songs.empty())
-            if (const auto* dragged = event.data != nullptr ? draggedSongs (*event.data) : nullptr)
-                songs = *dragged;
+        {
+            auto ordered = librarySelectedSongsInOrder (*canvas.librarySelection);
+            const auto sameSongs = [&songs, &ordered] {
+                return songs.size() == ordered.size()
+                       && std::all_of (songs.begin(), songs.end(), [&ordered] (const bridge::SongRecord& song) {
+                              return std::find (ordered.begin(), ordered.end(), song) != ordered.end();
+                          });
+            };
+            if (songs.empty() || sameSongs())
+                songs = std::move (ordered);
+        }
         if (canvas.librarySelection != nullptr)
             clearLibrarySelection (*canvas.librarySelection);
         if (! songs.empty())

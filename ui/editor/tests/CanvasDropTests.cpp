@@ -318,6 +318,16 @@ TEST_F (CanvasDropTest, PendingSongsShowWhileHoveringAndAreAppendedOnceAnalysed)
     EXPECT_TRUE (canvas.isWaitingForAnalysis());
     EXPECT_EQ (callsStartingWith ("musicLibrary_moveFileToFrontOfAnalysisQueue"), 1);
 
+    // A drag from elsewhere (the decks playlist) brings its own songs, whatever the library
+    // still holds selected.
+    canvas.pendingImport.reset();
+    selection.selectSingle (recordOf (analysingSong));
+    drop.onDrop (eventAt (songsDrag ({ analysedSong }), { 100, 100 }));
+    ASSERT_NE (canvas.pendingImport, nullptr);
+    EXPECT_EQ (canvas.pendingImport->songs(), std::vector<bridge::Handle<SongHandle>> { handleAt<SongHandle> (analysedSong) });
+    canvas.pendingImport.reset();
+    drop.onDrop (eventAt (drag, { 100, 100 }));
+
     auto& fake = FakeEngine::instance();
     frames.frame();
     EXPECT_EQ (callsStartingWith ("mix_beginNewTransaction(" + hex (0x1000) + ", Import songs)"), 0);
