@@ -38,6 +38,29 @@ namespace
     const QColor ground (0x1D, 0x21, 0x24);
     const QColor hoveredGround (0x28, 0x2D, 0x30);
 
+    /** The dark gradient over the artworks, deeper while the tile is hovered. */
+    class StripShade : public QWidget
+    {
+    public:
+        explicit StripShade (const kit::HoverWidget& tile, QWidget* parent) : QWidget (parent), owner (tile)
+        {
+            setAttribute (Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent (QPaintEvent*) override
+        {
+            QPainter painter (this);
+            QLinearGradient shade (0.0, 0.0, width(), 0.0);
+            shade.setColorAt (0.0, QColor (0, 0, 0, owner.hovered() ? 96 : 32));
+            shade.setColorAt (1.0, QColor (0, 0, 0, owner.hovered() ? 224 : 160));
+            painter.fillRect (rect(), shade);
+        }
+
+    private:
+        const kit::HoverWidget& owner;
+    };
+
     QLabel* textLabel (QWidget* parent, const QFont& font, const QColor& colour)
     {
         auto* label = new QLabel (parent);
@@ -66,6 +89,7 @@ MixTile::MixTile (bridge::Handle<ProjectHandle> project, bool playing, Actions t
     artists = textLabel (this, kit::Fonts::roboto (12.0), dimColour);
     duration = textLabel (this, kit::Fonts::mono (12.0), dimColour);
     duration->setAlignment (Qt::AlignRight | Qt::AlignVCenter);
+    shade = new StripShade (*this, this);
     wave = new kit::IconView (waveIconPath, QSize (20, 20), nameColour, this);
     wave->setAttribute (Qt::WA_TransparentForMouseEvents);
 
@@ -206,6 +230,9 @@ void MixTile::layOut()
     const QRect strip = stripRect();
     for (std::size_t i = 0; i < artworks.size(); ++i)
         artworks[i]->setGeometry (strip.left() + static_cast<int> (i) * artworkSize, strip.top(), artworkSize, artworkSize);
+    shade->setGeometry (strip);
+    shade->raise();
+    shade->update();
     play->move (strip.right() - 8 - play->width(), strip.top() + (artworkSize - play->height()) / 2);
     wave->move (strip.right() - 8 - wave->width(), strip.top() + (artworkSize - wave->height()) / 2);
     edit->move (strip.left() + 8, strip.top() + (artworkSize - edit->height()) / 2);

@@ -75,6 +75,8 @@ public:
     bool showsWave() const noexcept;
     /** Where the artwork strip lies. */
     QRect stripRect() const;
+    /** The gradient over the artworks. */
+    QWidget& stripShade() const noexcept { return *shade; }
 
     /** Told when renaming starts and ends (the panel holds its rebuilds meanwhile). */
     kit::Notifier renamingChanged;
@@ -104,6 +106,7 @@ private:
     QLabel* name = nullptr;
     QLabel* artists = nullptr;
     QLabel* duration = nullptr;
+    QWidget* shade = nullptr;
     kit::IconView* wave = nullptr;
     kit::AppButton* edit = nullptr;
     kit::TransportButton* play = nullptr;

@@ -293,6 +293,8 @@ namespace
             return buildEffectsPanelScene (context);
         if (name == "structure")
             return buildStructureScene (context);
+        if (name == "mixes")
+            return buildMixesScene (context);
         if (name == "import")
             return buildImportScene (context);
         return buildSongListScene (context);
@@ -379,7 +381,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -149,6 +149,8 @@ TEST_F (MixesPanelTest, ATileShowsItsProjectsStateAndItsButtonsWhileHovered)
     }
 }
 
+// The wave marks the playing project until the tile is hovered; the gradient over the artworks
+// deepens on hover.
 TEST_F (MixesPanelTest, AProjectThatPlaysShowsItsWaveUntilHovered)
 {
     scriptProjects (1);
@@ -156,9 +158,18 @@ TEST_F (MixesPanelTest, AProjectThatPlaysShowsItsWaveUntilHovered)
     tile.resize (360, 100);
     tile.show();
     EXPECT_TRUE (tile.showsWave());
+    EXPECT_EQ (tile.stripShade().geometry(), tile.stripRect());
+    const auto shadeAlpha = [&tile] {
+        QImage image (tile.stripShade().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill (Qt::transparent);
+        tile.stripShade().render (&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return qAlpha (image.pixel (image.width() - 2, image.height() / 2));
+    };
+    const int resting = shadeAlpha();
     hover (tile, true);
     EXPECT_FALSE (tile.showsWave());
     EXPECT_TRUE (tile.playButton().isPlaying());
+    EXPECT_GT (shadeAlpha(), resting);
 }
 
 // The options menu of a card, from its button or a right click; each entry does its part.
