@@ -26,6 +26,7 @@ namespace
 bool buildUpdateDialogScene (SceneContext& context)
 {
     auto* window = sceneWidget (context.host, "ui_preview update-dialog");
+    window->resize (1280, 800);
     static auto* host = new kit::DialogHost (*window);
     app::UpdateDialog::Services services;
     services.download = [] (const QString&, const std::filesystem::path&, std::function<void (const app::DownloadEvent&)> onEvent) {
@@ -44,6 +45,8 @@ bool buildUpdateDialogScene (SceneContext& context)
 bool buildAboutScene (SceneContext& context)
 {
     auto* window = sceneWidget (context.host, "ui_preview about");
+    // The host fits a dialog into what it covers: give the scene its size before it opens.
+    window->resize (1280, 800);
     static auto* host = new kit::DialogHost (*window);
     QPointer<kit::DialogFrame> frame (app::openAboutDialog (*host));
     context.ready ([frame] { return frame != nullptr && frame->openingProgress() >= 1.0; });
