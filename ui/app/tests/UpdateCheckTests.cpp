@@ -3,6 +3,7 @@
 #include "ui/app/services/CloudServices.h"
 
 #include "ui/kit/AppButton.h"
+#include "ui/kit/ControlColours.h"
 #include "ui/kit/DialogFrame.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/testing/DialogProbes.h"
@@ -312,6 +313,12 @@ TEST_F (UpdateCheckTest, ShowsProgressAndTellsACancelFromAFailure)
     EXPECT_EQ (host.topDialog()->options().title, dialogTitle);
     EXPECT_EQ (dialog.percentageLabel().text(), "37% ");
     EXPECT_TRUE (dialog.progressBar().isVisibleTo (&dialog));
+    // The bar fills 0.37 × 0.95 + 0.05 of its width.
+    const auto shown = uitest::UiTestApp::render (dialog, dialog.size());
+    const auto bar = dialog.progressBar().geometry().translated (dialog.progressBar().parentWidget()->pos());
+    const int filledTo = bar.left() + static_cast<int> (bar.width() * (0.37 * 0.95 + 0.05));
+    uitest::expectPixel (shown, filledTo - 5, bar.center().y(), kit::controlColours::progressFill, 12);
+    uitest::expectPixel (shown, filledTo + 5, bar.center().y(), kit::controlColours::progressTrack, 12);
     scripted.send ({ DownloadEvent::Kind::running, 50, 0, {} });
     EXPECT_DOUBLE_EQ (dialog.progress(), 0.37) << "an unknown total leaves the progress";
     EXPECT_EQ (shownButtons (dialog), (std::vector<QString> { "Cancel" }));
