@@ -5,6 +5,7 @@
 #include "ui/app/FeedbackOverlay.h"
 #include "ui/app/HomePlaceholder.h"
 #include "ui/app/PreferenceStoreCompletion.h"
+#include "ui/app/UpdateChecker.h"
 #include "ui/app/UserFeedback.h"
 #include "ui/app/WindowManager.h"
 #include "ui/app/services/CloudServices.h"
@@ -89,6 +90,13 @@ SettingsMenu::Actions AppStart::settingsActions() const
 {
     SettingsMenu::Actions actions;
     actions.version = PackageInfo::version();
+    actions.checkForUpdates = [overlay = QPointer<FeedbackOverlay> (overlay), window = QPointer<QWidget> (&host.window())] {
+        if (overlay != nullptr)
+            checkForUpdates (overlay->dialogs(), [window] {
+                if (window != nullptr)
+                    window->close();
+            }, true);
+    };
     actions.helpPage = [base = services.deployment.webBase] { openHelpPage (UrlLauncher::system(), base); };
     actions.giveFeedback = [overlay = QPointer<FeedbackOverlay> (overlay)] {
         if (overlay != nullptr)

@@ -84,6 +84,15 @@ void DialogFrame::close()
         onClose();
 }
 
+void DialogFrame::setTitle (const QString& title)
+{
+    if (settings.title == title)
+        return;
+    settings.title = title;
+    layOut();
+    update();
+}
+
 int DialogFrame::topRowBottom() const
 {
     return iconTop + iconSize;

@@ -57,6 +57,9 @@ public:
     void close();
     bool isClosed() const noexcept { return closedOnce; }
 
+    /** A new title (a dialog whose title follows its state); the content moves to suit it. */
+    void setTitle (const QString& title);
+
     /** Told once when the dialog closes, before the closing action (its host takes it away). */
     std::function<void()> closed;
 

@@ -297,6 +297,10 @@ namespace
             return buildMixesScene (context);
         if (name == "import")
             return buildImportScene (context);
+        if (name == "update-dialog")
+            return buildUpdateDialogScene (context);
+        if (name == "about")
+            return buildAboutScene (context);
         return buildSongListScene (context);
     }
 
@@ -381,7 +385,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -29,7 +29,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -79,4 +79,6 @@ bool buildEffectsPanelScene (SceneContext& context);
 bool buildStructureScene (SceneContext& context);
 bool buildMixesScene (SceneContext& context);
 bool buildImportScene (SceneContext& context);
+bool buildUpdateDialogScene (SceneContext& context);
+bool buildAboutScene (SceneContext& context);
 } // namespace preview

@@ -225,7 +225,7 @@ TEST_F (AppStartTest, TheStepsRunInOrderAndTheRootStaysEmptyUntilTheStoreIsHande
     // What the shell's bars are handed: "Give feedback" opens the form over the app.
     const auto settings = started.settingsActions();
     EXPECT_FALSE (settings.audioSettings);
-    EXPECT_FALSE (settings.checkForUpdates);
+    EXPECT_TRUE (settings.checkForUpdates);
     settings.giveFeedback();
     EXPECT_TRUE (started.feedback()->isOpen());
     const auto diagnostics = started.diagnostics();
