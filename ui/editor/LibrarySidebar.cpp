@@ -38,7 +38,11 @@ namespace
 LibrarySidebar::LibrarySidebar (Services given, QWidget* parent) : QWidget (parent), services (given)
 {
     setMouseTracking (true);
-    selectionChanged = services.selection.listen ([this] { update(); });
+    selectionChanged = services.selection.listen ([this] {
+        if (services.makePlaylistRow)
+            requestRefresh();
+        update();
+    });
     playlistsChanged = services.playlists.playlistsChanged.listen ([this] { requestRefresh(); });
     libraryChanged = services.library.libraryChanged.listen ([this] { requestRefresh(); });
     services.drags.registerArea (*this, *this);
@@ -66,8 +70,39 @@ void LibrarySidebar::refresh()
     missingSongs = anySongMissing (services.library);
     if (dropRow && *dropRow >= playlistRowCount())
         dropRow.reset();
+    makePlaylistRows();
     updateGeometry();
     update();
+}
+
+void LibrarySidebar::makePlaylistRows()
+{
+    // A row may be what asked for this (its menu closed): it goes once its event is done.
+    for (auto* row : rows)
+    {
+        row->hide();
+        row->deleteLater();
+    }
+    rows.clear();
+    if (! services.makePlaylistRow)
+        return;
+    const auto selected = services.selection.playlist();
+    for (int i = 0; i < playlistRowCount(); ++i)
+    {
+        PlaylistRowActions actions;
+        actions.select = [this, i] { services.selection.selectPlaylist (i); };
+        actions.remove = [this, i] { deletePlaylist (i); };
+        actions.rebuild = [this] { requestRefresh(); };
+        auto* row = services.makePlaylistRow (i, selected == i, std::move (actions), this);
+        row->setGeometry (playlistRect (i));
+        row->show();
+        rows.push_back (row);
+    }
+}
+
+QWidget* LibrarySidebar::playlistRow (int index) const
+{
+    return index >= 0 && index < static_cast<int> (rows.size()) ? rows[static_cast<std::size_t> (index)] : nullptr;
 }
 
 QString LibrarySidebar::playlistName (int index) const
@@ -256,10 +291,13 @@ void LibrarySidebar::paintEvent (QPaintEvent*)
     for (int i = 0; i < playlistRowCount(); ++i)
     {
         const auto area = playlistRect (i);
-        const auto colour = paintEntry (area, selection.playlist() == i);
-        painter.setPen (colour);
-        painter.drawText (area.adjusted (16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          painter.fontMetrics().elidedText (names[static_cast<std::size_t> (i)], Qt::ElideRight, area.width() - 24));
+        if (! services.makePlaylistRow)
+        {
+            const auto colour = paintEntry (area, selection.playlist() == i);
+            painter.setPen (colour);
+            painter.drawText (area.adjusted (16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              painter.fontMetrics().elidedText (names[static_cast<std::size_t> (i)], Qt::ElideRight, area.width() - 24));
+        }
         if (dropRow == i)
         {
             painter.setBrush (Qt::NoBrush);
