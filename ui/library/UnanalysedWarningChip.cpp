@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace library
 {
 namespace
@@ -51,8 +53,10 @@ QRect UnanalysedWarningChip::iconRect() const
 
 QSize UnanalysedWarningChip::sizeHint() const
 {
-    const QFontMetrics metrics (font());
-    return { paddingX + iconSize + gap + metrics.horizontalAdvance (text()) + gap + closeSize + paddingX, chipHeight };
+    // The advance rounds down a fractional width: a pixel more keeps the text from eliding.
+    const QFontMetricsF metrics (font());
+    const int textWidth = static_cast<int> (std::ceil (metrics.horizontalAdvance (text()))) + 1;
+    return { paddingX + iconSize + gap + textWidth + gap + closeSize + paddingX, chipHeight };
 }
 
 void UnanalysedWarningChip::resizeEvent (QResizeEvent*)

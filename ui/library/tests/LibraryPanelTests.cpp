@@ -34,21 +34,6 @@ std::filesystem::path storeFile()
     return std::filesystem::temp_directory_path() / ("mixwell-library-panel-" + std::to_string (::getpid()) + ".json");
 }
 
-void hover (QWidget& widget, bool inside)
-{
-    if (inside)
-    {
-        const QPointF centre (widget.width() / 2.0, widget.height() / 2.0);
-        QEnterEvent enter (centre, centre, widget.mapToGlobal (centre));
-        QCoreApplication::sendEvent (&widget, &enter);
-    }
-    else
-    {
-        QEvent leave (QEvent::Leave);
-        QCoreApplication::sendEvent (&widget, &leave);
-    }
-}
-
 /** The library of `count` songs as the fake plays it: the first `analysed` analysed, those
     below `missingBelow` without a file, `queued` files waiting. */
 void scriptLibrary (int count, int analysed, std::int64_t queued, int missingBelow = 0)

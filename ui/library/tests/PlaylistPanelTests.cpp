@@ -55,20 +55,6 @@ void scriptPlaylists (int count, std::int64_t songs = 0)
     fake.setInt ("playlist_nrOfSongs", songs);
 }
 
-void hover (QWidget& widget, bool inside)
-{
-    if (inside)
-    {
-        QEnterEvent enter (QPointF (5, 5), QPointF (5, 5), widget.mapToGlobal (QPointF (5, 5)));
-        QCoreApplication::sendEvent (&widget, &enter);
-    }
-    else
-    {
-        QEvent leave (QEvent::Leave);
-        QCoreApplication::sendEvent (&widget, &leave);
-    }
-}
-
 struct SidebarFixture
 {
     explicit SidebarFixture (int playlists)
