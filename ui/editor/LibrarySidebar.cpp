@@ -33,6 +33,23 @@ namespace
                 return true;
         return false;
     }
+
+    // The frame of the row under a drag, above the row widgets a row maker gives.
+    class DropFrame : public QWidget
+    {
+    public:
+        explicit DropFrame (QWidget* parent) : QWidget (parent) { setAttribute (Qt::WA_TransparentForMouseEvents); }
+
+    protected:
+        void paintEvent (QPaintEvent*) override
+        {
+            QPainter painter (this);
+            painter.setRenderHint (QPainter::Antialiasing);
+            painter.setBrush (Qt::NoBrush);
+            painter.setPen (QPen (LibrarySidebar::dropFrameColour(), 2));
+            painter.drawRoundedRect (QRectF (rect()).adjusted (1, 1, -1, -1), 4, 4);
+        }
+    };
 } // namespace
 
 LibrarySidebar::LibrarySidebar (Services given, QWidget* parent) : QWidget (parent), services (given)
@@ -71,8 +88,24 @@ void LibrarySidebar::refresh()
     if (dropRow && *dropRow >= playlistRowCount())
         dropRow.reset();
     makePlaylistRows();
+    placeDropFrame();
     updateGeometry();
     update();
+}
+
+void LibrarySidebar::placeDropFrame()
+{
+    if (rows.empty() || ! dropRow)
+    {
+        if (dropFrame != nullptr)
+            dropFrame->hide();
+        return;
+    }
+    if (dropFrame == nullptr)
+        dropFrame = new DropFrame (this);
+    dropFrame->setGeometry (playlistRect (*dropRow));
+    dropFrame->show();
+    dropFrame->raise();
 }
 
 void LibrarySidebar::makePlaylistRows()
@@ -219,6 +252,7 @@ bool LibrarySidebar::dragMoved (const kit::DragData& data, QPointF local, QPoint
     if (row != dropRow)
     {
         dropRow = row;
+        placeDropFrame();
         update();
     }
     return row.has_value();
@@ -229,6 +263,7 @@ void LibrarySidebar::dragLeft()
     if (dropRow)
     {
         dropRow.reset();
+        placeDropFrame();
         update();
     }
 }
@@ -298,7 +333,7 @@ void LibrarySidebar::paintEvent (QPaintEvent*)
             painter.drawText (area.adjusted (16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
                               painter.fontMetrics().elidedText (names[static_cast<std::size_t> (i)], Qt::ElideRight, area.width() - 24));
         }
-        if (dropRow == i)
+        if (dropRow == i && rows.empty())
         {
             painter.setBrush (Qt::NoBrush);
             painter.setPen (QPen (dropFrameColour(), 2));

@@ -107,6 +107,8 @@ public:
     int playlistRowCount() const noexcept { return static_cast<int> (names.size()); }
     QString playlistName (int index) const;
     std::optional<int> hoveredDropRow() const noexcept { return dropRow; }
+    /** The frame over the row under a drag while row widgets are shown, or null. */
+    QWidget* dropFrameView() const noexcept { return dropFrame; }
 
     QRect tabRect (bridge::LibraryTab tab) const;
     QRect createRect() const;
@@ -134,9 +136,11 @@ private:
 
     Services services;
     void makePlaylistRows();
+    void placeDropFrame();
 
     std::vector<QString> names;
     std::vector<QWidget*> rows;
+    QWidget* dropFrame = nullptr;
     bool missingSongs = false;
     std::optional<int> dropRow;
 

@@ -161,6 +161,20 @@ TEST (PlaylistSidebarEntry, AClickSelectsAndRenameCommitsTheNameOnce)
     EXPECT_FALSE (entry.nameField().isEditing());
 }
 
+TEST (PlaylistSidebarEntry, ADragOfSongsIsFramedAboveTheSelectedEntry)
+{
+    SidebarFixture f (2);
+    const auto row = f.sidebar->playlistRect (0);
+    f.drags.begin (kit::DragData { QStringLiteral ("songs"), std::vector<bridge::SongRecord> { song (1) }, {} });
+    f.drags.moveTo (f.sidebar->mapToGlobal (row.center()));
+    ASSERT_EQ (f.sidebar->hoveredDropRow(), 0);
+    const auto image = f.sidebar->grab().toImage();
+    EXPECT_TRUE (holdsColour (image, QRect (row.center().x() - 2, row.top(), 4, 3), editor::LibrarySidebar::dropFrameColour(), 40))
+        << "the selected entry's fill does not hide the frame";
+    f.drags.cancel();
+    EXPECT_TRUE (f.sidebar->dropFrameView()->isHidden());
+}
+
 namespace
 {
 /** A playlist panel over folder fixtures, with the import service answering through a dialog
