@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QEnterEvent>
@@ -313,4 +314,32 @@ TEST_F (PlaylistPanelTest, OneFolderOfTwoFilesAsksFirstAndALeftDragRestoresTheLi
     kit::DialogFrame* prompt = nullptr;
     ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return (prompt = uitest::dialogTitled (host, "Import audio folder")) != nullptr; }));
     EXPECT_TRUE (FakeEngine::instance().callsStartingWith ("musicLibrary_queueToImportUserAudioFile").empty()) << "nothing before the answer";
+}
+
+TEST_F (PlaylistPanelTest, AFolderOnTheLibraryListIntoANewPlaylistSelectsIt)
+{
+    auto& fake = FakeEngine::instance();
+    fake.onCall ("playlistLibrary_createNewPlaylist", [] {
+        auto& engine = FakeEngine::instance();
+        engine.setInt ("playlistLibrary_nrOfPlaylists", 3);
+        engine.setPointerFor ("playlistLibrary_playlist", 2, playlistAt (2));
+    });
+    panel->setPlaylist (std::nullopt);
+    file ("Beats/a.wav");
+    file ("Beats/b.wav");
+    QMimeData data;
+    data.setUrls (urlsOf ({ folder.filePath ("Beats") }));
+    dragOver (data);
+    drop (data);
+    kit::DialogFrame* prompt = nullptr;
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return (prompt = uitest::dialogTitled (host, "Import audio folder")) != nullptr; }));
+    auto* box = prompt->findChild<QCheckBox*>();
+    ASSERT_NE (box, nullptr) << "the check box is offered without a target playlist";
+    box->setChecked (true);
+    auto* import = dynamic_cast<kit::AppButton*> (prompt->findChild<QWidget*> ("Import 2 files"));
+    ASSERT_NE (import, nullptr);
+    uitest::clickCentre (*import);
+    ASSERT_TRUE (waitForRuns());
+    EXPECT_EQ (sidebarSelection.playlist(), 2) << "the new playlist, the last one, is selected";
+    EXPECT_EQ (panel->playlist(), 2) << "and the panel shows it";
 }
