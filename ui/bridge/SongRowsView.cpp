@@ -1,9 +1,16 @@
 #include "ui/bridge/SongRowsView.h"
 
+#include <QAbstractScrollArea>
+
 #include <algorithm>
 
 namespace bridge
 {
+QWidget& SongRowsView::viewWidget()
+{
+    return scrollArea();
+}
+
 int SongRowsView::positionShowingRow (int rowTop, int rowBottom, int position, int visibleHeight, int maximum)
 {
     int target = position;

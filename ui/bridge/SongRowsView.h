@@ -5,6 +5,7 @@
 #include <vector>
 
 class QAbstractScrollArea;
+class QWidget;
 
 namespace bridge
 {
@@ -23,6 +24,8 @@ public:
     /** Scrolls by the least amount that shows row `row` whole; nothing for a row it lacks. */
     virtual void revealRow (int row) = 0;
     virtual QAbstractScrollArea& scrollArea() = 0;
+    /** The widget a page lays out: the scroll area, or the panel around it. */
+    virtual QWidget& viewWidget();
 
     /** The scroll position that shows a row whole by the least movement: down by the overflow
         when its bottom lies below the visible part, else up to its top when that lies above;

@@ -18,20 +18,20 @@ namespace
         return MIXWELL_ENGINE (songMusicalAnatomy_hasAnalysed) (song.song.get());
     }
 
-    std::int64_t unanalysedCount (bridge::MusicLibraryService& library)
-    {
-        std::int64_t count = 0;
-        const auto songs = library.numberOfSongs();
-        for (std::int64_t i = 0; i < songs; ++i)
-            count += isAnalysed (library.songInfo (i)) ? 0 : 1;
-        return count;
-    }
-
     QString countText (std::int64_t count, const char* one, const char* many)
     {
         return count == 1 ? QString::fromLatin1 (one) : QString::number (count) + QString::fromLatin1 (many);
     }
 } // namespace
+
+std::int64_t unanalysedSongCount (bridge::MusicLibraryService& library)
+{
+    std::int64_t count = 0;
+    const auto songs = library.numberOfSongs();
+    for (std::int64_t i = 0; i < songs; ++i)
+        count += isAnalysed (library.songInfo (i)) ? 0 : 1;
+    return count;
+}
 
 AnalysisStatusForm analysisStatusEntry (bridge::MusicLibraryService& library, bridge::UiPreferences& preferences)
 {
@@ -92,7 +92,7 @@ void AnalysisStatusView::rebuild()
             setCursor (Qt::PointingHandCursor);
             break;
         case AnalysisStatusForm::warning:
-            label->setText (QString::number (unanalysedCount (library)) + QStringLiteral (" files not analysed"));
+            label->setText (QString::number (unanalysedSongCount (library)) + QStringLiteral (" files not analysed"));
             unsetCursor();
             break;
         case AnalysisStatusForm::nothing:

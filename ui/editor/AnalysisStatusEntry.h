@@ -38,6 +38,9 @@ enum class AnalysisStatusForm
     skipped once the warning was dismissed. GUI thread. */
 AnalysisStatusForm analysisStatusEntry (bridge::MusicLibraryService& library, bridge::UiPreferences& preferences);
 
+/** How many library songs are not analysed. GUI thread. */
+std::int64_t unanalysedSongCount (bridge::MusicLibraryService& library);
+
 /** The entry as a view: the progress form ("N files remaining", pointing-hand pointer) or the
     warning form ("N files not analysed" with a close button, "Dismiss warning", that sets the
     preference), or nothing. It rebuilds at the next frame after the library reports a change

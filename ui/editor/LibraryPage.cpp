@@ -21,7 +21,7 @@ LibraryPage::LibraryPage (Services given, QWidget* parent) : QWidget (parent), s
     scroller->setHorizontalScrollBarPolicy (Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable (true);
     scroller->setFixedWidth (LibrarySidebar::width);
-    side = new LibrarySidebar ({ services.selection, services.playlists, services.library, services.menus, services.drags });
+    side = new LibrarySidebar ({ services.selection, services.playlists, services.library, services.menus, services.drags, services.makePlaylistRow });
     scroller->setWidget (side);
     layout->addWidget (scroller);
 
@@ -29,7 +29,7 @@ LibraryPage::LibraryPage (Services given, QWidget* parent) : QWidget (parent), s
     mixes = new QWidget (content);
     songs = services.makeSongRows (content);
     content->addWidget (mixes);
-    content->addWidget (&songs->scrollArea());
+    content->addWidget (&songs->viewWidget());
     layout->addWidget (content, 1);
 
     shownPlaylist.set (services.selection.playlist());
@@ -43,7 +43,7 @@ LibraryPage::LibraryPage (Services given, QWidget* parent) : QWidget (parent), s
 
 QWidget& LibraryPage::songList() const noexcept
 {
-    return songs->scrollArea();
+    return songs->viewWidget();
 }
 
 LibraryPage::~LibraryPage()

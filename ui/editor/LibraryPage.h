@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bridge/SongRowsView.h"
+#include "ui/editor/LibrarySidebar.h"
 #include "ui/kit/Notifier.h"
 #include "ui/kit/Value.h"
 
@@ -32,8 +33,6 @@ class MenuHost;
 
 namespace editor
 {
-class LibrarySidebar;
-
 /** The library page: the sidebar on the left (scrolling when it outgrows the page) and, to its
     right, what the shared selection names: the mixes box for the mixes tab, the song list of
     the music library or of the selected playlist otherwise. The song list is made once and
@@ -59,6 +58,8 @@ public:
         /** Makes the view the songs show on (the app's song table), a child of `parent`; the
             page keeps it for its life. */
         std::function<std::unique_ptr<bridge::SongRowsView> (QWidget* parent)> makeSongRows;
+        /** The sidebar's playlist rows (`LibrarySidebar::Services::makePlaylistRow`). */
+        LibrarySidebar::PlaylistRowMaker makePlaylistRow = {};
     };
 
     explicit LibraryPage (Services services, QWidget* parent = nullptr);

@@ -33,12 +33,33 @@ namespace
                 return true;
         return false;
     }
+
+    // The frame of the row under a drag, above the row widgets a row maker gives.
+    class DropFrame : public QWidget
+    {
+    public:
+        explicit DropFrame (QWidget* parent) : QWidget (parent) { setAttribute (Qt::WA_TransparentForMouseEvents); }
+
+    protected:
+        void paintEvent (QPaintEvent*) override
+        {
+            QPainter painter (this);
+            painter.setRenderHint (QPainter::Antialiasing);
+            painter.setBrush (Qt::NoBrush);
+            painter.setPen (QPen (LibrarySidebar::dropFrameColour(), 2));
+            painter.drawRoundedRect (QRectF (rect()).adjusted (1, 1, -1, -1), 4, 4);
+        }
+    };
 } // namespace
 
 LibrarySidebar::LibrarySidebar (Services given, QWidget* parent) : QWidget (parent), services (given)
 {
     setMouseTracking (true);
-    selectionChanged = services.selection.listen ([this] { update(); });
+    selectionChanged = services.selection.listen ([this] {
+        if (services.makePlaylistRow)
+            requestRefresh();
+        update();
+    });
     playlistsChanged = services.playlists.playlistsChanged.listen ([this] { requestRefresh(); });
     libraryChanged = services.library.libraryChanged.listen ([this] { requestRefresh(); });
     services.drags.registerArea (*this, *this);
@@ -66,8 +87,55 @@ void LibrarySidebar::refresh()
     missingSongs = anySongMissing (services.library);
     if (dropRow && *dropRow >= playlistRowCount())
         dropRow.reset();
+    makePlaylistRows();
+    placeDropFrame();
     updateGeometry();
     update();
+}
+
+void LibrarySidebar::placeDropFrame()
+{
+    if (rows.empty() || ! dropRow)
+    {
+        if (dropFrame != nullptr)
+            dropFrame->hide();
+        return;
+    }
+    if (dropFrame == nullptr)
+        dropFrame = new DropFrame (this);
+    dropFrame->setGeometry (playlistRect (*dropRow));
+    dropFrame->show();
+    dropFrame->raise();
+}
+
+void LibrarySidebar::makePlaylistRows()
+{
+    // A row may be what asked for this (its menu closed): it goes once its event is done.
+    for (auto* row : rows)
+    {
+        row->hide();
+        row->deleteLater();
+    }
+    rows.clear();
+    if (! services.makePlaylistRow)
+        return;
+    const auto selected = services.selection.playlist();
+    for (int i = 0; i < playlistRowCount(); ++i)
+    {
+        PlaylistRowActions actions;
+        actions.select = [this, i] { services.selection.selectPlaylist (i); };
+        actions.remove = [this, i] { deletePlaylist (i); };
+        actions.rebuild = [this] { requestRefresh(); };
+        auto* row = services.makePlaylistRow (i, selected == i, std::move (actions), this);
+        row->setGeometry (playlistRect (i));
+        row->show();
+        rows.push_back (row);
+    }
+}
+
+QWidget* LibrarySidebar::playlistRow (int index) const
+{
+    return index >= 0 && index < static_cast<int> (rows.size()) ? rows[static_cast<std::size_t> (index)] : nullptr;
 }
 
 QString LibrarySidebar::playlistName (int index) const
@@ -184,6 +252,7 @@ bool LibrarySidebar::dragMoved (const kit::DragData& data, QPointF local, QPoint
     if (row != dropRow)
     {
         dropRow = row;
+        placeDropFrame();
         update();
     }
     return row.has_value();
@@ -194,6 +263,7 @@ void LibrarySidebar::dragLeft()
     if (dropRow)
     {
         dropRow.reset();
+        placeDropFrame();
         update();
     }
 }
@@ -256,11 +326,14 @@ void LibrarySidebar::paintEvent (QPaintEvent*)
     for (int i = 0; i < playlistRowCount(); ++i)
     {
         const auto area = playlistRect (i);
-        const auto colour = paintEntry (area, selection.playlist() == i);
-        painter.setPen (colour);
-        painter.drawText (area.adjusted (16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          painter.fontMetrics().elidedText (names[static_cast<std::size_t> (i)], Qt::ElideRight, area.width() - 24));
-        if (dropRow == i)
+        if (! services.makePlaylistRow)
+        {
+            const auto colour = paintEntry (area, selection.playlist() == i);
+            painter.setPen (colour);
+            painter.drawText (area.adjusted (16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              painter.fontMetrics().elidedText (names[static_cast<std::size_t> (i)], Qt::ElideRight, area.width() - 24));
+        }
+        if (dropRow == i && rows.empty())
         {
             painter.setBrush (Qt::NoBrush);
             painter.setPen (QPen (dropFrameColour(), 2));

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +62,17 @@ public:
     static QColor badgeColour() { return { 0xFD, 0xE1, 0x8A }; }
     static QColor dropFrameColour() { return { 0x71, 0x8E, 0x9F }; }
 
+    /** What a playlist row made by the row maker does for the sidebar. */
+    struct PlaylistRowActions
+    {
+        std::function<void()> select;
+        std::function<void()> remove;
+        /** Reads the entries again at the next frame. */
+        std::function<void()> rebuild;
+    };
+    /** Makes the row of playlist `index`, a child of `parent` that the sidebar places and owns. */
+    using PlaylistRowMaker = std::function<QWidget* (int index, bool selected, PlaylistRowActions actions, QWidget* parent)>;
+
     struct Services
     {
         bridge::LibrarySelection& selection;
@@ -67,6 +80,9 @@ public:
         bridge::MusicLibraryService& library;
         kit::MenuHost& menus;
         kit::DragController& drags;
+        /** The playlist rows as widgets; without one the sidebar paints each name itself and
+            opens a menu of "Delete" on a secondary click. */
+        PlaylistRowMaker makePlaylistRow = {};
     };
 
     /** Registers the sidebar with the drag controller and reads the entries at once. */
@@ -76,8 +92,11 @@ public:
     LibrarySidebar (const LibrarySidebar&) = delete;
     LibrarySidebar& operator= (const LibrarySidebar&) = delete;
 
-    /** Re-reads the playlists' names and the badge now and repaints. */
+    /** Re-reads the playlists' names and the badge now and repaints (making the rows again when
+        a row maker is given). */
     void refresh();
+    /** The row widget of playlist `index` from the row maker, or null. */
+    QWidget* playlistRow (int index) const;
 
     /** The sidebar's delete action for playlist `index`: a selected playlist at or after it
         moves the selection first (to the playlist before, not below 0, or, for the only one, to
@@ -88,6 +107,8 @@ public:
     int playlistRowCount() const noexcept { return static_cast<int> (names.size()); }
     QString playlistName (int index) const;
     std::optional<int> hoveredDropRow() const noexcept { return dropRow; }
+    /** The frame over the row under a drag while row widgets are shown, or null. */
+    QWidget* dropFrameView() const noexcept { return dropFrame; }
 
     QRect tabRect (bridge::LibraryTab tab) const;
     QRect createRect() const;
@@ -114,7 +135,12 @@ private:
     void requestRefresh();
 
     Services services;
+    void makePlaylistRows();
+    void placeDropFrame();
+
     std::vector<QString> names;
+    std::vector<QWidget*> rows;
+    QWidget* dropFrame = nullptr;
     bool missingSongs = false;
     std::optional<int> dropRow;
 

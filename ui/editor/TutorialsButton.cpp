@@ -179,6 +179,11 @@ void TutorialsButton::openTip()
         queue.markSeen (tip);
     };
     auto video = services.makeVideo ? services.makeVideo (tip) : nullptr;
+    if (services.makePrompt)
+    {
+        dialog = services.dialogs.open (services.makePrompt (tip, std::move (video), std::move (frame.onClose)));
+        return;
+    }
     dialog = services.dialogs.open (new kit::DialogFrame (new TipContent (tip, std::move (video)), std::move (frame)));
 }
 

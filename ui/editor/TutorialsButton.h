@@ -46,6 +46,7 @@ public:
     static constexpr const char* helpIcon = "assets/icons/help.svg";
 
     using VideoMaker = std::function<std::unique_ptr<VideoFacility> (const bridge::TutorialVideo&)>;
+    using PromptMaker = std::function<kit::DialogFrame* (const bridge::TutorialVideo&, std::unique_ptr<VideoFacility>, std::function<void()> onClose)>;
 
     struct Services
     {
@@ -53,6 +54,9 @@ public:
         kit::DialogHost& dialogs;
         /** Makes the player of a tip's video for its dialog. */
         VideoMaker makeVideo;
+        /** Makes the dialog of a tip from its video and the closing action that marks it seen;
+            a plain dialog with the video when not given. */
+        PromptMaker makePrompt = {};
     };
 
     struct Options

@@ -1,10 +1,12 @@
-// The "library-page" scene: the library page with two playlists in its sidebar, the help tip
-// chip and the analysis status entry above it, and the preview bar below it showing a fixture
+// The "library-page" scene: the library page with two playlists in its sidebar (their entries
+// with the options menu, the first one's song list with its drop target), the help tip chip
+// (opening the tutorial prompt) and the analysis status entry above it, and the preview bar below it showing a fixture
 // song loaded in the song player, a third of the way in.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "toolkit/PreferenceStore.h"
 #include "ui/bridge/ArtworkLoader.h"
+#include "ui/bridge/AudioImportService.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/LibrarySelection.h"
 #include "ui/bridge/MixPlayerFunctions.h"
@@ -16,7 +18,9 @@
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editor/AnalysisStatusEntry.h"
 #include "ui/editor/LibraryPage.h"
-#include "ui/library/SongTable.h"
+#include "ui/library/PlaylistPanel.h"
+#include "ui/library/PlaylistSidebarEntry.h"
+#include "ui/library/TutorialPrompt.h"
 #include "ui/editor/LibrarySidebar.h"
 #include "ui/editor/MultimediaVideoFacility.h"
 #include "ui/editor/PreviewPlayerBar.h"
@@ -53,6 +57,7 @@ namespace
         kit::PopupMenuHost menus;
         std::shared_ptr<toolkit::PreferenceStore> store;
         std::unique_ptr<bridge::UiPreferences> preferences;
+        std::unique_ptr<bridge::AudioImportService> importer;
     };
 } // namespace
 
@@ -85,11 +90,19 @@ bool buildLibraryPageScene (SceneContext& context)
     column->setSpacing (0);
 
     auto* dialogs = new kit::DialogHost (*widget);
+    scene->importer = std::make_unique<bridge::AudioImportService> (bridge::AudioImportService::Context {
+        engine->musicLibraryService(), playlists, scene->preferences.get(), dialogs, nullptr, &scene->menus, widget });
     auto* top = new QHBoxLayout();
     top->setContentsMargins (16, 10, 16, 10);
     auto* chip = new editor::TutorialsButton ({ scene->preferences->tutorialVideoQueue(), *dialogs,
                                                 [] (const bridge::TutorialVideo& tip) {
                                                     return std::make_unique<editor::MultimediaVideoFacility> (tip.videoFile);
+                                                },
+                                                [] (const bridge::TutorialVideo& tip, std::unique_ptr<editor::VideoFacility> video,
+                                                    std::function<void()> onClose) {
+                                                    return library::TutorialPrompt::makeDialog ({ tip.title, tip.description, std::move (video),
+                                                                                                  scene->preferences->tutorialVideoQueue(),
+                                                                                                  std::move (onClose) });
                                                 } },
                                               { true, false }, widget);
     top->addWidget (chip);
@@ -100,14 +113,23 @@ bool buildLibraryPageScene (SceneContext& context)
     auto* page = new editor::LibraryPage ({ scene->selection, playlists, engine->musicLibraryService(), scene->holder, scene->librarySongs,
                                             scene->decksSongs, scene->registry, scene->menus, kit::DragController::shared(),
                                             [engine] (QWidget* parent) -> std::unique_ptr<bridge::SongRowsView> {
-                                                auto& library = engine->musicLibraryService();
-                                                return std::make_unique<library::SongTable> (
-                                                    library::SongTable::Config { .selection = scene->librarySongs,
-                                                                                 .actions = library::SongTable::libraryActions (library, scene->librarySongs),
-                                                                                 .filter = &library.songFilter,
-                                                                                 .artwork = &bridge::ArtworkLoader::shared(),
-                                                                                 .persistentKey = library::SongTable::libraryViewKey },
+                                                return std::make_unique<library::PlaylistPanel> (
+                                                    library::PlaylistPanel::Services { .playlists = engine->playlistLibraryService(),
+                                                                                       .library = engine->musicLibraryService(),
+                                                                                       .selection = scene->librarySongs,
+                                                                                       .importer = *scene->importer,
+                                                                                       .drags = kit::DragController::shared(),
+                                                                                       .sidebar = &scene->selection,
+                                                                                       .artwork = &bridge::ArtworkLoader::shared() },
                                                     parent);
+                                            },
+                                            [engine] (int index, bool selected, editor::LibrarySidebar::PlaylistRowActions actions,
+                                                      QWidget* parent) -> QWidget* {
+                                                auto& lists = engine->playlistLibraryService();
+                                                return new library::PlaylistSidebarEntry ({ lists, scene->menus, lists.playlist (index), selected,
+                                                                                            std::move (actions.select), std::move (actions.remove),
+                                                                                            std::move (actions.rebuild) },
+                                                                                          parent);
                                             } },
                                           widget);
     column->addWidget (page, 1);

@@ -1,6 +1,7 @@
-// The "library" scene: the music library's toolbar (search box, filter chip, sort button and the
-// selection bar of two selected songs) over its song table, a row of the status badges a song
-// can show while analysed, and one song's tile.
+// The "library" scene: the music library panel (search box, filter chip, sort button, the
+// selection bar of two selected songs and the analysis status chip over its song table), a row
+// of the status badges a song can show while analysed, the unanalysed warning chip, one song's tile,
+// and the colour options with the round badge and the busy spinner.
 
 #include "engine/capi/kelvo_audio_engine_c_api.h"
 #include "ui/bridge/ArtworkLoader.h"
@@ -14,11 +15,15 @@
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/PopupMenuHost.h"
 #include "ui/kit/Value.h"
-#include "ui/library/LibraryFilterControl.h"
-#include "ui/library/LibrarySortMenu.h"
-#include "ui/library/MissingFilesMenuButton.h"
-#include "ui/library/SelectionBar.h"
-#include "ui/library/SongSearchBox.h"
+#include "toolkit/PreferenceStore.h"
+#include "ui/bridge/UiPreferences.h"
+#include "ui/kit/DialogHost.h"
+#include "ui/kit/DragController.h"
+#include "ui/library/BusySpinner.h"
+#include "ui/library/ColourOption.h"
+#include "ui/library/MusicLibraryPanel.h"
+#include "ui/library/RoundBadge.h"
+#include "ui/library/UnanalysedWarningChip.h"
 #include "ui/library/SongStatusBadge.h"
 #include "ui/library/SongTable.h"
 #include "ui/library/SongTile.h"
@@ -78,6 +83,9 @@ namespace
         kit::PopupMenuHost menus;
         kit::Value<std::optional<std::int64_t>> playlistIndex;
         kit::Value<QString> searchText;
+        std::shared_ptr<toolkit::PreferenceStore> store = toolkit::PreferenceStore::load (toolkit::PreferenceStore::defaultFile());
+        bridge::UiPreferences preferences { *store };
+        library::MusicLibraryPanel* panel = nullptr;
         library::SongTable* table = nullptr;
         std::optional<bridge::LibraryListController> controller;
     };
@@ -95,28 +103,35 @@ bool buildLibraryScene (SceneContext& context)
     auto* column = new QVBoxLayout (scene);
     column->setContentsMargins (24, 24, 24, 24);
     column->setSpacing (12);
-    auto* toolbar = new QHBoxLayout;
-    toolbar->setSpacing (12);
-    toolbar->addWidget (new library::SongSearchBox (state->searchText, {}, scene));
-    toolbar->addWidget (new library::LibraryFilterControl (state->library.songFilter, scene));
-    toolbar->addWidget (new library::MissingFilesMenuButton (state->library, state->menus, {}, true, scene));
-    toolbar->addWidget (new library::SelectionBar (state->librarySelection, {}, scene));
-    toolbar->addStretch (1);
-    toolbar->addWidget (new library::LibrarySortMenu (state->menus, state->library, state->playlists, std::nullopt, scene));
-    column->addLayout (toolbar);
-
-    state->table = new library::SongTable ({ .selection = state->librarySelection,
-                                             .actions = library::SongTable::libraryActions (state->library, state->librarySelection),
-                                             .filter = &state->library.songFilter,
-                                             .artwork = &bridge::ArtworkLoader::shared(),
-                                             .player = &engine->songPlayerService(),
-                                             .persistentKey = library::SongTable::libraryViewKey },
-                                           scene);
+    auto* dialogs = new kit::DialogHost (*scene);
+    state->panel = new library::MusicLibraryPanel ({ .library = state->library,
+                                                     .playlists = state->playlists,
+                                                     .preferences = state->preferences,
+                                                     .selection = state->librarySelection,
+                                                     .searchText = state->searchText,
+                                                     .menus = state->menus,
+                                                     .drags = kit::DragController::shared(),
+                                                     .dialogs = dialogs,
+                                                     .artwork = &bridge::ArtworkLoader::shared(),
+                                                     .player = &engine->songPlayerService() },
+                                                   scene);
+    state->table = &state->panel->table();
     state->controller.emplace (bridge::LibraryListController::Services { state->library, state->playlists, state->holder,
                                                                          state->librarySelection, state->decksSelection, state->registry },
-                               state->playlistIndex, state->searchText, *state->table);
-    column->addWidget (state->table, 1);
+                               state->playlistIndex, state->searchText, *state->panel);
+    column->addWidget (state->panel, 1);
     column->addWidget (new BadgeLegend (scene));
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing (12);
+    auto* warning = new library::UnanalysedWarningChip (state->preferences, {}, scene);
+    warning->setCount (2);
+    chips->addWidget (warning);
+    for (int code = 0; code < library::ColourOption::colourCount; ++code)
+        chips->addWidget (new library::ColourOption (code, code == 1, scene));
+    chips->addWidget (new library::RoundBadge (QStringLiteral ("assets/icons/playlist.svg"), scene));
+    chips->addWidget (new library::BusySpinner (scene));
+    chips->addStretch (1);
+    column->addLayout (chips);
 
     const auto& songs = state->table->songs();
     if (! songs.empty())
@@ -129,6 +144,7 @@ bool buildLibraryScene (SceneContext& context)
         state->librarySelection.selectSingle (state->table->songs()[1]);
         state->librarySelection.toggle (state->table->songs()[2]);
     }
+    dialogs->raise();
     context.ready ([] { return ! state->table->songs().empty(); });
     return true;
 }

@@ -10,6 +10,7 @@
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -92,6 +93,22 @@ inline bool holdsColour (const QImage& image, const QRect& area, const QColor& c
                 return true;
         }
     return false;
+}
+
+/** The pointer enters the widget (at its centre) or leaves it. */
+inline void hover (QWidget& widget, bool inside)
+{
+    if (inside)
+    {
+        const QPointF centre (widget.width() / 2.0, widget.height() / 2.0);
+        QEnterEvent enter (centre, centre, widget.mapToGlobal (centre));
+        QCoreApplication::sendEvent (&widget, &enter);
+    }
+    else
+    {
+        QEvent leave (QEvent::Leave);
+        QCoreApplication::sendEvent (&widget, &leave);
+    }
 }
 
 /** A library table of `count` songs, 800 × 400, laid out and shown; the fake engine reset. */
