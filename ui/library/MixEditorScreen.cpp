@@ -2,6 +2,7 @@
 
 #include "toolkit/FrameClock.h"
 #include "ui/bridge/Bound.h"
+#include "ui/bridge/LibraryListController.h"
 #include "ui/bridge/MixExportController.h"
 #include "ui/bridge/PreferenceKeys.h"
 #include "ui/bridge/UiPreferences.h"
@@ -25,6 +26,7 @@
 #include "ui/kit/IconTabRail.h"
 #include "ui/kit/Icons.h"
 #include "ui/library/MixTabs.h"
+#include "ui/library/SongTable.h"
 #include "ui/transitions/BottomPanelContent.h"
 #include "ui/transitions/StructureInspector.h"
 #include "ui/transitions/TransitionEffectsEditor.h"
@@ -197,6 +199,13 @@ MixEditorScreen::MixEditorScreen (bridge::Handle<ProjectHandle> projectHandle, M
     canvas.preferences = &services.preferences;
     editing::MixEditorState::LiveSources live;
     live.player = services.player;
+    if (services.library)
+    {
+        canvas.librarySelection = &services.library->librarySongs;
+        canvas.decksSelection = &services.library->decksSongs;
+        live.librarySelection = &services.library->librarySongs;
+        live.decksSelection = &services.library->decksSongs;
+    }
     lanesView->canvas().startLive (std::move (live));
 
     panel = new FramedArea (true, page);
@@ -238,6 +247,9 @@ MixEditorScreen::~MixEditorScreen()
     // keys before the focus widget they are bound on.
     listenings.clear();
     delete progressView;
+    if (libraryController)
+        libraryController->end();
+    libraryController.reset();
     session.reset();
     delete page;
 }
@@ -353,13 +365,29 @@ void MixEditorScreen::refreshMix()
 void MixEditorScreen::showBottomTab()
 {
     const bool libraryChosen = chosenTab.get() == static_cast<int> (BottomTab::library);
-    if (libraryChosen && library == nullptr)
+    if (libraryChosen && libraryView == nullptr)
     {
-        library = services.makeLibrary ? services.makeLibrary (content) : new QWidget (content);
-        content->layout()->addWidget (library);
+        if (const auto& sources = services.library)
+        {
+            auto* table = new SongTable ({ .selection = sources->librarySongs,
+                                           .actions = SongTable::libraryActions (sources->library, sources->librarySongs),
+                                           .drags = services.drags,
+                                           .compact = true,
+                                           .artwork = services.artwork,
+                                           .persistentKey = SongTable::libraryViewKey },
+                                         content);
+            libraryController = std::make_unique<bridge::LibraryListController> (
+                bridge::LibraryListController::Services { sources->library, sources->playlists, sources->holder, sources->librarySongs,
+                                                          sources->decksSongs, sources->autoScroll },
+                libraryPlaylist, librarySearch, *table);
+            libraryView = table;
+        }
+        else
+            libraryView = new QWidget (content);
+        content->layout()->addWidget (libraryView);
     }
-    if (library != nullptr)
-        library->setVisible (libraryChosen);
+    if (libraryView != nullptr)
+        libraryView->setVisible (libraryChosen);
     showInspector (true);
 }
 

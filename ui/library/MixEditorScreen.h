@@ -19,8 +19,13 @@ namespace bridge
 {
 class ArtworkLoader;
 class AudioImportService;
+class LibraryListController;
 class MixExportController;
 class MixPlayerModel;
+class MusicLibraryService;
+class PlaylistLibraryService;
+class ShownSongsHolder;
+class SongListSelection;
 class UiPreferences;
 } // namespace bridge
 
@@ -44,6 +49,7 @@ struct MixEditorContext;
 
 namespace kit
 {
+class DragAutoScrollRegistry;
 class DragController;
 class FolderPicker;
 class IconTabRail;
@@ -103,6 +109,19 @@ public:
         inspector = 1
     };
 
+    /** What the bottom panel's music library view shows the library through. */
+    struct LibrarySources
+    {
+        bridge::MusicLibraryService& library;
+        bridge::PlaylistLibraryService& playlists;
+        bridge::ShownSongsHolder& holder;
+        /** The music library's song selection and the decks playlist's: the canvas gives way
+            to a song selected in either. */
+        bridge::SongListSelection& librarySongs;
+        bridge::SongListSelection& decksSongs;
+        kit::DragAutoScrollRegistry& autoScroll;
+    };
+
     struct Services
     {
         bridge::MixExportController& exports;
@@ -117,9 +136,9 @@ public:
         bridge::AudioImportService* importService = nullptr;
         /** Opens the export dialog for a mix (the toolbar's export button). */
         std::function<void (bridge::Handle<MixHandle>)> openExport = {};
-        /** Makes the music library view of the bottom panel (the compact song table); none: an
-            empty view. */
-        std::function<QWidget* (QWidget* parent)> makeLibrary = {};
+        /** The bottom panel's music library view is a compact song table of the whole library
+            over these; none: an empty view. */
+        std::optional<LibrarySources> library = {};
         bridge::Handle<ClipTransitionPresetLibraryHandle> presets = {};
         /** The clip panel's artwork and its folder picker (relocating a missing file). */
         bridge::ArtworkLoader* artwork = nullptr;
@@ -158,6 +177,8 @@ public:
     /** The inspector's current view (a clip panel, an effects editor, the texts); null when it
         shows nothing or the library tab is chosen. */
     QWidget* inspectorView() const noexcept { return inspector; }
+    /** The music library view of the bottom panel; null until its tab was first chosen. */
+    QWidget* libraryTabView() const noexcept { return libraryView; }
     /** The decks column: the open column or the collapsed strip. */
     QWidget& decksColumn() const noexcept { return *decks; }
     /** The button of the collapsed decks strip; null while the column is open. */
@@ -185,6 +206,9 @@ private:
     std::unique_ptr<editing::SongListModel> songList;
     std::unique_ptr<editor::MixEditorContext> context;
     std::unique_ptr<editor::MixEditorSession> session;
+    std::unique_ptr<bridge::LibraryListController> libraryController;
+    kit::Value<std::optional<std::int64_t>> libraryPlaylist;
+    kit::Value<QString> librarySearch;
     kit::Value<bool> scrubbing { false };
     kit::Value<int> chosenTab { static_cast<int> (BottomTab::library) };
     bool defaultHeightWanted = false;
@@ -201,7 +225,7 @@ private:
     QWidget* railDivider;
     QWidget* decksDivider;
     QWidget* content;
-    QWidget* library = nullptr;
+    QWidget* libraryView = nullptr;
     QWidget* inspector = nullptr;
     QWidget* decks = nullptr;
     QWidget* decksButton = nullptr;

@@ -9,12 +9,17 @@
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/MixExportController.h"
+#include "ui/bridge/MusicLibraryService.h"
+#include "ui/bridge/PlaylistLibraryService.h"
+#include "ui/bridge/ShownSongsHolder.h"
+#include "ui/bridge/SongListSelection.h"
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editor/ClipPanel.h"
 #include "ui/editor/LanesView.h"
 #include "ui/editor/MixEditorCanvas.h"
+#include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/DragController.h"
 #include "ui/kit/FolderPicker.h"
 #include "ui/kit/LayerCanvas.h"
@@ -24,6 +29,7 @@
 #include "ui/library/MixTabs.h"
 #include "ui/preview/PreviewScenes.h"
 
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -43,7 +49,11 @@ namespace
 
     struct EditorScreenScene
     {
-        explicit EditorScreenScene (bridge::Handle<MixHandle> mix) : session (mix) {}
+        EditorScreenScene (bridge::Handle<MixHandle> mix, bridge::AudioEngineBridge& bridge)
+            : session (mix), librarySongs (bridge.musicLibraryService(), bridge.playlistLibraryService()),
+              decksSongs (bridge.musicLibraryService(), bridge.playlistLibraryService())
+        {
+        }
 
         library::MixTabSession session;
         bridge::MixExportController exports;
@@ -52,6 +62,10 @@ namespace
         StillPointer pointer;
         std::shared_ptr<toolkit::PreferenceStore> store;
         std::unique_ptr<bridge::UiPreferences> preferences;
+        bridge::ShownSongsHolder holder;
+        bridge::SongListSelection librarySongs;
+        bridge::SongListSelection decksSongs;
+        kit::DragAutoScrollRegistry autoScroll;
     };
 } // namespace
 
@@ -78,7 +92,7 @@ bool buildEditorScreenScene (SceneContext& context)
             first = clip;
     }
 
-    static auto* scene = new EditorScreenScene (mix);
+    static auto* scene = new EditorScreenScene (mix, *bridge);
     // A fresh store in the data folder: the panel gets its default third of the height.
     scene->store = toolkit::PreferenceStore::load (toolkit::PreferenceStore::defaultFile());
     scene->preferences = std::make_unique<bridge::UiPreferences> (*scene->store);
@@ -97,6 +111,10 @@ bool buildEditorScreenScene (SceneContext& context)
                                                    .clipboard = scene->clipboard,
                                                    .drags = kit::DragController::shared(),
                                                    .player = &bridge->mixPlayerModel(),
+                                                   .library = library::MixEditorScreen::LibrarySources { bridge->musicLibraryService(),
+                                                                                                          bridge->playlistLibraryService(),
+                                                                                                          scene->holder, scene->librarySongs,
+                                                                                                          scene->decksSongs, scene->autoScroll },
                                                    .presets = bridge->presetLibrary(),
                                                    .artwork = &bridge::ArtworkLoader::shared(),
                                                    .folders = &kit::FolderPicker::system() },

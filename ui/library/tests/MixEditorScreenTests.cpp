@@ -1,5 +1,9 @@
 #include "toolkit/PreferenceStore.h"
 #include "ui/bridge/MixExportController.h"
+#include "ui/bridge/MusicLibraryService.h"
+#include "ui/bridge/PlaylistLibraryService.h"
+#include "ui/bridge/ShownSongsHolder.h"
+#include "ui/bridge/SongListSelection.h"
 #include "ui/bridge/PreferenceKeys.h"
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editing/MixClipboard.h"
@@ -10,10 +14,12 @@
 #include "ui/editor/LanesView.h"
 #include "ui/editor/MixEditorToolbar.h"
 #include "ui/editor/MixOverviewStrip.h"
+#include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/DragController.h"
 #include "ui/kit/IconTabRail.h"
 #include "ui/library/MixEditorScreen.h"
 #include "ui/library/MixTabs.h"
+#include "ui/library/SongTable.h"
 #include "ui/testing/FakeClipMix.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
@@ -83,7 +89,9 @@ protected:
                                                               .menus = menus,
                                                               .pointer = pointer,
                                                               .clipboard = clipboard,
-                                                              .drags = kit::DragController::shared() });
+                                                              .drags = kit::DragController::shared(),
+                                                              .library = Screen::LibrarySources { library, playlists, holder, librarySongs,
+                                                                                                  decksSongs, autoScroll } });
         screen->resize (width, height);
         screen->show();
         return *screen;
@@ -125,6 +133,12 @@ protected:
     uitest::FakeMenuHost menus;
     uitest::FakePointerService pointer;
     editing::MixClipboard clipboard;
+    bridge::MusicLibraryService library;
+    bridge::PlaylistLibraryService playlists;
+    bridge::ShownSongsHolder holder;
+    bridge::SongListSelection librarySongs { library, playlists };
+    bridge::SongListSelection decksSongs { library, playlists };
+    kit::DragAutoScrollRegistry autoScroll;
     std::unique_ptr<Screen> screen;
 };
 } // namespace
@@ -314,4 +328,20 @@ TEST_F (MixEditorScreenTest, TurningTheDeckPairOnRebuildsTheTabsDeckPairs)
             entry.action();
         }
     EXPECT_EQ (tabSession->deckPairs.size(), 3u) << "the three songs of lanes 0 and 1, each ending after the one before";
+}
+
+TEST_F (MixEditorScreenTest, TheLibraryTabShowsTheWholeLibraryInTheCompactTable)
+{
+    auto& fake = FakeEngine::instance();
+    fake.setInt ("musicLibrary_numberOfSongs", 3);
+    for (std::uintptr_t i = 0; i < 3; ++i)
+        fake.setRecord ("musicLibrary_songInfo", SongInfo { 0, "Title", "Artist", 180.0, reinterpret_cast<SongHandle> (0x300 + i) }, i);
+    storeHeight (300);
+    auto& s = make (900);
+    uitest::UiTestApp::processEvents();
+    auto* table = dynamic_cast<library::SongTable*> (s.libraryTabView());
+    ASSERT_NE (table, nullptr);
+    EXPECT_TRUE (table->isVisible());
+    EXPECT_EQ (table->sizeUnit(), 24) << "the narrow rows";
+    EXPECT_EQ (table->songs().size(), 3u);
 }
