@@ -8,7 +8,7 @@
 #include "ui/bridge/UiPreferences.h"
 #include "ui/editing/MixClipboard.h"
 #include "ui/kit/DragController.h"
-#include "ui/kit/PointerService.h"
+#include "ui/kit/StillPointer.h"
 #include "ui/kit/PopupMenuHost.h"
 #include "ui/library/MixEditorScreen.h"
 #include "ui/library/MixTabs.h"
@@ -23,15 +23,6 @@
 
 namespace
 {
-class StillPointer final : public kit::PointerService
-{
-public:
-    QPointF position() const override { return {}; }
-    void warpTo (QPointF) override {}
-    void hidePointer() override {}
-    void showPointer() override {}
-};
-
 void BM_EditorScreenRelayout (benchmark::State& state)
 {
     static benchmix::EditorBenchMix shared;
@@ -44,7 +35,7 @@ void BM_EditorScreenRelayout (benchmark::State& state)
         library::MixTabSession session (shared.mix());
         bridge::MixExportController exports ({}, bridge::MixExportController::Polling::manual);
         kit::PopupMenuHost menus;
-        StillPointer pointer;
+        kit::StillPointer pointer;
         editing::MixClipboard clipboard;
         library::MixEditorScreen screen ({}, session,
                                          { .exports = exports,

@@ -23,7 +23,7 @@
 #include "ui/kit/DragController.h"
 #include "ui/kit/FolderPicker.h"
 #include "ui/kit/LayerCanvas.h"
-#include "ui/kit/PointerService.h"
+#include "ui/kit/StillPointer.h"
 #include "ui/kit/PopupMenuHost.h"
 #include "ui/library/MixEditorScreen.h"
 #include "ui/library/MixTabs.h"
@@ -38,15 +38,6 @@ namespace preview
 {
 namespace
 {
-    class StillPointer final : public kit::PointerService
-    {
-    public:
-        QPointF position() const override { return {}; }
-        void warpTo (QPointF) override {}
-        void hidePointer() override {}
-        void showPointer() override {}
-    };
-
     struct EditorScreenScene
     {
         EditorScreenScene (bridge::Handle<MixHandle> mix, bridge::AudioEngineBridge& bridge)
@@ -59,7 +50,7 @@ namespace
         bridge::MixExportController exports;
         editing::MixClipboard clipboard;
         kit::PopupMenuHost menus;
-        StillPointer pointer;
+        kit::StillPointer pointer;
         std::shared_ptr<toolkit::PreferenceStore> store;
         std::unique_ptr<bridge::UiPreferences> preferences;
         bridge::ShownSongsHolder holder;
@@ -75,14 +66,10 @@ bool buildEditorScreenScene (SceneContext& context)
     auto* bridge = bridge::AudioEngineBridge::instance();
     if (songs.empty() || bridge == nullptr)
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview editor screen");
+    const auto project = newPreviewProject ("Preview editor screen", 3);
     if (project.isNull())
         return false;
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
-    if (mix.isNull())
-        return false;
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 3)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
+    const bridge::Handle<MixHandle> mix (MIXWELL_ENGINE (mixProject_loadedMix) (project));
     bridge::Handle<MixClipHandle> first;
     for (std::size_t i = 0; i < songs.size(); ++i)
     {

@@ -364,7 +364,7 @@ std::vector<SongInfo> fixtureSongs()
     return songs;
 }
 
-bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
+bridge::Handle<ProjectHandle> newPreviewProject (const char* projectName, int lanes)
 {
     const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (projectName);
     if (project.isNull())
@@ -374,7 +374,13 @@ bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
         return {};
     while (MIXWELL_ENGINE (mix_numLanes) (mix) < lanes)
         MIXWELL_ENGINE (mix_addNewLane) (mix);
-    return mix;
+    return project;
+}
+
+bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
+{
+    const auto project = newPreviewProject (projectName, lanes);
+    return project.isNull() ? bridge::Handle<MixHandle> {} : bridge::Handle<MixHandle> (MIXWELL_ENGINE (mixProject_loadedMix) (project));
 }
 
 bool isFixtureScene (const QString& name)

@@ -49,6 +49,8 @@ std::vector<SongInfo> fixtureSongs();
 /** A new project named `projectName`, its mix loaded and given at least `lanes` lanes; null when
     the engine made no project or mix. */
 bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes);
+/** The same, giving the project (its mix is loaded). */
+bridge::Handle<ProjectHandle> newPreviewProject (const char* projectName, int lanes);
 
 /** A plain widget filling the host's content area, the window titled and sized for a
     1280 × 800 screen; the scene lays its pieces out in it. */
