@@ -26,6 +26,9 @@
 #include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/FakePointerService.h"
 #include "ui/testing/UiTestApp.h"
+#include "ui/transitions/IntervalInspector.h"
+#include "ui/transitions/TempoTargetInspector.h"
+#include "ui/transitions/TransitionEffectsEditor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -268,6 +271,15 @@ TEST_F (MixEditorScreenTest, TheInspectorNamesWhatIsSelected)
 
     editor.setSelection ({ clip (0x100) }, editing::MixEditorState::Primary::none);
     EXPECT_EQ (inspectorLines(), QStringList { "1 item selected." });
+
+    // A focused transition, interval or tempo target gets its own inspector.
+    const auto transition = fakeMix->addTransition (0x200, 1, 4.0, 12.0);
+    editor.setSelection ({ editing::EditItem::ofClipTransition (transition) });
+    EXPECT_NE (dynamic_cast<transitions::TransitionEffectsEditor*> (s.inspectorView()), nullptr);
+    editor.setSelection ({ editing::EditItem::ofInterval (handleAt<StructureIntervalHandle> (0x210)) });
+    EXPECT_NE (dynamic_cast<transitions::IntervalInspector*> (s.inspectorView()), nullptr);
+    editor.setSelection ({ editing::EditItem::ofTempoTarget (handleAt<TempoTargetHandle> (0x220)) });
+    EXPECT_NE (dynamic_cast<transitions::TempoTargetInspector*> (s.inspectorView()), nullptr);
 
     // The library tab shows no inspector.
     s.bottomTab().set (static_cast<int> (Screen::BottomTab::library));
