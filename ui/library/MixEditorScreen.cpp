@@ -143,6 +143,17 @@ namespace
         std::function<void()> tap;
     };
 
+    // Takes a view out of the panel. Its own click may be what replaces it (the clip panel's
+    // remove button, the decks header's collapse button), so it goes once that has returned.
+    void retire (QWidget*& view)
+    {
+        if (view == nullptr)
+            return;
+        view->hide();
+        view->deleteLater();
+        view = nullptr;
+    }
+
     QLabel* inspectorLine (const QString& text, QWidget* parent)
     {
         auto* label = new QLabel (text, parent);
@@ -403,8 +414,7 @@ void MixEditorScreen::showInspector (bool force)
     shownItem = focused;
     shownText = text;
     shownCollapsed = collapsed;
-    delete inspector;
-    inspector = nullptr;
+    retire (inspector);
     if (! chosen)
         return;
 
@@ -467,8 +477,7 @@ void MixEditorScreen::showInspector (bool force)
 
 void MixEditorScreen::showDecks()
 {
-    delete decks;
-    decks = nullptr;
+    retire (decks);
     decksButton = nullptr;
     auto& preferences = services.preferences;
     const auto mix = tabSession.editor->mix();

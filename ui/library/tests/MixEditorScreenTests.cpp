@@ -9,6 +9,7 @@
 #include "ui/editing/MixClipboard.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editor/ClipPanel.h"
+#include "ui/editor/DecksPlaylistHeader.h"
 #include "ui/editor/ExportProgressView.h"
 #include "ui/editor/LanesMenu.h"
 #include "ui/editor/LanesView.h"
@@ -237,6 +238,16 @@ TEST_F (MixEditorScreenTest, TheDecksColumnIsWideOrAStripThatOpensIt)
     EXPECT_FALSE (preferences->decksPlaylistCollapsed().read());
     EXPECT_EQ (s.decksColumn().width(), 520);
     EXPECT_EQ (s.decksOpenButton(), nullptr);
+
+    // The header's own button collapses the column it sits in: the click returns into a live
+    // button (AddressSanitizer tells), and the strip is back.
+    auto* header = s.decksColumn().findChild<editor::DecksPlaylistHeader*>();
+    ASSERT_NE (header, nullptr);
+    auto& collapse = header->collapseButton();
+    QMouseEvent click (QEvent::MouseButtonRelease, centre, collapse.mapToGlobal (centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent (&collapse, &click);
+    EXPECT_TRUE (preferences->decksPlaylistCollapsed().read());
+    EXPECT_EQ (s.decksColumn().width(), 48);
 }
 
 TEST_F (MixEditorScreenTest, TheInspectorNamesWhatIsSelected)
