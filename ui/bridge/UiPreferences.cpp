@@ -65,10 +65,19 @@ double UiPreferences::mixEditorBottomPanelHeight (double availableHeight)
     auto stored = preferenceStore.getDouble (keys::mixEditorBottomPanelHeight);
     if (! stored || ! std::isfinite (*stored))
     {
-        setMixEditorBottomPanelHeight (availableHeight / 3.0, availableHeight);
-        stored = preferenceStore.getDouble (keys::mixEditorBottomPanelHeight);
+        // Before the editor has a height a third of it means nothing: storing it would keep
+        // the smallest height for good.
+        if (! (std::isfinite (availableHeight) && availableHeight > 0.0))
+            stored = clampPanelHeight (0.0, 0.0);
+        else
+        {
+            setMixEditorBottomPanelHeight (availableHeight / 3.0, availableHeight);
+            stored = preferenceStore.getDouble (keys::mixEditorBottomPanelHeight);
+        }
     }
-    return mixEditorBottomPanelCollapsed().read() ? collapsedBottomPanelHeight : *stored;
+    if (mixEditorBottomPanelCollapsed().read())
+        return collapsedBottomPanelHeight;
+    return clampPanelHeight (*stored, availableHeight);
 }
 
 void UiPreferences::setMixEditorBottomPanelHeight (double height, double availableHeight)

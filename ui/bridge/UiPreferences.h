@@ -43,8 +43,9 @@ public:
         is not stored. */
     void setMixClipLaneMaxHeight (double height);
 
-    /** The stored bottom panel height, or one third of `availableHeight` (which is then stored,
-        clamped, as when the editor is first laid out). While the panel is collapsed it is 49. */
+    /** The stored bottom panel height clamped for `availableHeight`, or one third of it (which
+        is then stored, clamped, as when the editor is first laid out; while `availableHeight` is
+        not above 0 nothing is stored and the height is 248). While the panel is collapsed it is 49. */
     double mixEditorBottomPanelHeight (double availableHeight);
     /** Stores a height clamped to at least 248 and at most max(248, min(500, available − 484)). */
     void setMixEditorBottomPanelHeight (double height, double availableHeight);

@@ -39,6 +39,11 @@ double TimelineViewport::firstVisibleBeat() const noexcept { return position / p
 
 double TimelineViewport::visibleLength() const noexcept { return viewWidth / pixelsPerBeat; }
 
+double TimelineViewport::pixelToClampedBeat (double x, double lowestBeat) const noexcept
+{
+    return std::max (pixelsToBeats (x), lowestBeat);
+}
+
 double TimelineViewport::largestScrollPosition() const noexcept { return contentBeats * pixelsPerBeat - viewWidth; }
 
 double TimelineViewport::clampedPosition (double pixels) const noexcept

@@ -20,6 +20,13 @@ namespace editing
 class TimelineViewport
 {
 public:
+    /** A stretch of beats: where it starts and how long it is. */
+    struct BeatWindow
+    {
+        double start = 0.0;
+        double length = 0.0;
+    };
+
     enum class Axis
     {
         none,
@@ -59,6 +66,13 @@ public:
     double contentLength() const noexcept { return contentBeats; }
     double firstVisibleBeat() const noexcept;
     double visibleLength() const noexcept;
+    /** x pixels of the timeline at the current zoom, in beats. */
+    double pixelsToBeats (double x) const noexcept { return x / pixelsPerBeat; }
+    /** What the view shows: from the scroll position, as wide as the view, in beats. */
+    BeatWindow visibleBeatWindow() const noexcept { return { pixelsToBeats (position), pixelsToBeats (viewWidth) }; }
+    /** `pixelsToBeats`, raised to `lowestBeat` when below it. */
+    double pixelToClampedBeat (double x, double lowestBeat = 0.0) const noexcept;
+
     /** content length × zoom − width; 0 or less when everything fits. */
     double largestScrollPosition() const noexcept;
 

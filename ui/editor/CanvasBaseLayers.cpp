@@ -1,6 +1,7 @@
 #include "ui/editor/CanvasBaseLayers.h"
 
 #include "ui/bridge/Bound.h"
+#include "ui/bridge/MixPlayerFunctions.h"
 #include "ui/editing/EditorActionRegistry.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/TimelineViewport.h"
@@ -65,6 +66,42 @@ std::vector<kit::CanvasElement> buildBackgroundLayer (CanvasState& canvas, const
     return layer;
 }
 
+namespace
+{
+    // The play position from the pointer's x in the view: a playing player seeks there, a
+    // paused one starts there next, and a mix the player does not hold moves its stop cursor.
+    void placeRulerPosition (CanvasState& canvas, double viewX)
+    {
+        const double beat = canvas.viewport.pixelsToBeats (std::max (0.0, canvas.viewport.scrollPosition() + viewX));
+        if (! std::isfinite (beat))
+            return;
+        if (isCanvasMixLoaded (canvas))
+        {
+            if (bridge::MixPlayerFunctions::shared().isPlaying())
+                bridge::MixPlayerFunctions::shared().seekToBeat (beat);
+            canvas.editor.playheadPlaced (beat);
+        }
+        else
+            canvas.editor.canvasPlayhead.set (beat);
+        canvas.rebuild();
+    }
+
+    // A press or a move of the ruler drag at content x: places the position and keeps the edge
+    // scroller going; each of its steps places the position again under the still pointer.
+    void dragRulerPosition (CanvasState& canvas, double contentX)
+    {
+        const double viewX = contentX - canvas.viewport.scrollPosition();
+        canvas.rulerDragViewX = viewX;
+        placeRulerPosition (canvas, viewX);
+        canvas.edgeScroller.feed (viewX, rulerDragSpeed,
+                                  [&canvas]
+                                  {
+                                      if (canvas.rulerDragViewX)
+                                          placeRulerPosition (canvas, *canvas.rulerDragViewX);
+                                  });
+    }
+} // namespace
+
 std::vector<kit::CanvasElement> buildRulerLayer (CanvasState& canvas, const CanvasFrame& frame)
 {
     MixRulerStrip strip;
@@ -76,22 +113,16 @@ std::vector<kit::CanvasElement> buildRulerLayer (CanvasState& canvas, const Canv
     strip.rect = toQRect (frame.acrossContent (frame.layout.ruler));
     strip.hover = &canvas.rulerHover;
     strip.rebuild = [&canvas] { canvas.rebuild(); };
-    const double pixelsPerBeat = frame.pixelsPerBeat;
-    strip.onUp = [&canvas] (const kit::CanvasPointerEvent&) { canvas.edgeScroller.stop(); };
-    strip.onMove = [&canvas, pixelsPerBeat] (const kit::CanvasPointerEvent& event)
+    strip.onDown = [&canvas] (const kit::CanvasPointerEvent& event) { dragRulerPosition (canvas, event.position.x()); };
+    strip.onMove = [&canvas] (const kit::CanvasPointerEvent& event)
     {
-        if (! event.buttons.testFlag (Qt::LeftButton))
-            return;
-        canvas.edgeScroller.feed (event.position.x() - canvas.viewport.scrollPosition(), kit::EdgeAutoScroller::defaultSpeed);
-        const double beat = event.position.x() / pixelsPerBeat;
-        if (! std::isfinite (beat))
-            return;
-        const double placed = std::max (0.0, beat);
-        if (isCanvasMixLoaded (canvas))
-            canvas.editor.playheadPlaced (placed);
-        else
-            canvas.editor.canvasPlayhead.set (placed);
-        canvas.rebuild();
+        if (event.buttons.testFlag (Qt::LeftButton))
+            dragRulerPosition (canvas, event.position.x());
+    };
+    strip.onUp = [&canvas] (const kit::CanvasPointerEvent&)
+    {
+        canvas.edgeScroller.stop();
+        canvas.rulerDragViewX.reset();
     };
     std::vector<kit::CanvasElement> layer;
     layer.push_back (strip.element());

@@ -185,6 +185,9 @@ struct CanvasState
     std::optional<double> hoveredBeat;
     /** Where the pointer hovers over the time ruler (content coordinates), or none. */
     std::optional<QPointF> rulerHover;
+    /** While the play position is dragged along the time ruler: the pointer's x from the view's
+        left edge, so a scroll under a still pointer moves the position with the content. */
+    std::optional<double> rulerDragViewX;
     /** While set, the timeline marker (a white line at the viewport's anchor beat) is drawn. */
     kit::Value<bool> markerShown { false };
 

@@ -14,8 +14,8 @@
 #include "ui/editor/ClipWaveformArea.h"
 #include "ui/editor/MixOverviewStrip.h"
 #include "ui/kit/FolderPicker.h"
-#include "ui/kit/PointerService.h"
 #include "ui/kit/PopupMenuHost.h"
+#include "ui/kit/StillPointer.h"
 #include "ui/preview/PreviewScenes.h"
 
 #include <QVBoxLayout>
@@ -24,16 +24,6 @@ namespace preview
 {
 namespace
 {
-    // A still picture: nothing drags, so the pointer is never hidden or moved.
-    class StillPointer final : public kit::PointerService
-    {
-    public:
-        QPointF position() const override { return {}; }
-        void warpTo (QPointF) override {}
-        void hidePointer() override {}
-        void showPointer() override {}
-    };
-
     struct ClipPanelScene
     {
         explicit ClipPanelScene (bridge::Handle<MixHandle> mix) : editor (mix) {}
@@ -41,7 +31,7 @@ namespace
         editing::MixEditorState editor;
         editing::MixClipboard clipboard;
         kit::PopupMenuHost menus;
-        StillPointer pointer;
+        kit::StillPointer pointer;
         editing::TimelineViewport overview { 800.0, 1.0 };
         kit::Value<bool> scrubbing { false };
     };

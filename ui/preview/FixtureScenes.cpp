@@ -301,6 +301,8 @@ namespace
             return buildUpdateDialogScene (context);
         if (name == "about")
             return buildAboutScene (context);
+        if (name == "editor-screen")
+            return buildEditorScreenScene (context);
         return buildSongListScene (context);
     }
 
@@ -368,7 +370,7 @@ std::vector<SongInfo> fixtureSongs()
     return songs;
 }
 
-bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
+bridge::Handle<ProjectHandle> newPreviewProject (const char* projectName, int lanes)
 {
     const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (projectName);
     if (project.isNull())
@@ -378,14 +380,20 @@ bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
         return {};
     while (MIXWELL_ENGINE (mix_numLanes) (mix) < lanes)
         MIXWELL_ENGINE (mix_addNewLane) (mix);
-    return mix;
+    return project;
+}
+
+bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
+{
+    const auto project = newPreviewProject (projectName, lanes);
+    return project.isNull() ? bridge::Handle<MixHandle> {} : bridge::Handle<MixHandle> (MIXWELL_ENGINE (mixProject_loadedMix) (project));
 }
 
 bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about" || name == "editor-screen";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -29,7 +29,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about", "editor-screen". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -49,6 +49,8 @@ std::vector<SongInfo> fixtureSongs();
 /** A new project named `projectName`, its mix loaded and given at least `lanes` lanes; null when
     the engine made no project or mix. */
 bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes);
+/** The same, giving the project (its mix is loaded). */
+bridge::Handle<ProjectHandle> newPreviewProject (const char* projectName, int lanes);
 
 /** A plain widget filling the host's content area, the window titled and sized for a
     1280 × 800 screen; the scene lays its pieces out in it. */
@@ -81,4 +83,5 @@ bool buildMixesScene (SceneContext& context);
 bool buildImportScene (SceneContext& context);
 bool buildUpdateDialogScene (SceneContext& context);
 bool buildAboutScene (SceneContext& context);
+bool buildEditorScreenScene (SceneContext& context);
 } // namespace preview

@@ -160,6 +160,15 @@ TEST_F (UiPreferencesTest, TheBottomPanelHeightIsClampedAndADragBelow188Collapse
     EXPECT_FALSE (preferences.mixEditorBottomPanelCollapsed().read());
 }
 
+TEST_F (UiPreferencesTest, ALayoutBeforeTheEditorHasAHeightStoresNoHeight)
+{
+    bridge::UiPreferences preferences (*store);
+    EXPECT_EQ (preferences.mixEditorBottomPanelHeight (0), 248);
+    EXPECT_FALSE (store->getDouble (keys::mixEditorBottomPanelHeight).has_value()) << "248 would stick for good";
+    EXPECT_EQ (preferences.mixEditorBottomPanelHeight (1200), 400) << "the first real height gets its third";
+    EXPECT_EQ (preferences.mixEditorBottomPanelHeight (600), 248) << "a stored height fits the space it is drawn in";
+}
+
 TEST_F (UiPreferencesTest, TutorialSuggestionsKeepTheQueueToUnseenVideosOnceEach)
 {
     bridge::UiPreferences preferences (*store);

@@ -420,3 +420,17 @@ TEST (TimelineViewport, ASetZoomIsKeptWithinTheSmallestAndTheLargestZoom)
     scrolled.setZoom (20.0);
     EXPECT_DOUBLE_EQ (scrolled.scrollPosition(), 1000.0) << "the position stays within the content at the new zoom";
 }
+
+TEST (TimelineViewport, PixelsConvertToBeatsAtTheCurrentZoomAndScroll)
+{
+    TimelineViewport viewport (800.0, 20.0);
+    layOut (viewport);   // 1000 px over 100 beats
+    viewport.scrollTo (300.0);
+    EXPECT_DOUBLE_EQ (viewport.pixelsToBeats (50.0), 2.5);
+    const auto window = viewport.visibleBeatWindow();
+    EXPECT_DOUBLE_EQ (window.start, 15.0);
+    EXPECT_DOUBLE_EQ (window.length, 50.0);
+    EXPECT_DOUBLE_EQ (viewport.pixelToClampedBeat (-40.0), 0.0) << "raised to the lowest beat";
+    EXPECT_DOUBLE_EQ (viewport.pixelToClampedBeat (-40.0, -4.0), -2.0) << "above it: unchanged";
+    EXPECT_DOUBLE_EQ (viewport.pixelToClampedBeat (60.0, 8.0), 8.0);
+}

@@ -420,13 +420,14 @@ TEST_F (CanvasOverlayTest, AClickSnapsToTheSongsGridUnlessReleasedAndShiftSelect
     }
 }
 
-TEST_F (CanvasOverlayTest, TheRulerDragHandsTheBeatToTheHookWhileTheMixIsLoadedAndNeverBelowZero)
+TEST_F (CanvasOverlayTest, TheRulerPressAndDragHandTheBeatToTheHookWhileTheMixIsLoadedAndNeverBelowZero)
 {
     auto& fake = FakeEngine::instance();
     for (const bool loaded : { true, false })
     {
         fake.setPointerFor ("mixProject_loadedMix", projectAddress, loaded ? reinterpret_cast<void*> (mixAddress) : nullptr);
         editor.canvasPlayhead.set (0.0);
+        const int rebuildsBefore = rebuilds;
         // Scrolled by 400 px: the content point already holds the scroll.
         auto scrolled = frame();
         scrolled.scrollX = 400;
@@ -439,7 +440,7 @@ TEST_F (CanvasOverlayTest, TheRulerDragHandsTheBeatToTheHookWhileTheMixIsLoadedA
         EXPECT_FALSE (ruler.onPointer (press ({ 500, 12 }, Qt::RightButton))) << "only the primary button drags";
         const auto before = fake.calls().size();
         ASSERT_TRUE (ruler.onPointer (press ({ 500, 12 }, Qt::LeftButton)));
-        EXPECT_EQ (editor.canvasPlayhead.get(), 0) << "a press alone moves nothing";
+        EXPECT_EQ (editor.canvasPlayhead.get(), loaded ? 0.0 : 25.0) << "the press places the position at once";
 
         // 530 px of content is beat 26.5; left of the content the beat stays at 0.
         std::vector<double> seen;
@@ -455,8 +456,8 @@ TEST_F (CanvasOverlayTest, TheRulerDragHandsTheBeatToTheHookWhileTheMixIsLoadedA
                 hints.push_back (*call);
         if (loaded)
         {
-            EXPECT_EQ (hints, (Keys { "mixPlayer_setNextPlayheadPositionHint(26.5)", "mixPlayer_setNextPlayheadPositionHint(20.5)",
-                                      "mixPlayer_setNextPlayheadPositionHint(0)" }));
+            EXPECT_EQ (hints, (Keys { "mixPlayer_setNextPlayheadPositionHint(25)", "mixPlayer_setNextPlayheadPositionHint(26.5)",
+                                      "mixPlayer_setNextPlayheadPositionHint(20.5)", "mixPlayer_setNextPlayheadPositionHint(0)" }));
             EXPECT_EQ (seen, (std::vector<double> { 0, 0, 0 })) << "the hook, not the canvas playhead";
         }
         else
@@ -464,8 +465,16 @@ TEST_F (CanvasOverlayTest, TheRulerDragHandsTheBeatToTheHookWhileTheMixIsLoadedA
             EXPECT_TRUE (hints.empty());
             EXPECT_EQ (seen, (std::vector<double> { 26.5, 20.5, 0 }));
         }
-        EXPECT_EQ (rebuilds, 3 * (loaded ? 1 : 2));
+        EXPECT_GE (rebuilds - rebuildsBefore, 4) << "each placement redraws";
     }
+
+    // A playing player seeks to the beat under the press.
+    fake.setPointerFor ("mixProject_loadedMix", projectAddress, reinterpret_cast<void*> (mixAddress));
+    fake.setInt ("mixPlayer_isPlaying", 1);
+    const auto layer = editor::buildRulerLayer (*canvas, frame());
+    layer[0].onPointer (press ({ 300, 12 }, Qt::LeftButton));
+    const auto calls = fake.calls();
+    EXPECT_NE (std::find (calls.begin(), calls.end(), "mixPlayer_seekToBeat(15)"), calls.end());
 }
 
 TEST_F (CanvasOverlayTest, TheBackgroundFillsTheStackAndItsClickPlacesTheCursor)

@@ -92,3 +92,22 @@ TEST_F (RulerHover, APressAndADragHideTheTimeAndMoveThePlayhead)
     hover (560);
     EXPECT_NE (badge(), nullptr) << "hovering on shows it again";
 }
+
+TEST_F (RulerHover, ThePressPlacesThePositionAndAnEdgeScrollCarriesItWithTheContent)
+{
+    press (QPointF (300, 18));
+    EXPECT_DOUBLE_EQ (editorState->canvasPlayhead.get(), 30.0) << "the press alone places it";
+
+    // At the right edge the canvas scrolls by itself; the position follows what is under the
+    // still pointer.
+    moveTo (QPointF (790, 18));
+    auto& scroller = view->state().edgeScroller;
+    ASSERT_TRUE (scroller.isScrolling());
+    EXPECT_EQ (scroller.stepIntervalMs(), 20) << "speed 50";
+    ASSERT_GT (viewport.scrollPosition(), 0.0);
+    EXPECT_DOUBLE_EQ (editorState->canvasPlayhead.get(), (viewport.scrollPosition() + 790.0) / 10.0);
+
+    release (QPointF (790, 18));
+    EXPECT_FALSE (scroller.isScrolling());
+    EXPECT_FALSE (view->state().rulerDragViewX.has_value());
+}
