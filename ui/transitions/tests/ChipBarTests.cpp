@@ -156,8 +156,9 @@ namespace
             const auto element = entries[index].chip.element (*editorState, "chip", QRectF (0.0, 0.0, 16.0, 16.0));
             return cliptest::paintedAlone (element, QSize (16, 16));
         };
+        // The shape at a third over its active ground (a tenth of that).
         QColor faint = transitions::effectKindColours (QStringLiteral ("stems"), QStringLiteral ("vocals")).main;
-        faint.setAlphaF (0.33f);
+        faint.setAlphaF (static_cast<float> (0.33 + 0.033 * (1.0 - 0.33)));
         EXPECT_TRUE (uitest::pixelIs (painted (5), 8, 8, faint, 3));
         EXPECT_TRUE (uitest::pixelIs (painted (3), 8, 8, transitions::effectKindColours (QStringLiteral ("eq"), QStringLiteral ("hi")).main, 3))
             << "an enabled chip with a curve is filled in full";
