@@ -295,6 +295,10 @@ namespace
             return buildStructureScene (context);
         if (name == "import")
             return buildImportScene (context);
+        if (name == "export-dialog")
+            return buildExportDialogScene (context);
+        if (name == "export-progress")
+            return buildExportProgressScene (context);
         return buildSongListScene (context);
     }
 
@@ -379,7 +383,8 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import"
+        || name == "export-dialog" || name == "export-progress";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -29,7 +29,8 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "export-dialog",
+    "export-progress". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -78,4 +79,6 @@ bool buildSongsScene (SceneContext& context);
 bool buildEffectsPanelScene (SceneContext& context);
 bool buildStructureScene (SceneContext& context);
 bool buildImportScene (SceneContext& context);
+bool buildExportDialogScene (SceneContext& context);
+bool buildExportProgressScene (SceneContext& context);
 } // namespace preview
