@@ -72,7 +72,8 @@ bridge::Handle<ClipTransitionPresetHandle> TransitionPair::save (bridge::Handle<
         end = any ? std::max (end, range.end) : range.end;
         any = true;
     }
-    return bridge::createPreset (library, QString::fromLatin1 (newPresetName), stateOf (out), stateOf (in), end - start, false);
+    // A preset's intro is placed on the incoming song and its outro on the outgoing one.
+    return bridge::createPreset (library, QString::fromLatin1 (newPresetName), stateOf (in), stateOf (out), end - start, false);
 }
 
 bool TransitionPair::rename (bridge::Handle<ClipTransitionPresetHandle> preset, const QString& newName) const

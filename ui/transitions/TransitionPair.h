@@ -31,8 +31,9 @@ public:
     bool canSave() const noexcept { return ! out.isNull() && ! in.isNull(); }
 
     /** Saves the pair as a new preset "My Transition" of `library`, as long as its combined
-        range (beats), the outgoing and then the incoming state (null for an absent one). The new
-        preset, null when the engine refused. */
+        range (beats): the incoming transition's state as its intro, the outgoing one's as its
+        outro (null for an absent one), the sides a combo's preset is applied to. The new preset,
+        null when the engine refused. */
     bridge::Handle<ClipTransitionPresetHandle> save (bridge::Handle<ClipTransitionPresetLibraryHandle> library) const;
 
     /** Renames a user preset; a shipped preset keeps its name and file. When the preset is the

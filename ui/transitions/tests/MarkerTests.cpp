@@ -186,14 +186,15 @@ TEST_F (MarkerPairTest, TheHintIsTheCommonOneOrTheOnlySides)
     }
 }
 
+// The incoming transition is the preset's intro, as applying a preset to a combo reads it.
 TEST_F (MarkerPairTest, SavingPassesTheCombinedLengthAndNullForAnAbsentSide)
 {
     auto& fake = FakeEngine::instance();
     fake.setPointer ("clipTransitionPresetLibrary_createPreset", reinterpret_cast<void*> (0x777));
     EXPECT_EQ (pair().save (library).address(), 0x777u);
-    EXPECT_EQ (fake.calls().back(), "clipTransitionPresetLibrary_createPreset(" + hex (0x40) + ", My Transition, 12, 0, <OUT/>, <IN/>)");
+    EXPECT_EQ (fake.calls().back(), "clipTransitionPresetLibrary_createPreset(" + hex (0x40) + ", My Transition, 12, 0, <IN/>, <OUT/>)") << "intro, then outro";
     pair (false, true).save (library);
-    EXPECT_EQ (fake.calls().back(), "clipTransitionPresetLibrary_createPreset(" + hex (0x40) + ", My Transition, 10, 0, null, <IN/>)");
+    EXPECT_EQ (fake.calls().back(), "clipTransitionPresetLibrary_createPreset(" + hex (0x40) + ", My Transition, 10, 0, <IN/>, null)");
 }
 
 // A shipped preset keeps its file; a user preset that is the pair's hint is given to both again.
