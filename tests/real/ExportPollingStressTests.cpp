@@ -46,13 +46,8 @@ TEST (ExportPollingStress, AnExportRendersWhileTheUiPollsAndTheCanvasRebuilds)
     editing::MixEditorState editor (mix);
     editing::TimelineViewport viewport (800.0, 20.0);
     editing::SongListModel songList (mix);
-    editor::CanvasLayerSlots table;
-    editor::addRowBandAndMarkerBuilders (table);
     int builds = 0;
-    table[editor::CanvasLayer::navigation] = [&builds] (editor::CanvasState&, const editor::CanvasFrame&) {
-        ++builds;
-        return std::vector<kit::CanvasElement> {};
-    };
+    auto table = realtests::countingCanvasLayers (builds);
     editor::MixEditorCanvas view (editor, viewport, songList, table);
     view.resize (400, 300);
     QImage strip (400, 64, QImage::Format_ARGB32_Premultiplied);

@@ -50,6 +50,14 @@ namespace
         bridge::MixExportController exports;
         library::MixTabs tabs { toolkit::FrameClock::shared() };
     };
+
+    QWidget* exportSceneWidget (SceneContext& context, const QString& title)
+    {
+        auto* widget = sceneWidget (context.host, title);
+        widget->setObjectName (QStringLiteral ("exportScene"));
+        widget->setStyleSheet (QStringLiteral ("#exportScene { background: #131517; }"));
+        return widget;
+    }
 } // namespace
 
 bool buildExportDialogScene (SceneContext& context)
@@ -58,9 +66,7 @@ bool buildExportDialogScene (SceneContext& context)
     if (project.isNull())
         return false;
     static auto* scene = new ExportScene;
-    auto* widget = sceneWidget (context.host, "ui_preview export-dialog");
-    widget->setObjectName (QStringLiteral ("exportScene"));
-    widget->setStyleSheet (QStringLiteral ("#exportScene { background: #131517; }"));
+    auto* widget = exportSceneWidget (context, QStringLiteral ("ui_preview export-dialog"));
     static auto* host = new kit::DialogHost (*widget);
     // Opened once the window has its size, which bounds the dialog's.
     static kit::DialogFrame* frame = nullptr;
@@ -77,9 +83,7 @@ bool buildExportProgressScene (SceneContext& context)
     if (project.isNull())
         return false;
     static auto* scene = new ExportScene;
-    auto* widget = sceneWidget (context.host, "ui_preview export-progress");
-    widget->setObjectName (QStringLiteral ("exportScene"));
-    widget->setStyleSheet (QStringLiteral ("#exportScene { background: #131517; }"));
+    auto* widget = exportSceneWidget (context, QStringLiteral ("ui_preview export-progress"));
     auto* row = new QHBoxLayout (widget);
     auto* view = new editor::ExportProgressView (scene->exports, scene->menus);
     row->addWidget (view);
