@@ -56,13 +56,8 @@ TEST (CanvasPlaybackStress, TheCanvasFollowsRebuildsAndSnapsDragsWhileTheEngineR
     editing::MixEditorState editor (mix);
     editing::TimelineViewport viewport (800.0, 200.0);
     editing::SongListModel songList (mix);
-    editor::CanvasLayerSlots table;
-    editor::addRowBandAndMarkerBuilders (table);
     int builds = 0;
-    table[editor::CanvasLayer::navigation] = [&builds] (editor::CanvasState&, const editor::CanvasFrame&) {
-        ++builds;
-        return std::vector<kit::CanvasElement> {};
-    };
+    auto table = realtests::countingCanvasLayers (builds);
     int dragBuilds = 0;
     table[editor::CanvasLayer::itemDropTarget] = [&dragBuilds] (editor::CanvasState&, const editor::CanvasFrame&) {
         ++dragBuilds;

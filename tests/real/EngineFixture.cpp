@@ -184,6 +184,17 @@ bridge::Handle<SongHandle> addAnalysedSong (int beats, double bpm)
     return bridge::Handle<SongHandle> (handle);
 }
 
+editor::CanvasLayerSlots countingCanvasLayers (int& builds)
+{
+    editor::CanvasLayerSlots table;
+    editor::addRowBandAndMarkerBuilders (table);
+    table[editor::CanvasLayer::navigation] = [&builds] (editor::CanvasState&, const editor::CanvasFrame&) {
+        ++builds;
+        return std::vector<kit::CanvasElement> {};
+    };
+    return table;
+}
+
 void paintCanvasInStrips (editor::MixEditorCanvas& view, QImage& strip)
 {
     auto& layerCanvas = view.layerCanvas();

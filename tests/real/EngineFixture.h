@@ -25,6 +25,7 @@ class AudioEngineBridge;
 namespace editor
 {
 class MixEditorCanvas;
+struct CanvasLayerSlots;
 }
 
 namespace kelvo
@@ -151,6 +152,9 @@ void removeAddedSongs();
 /** Paints the canvas's display list as its widget would, into `strip` a strip of lines at a
     time, so that no fill is large enough for Qt to hand it to its pool threads (which the thread
     checker does not see into). */
+/** The canvas's row bands and markers, and a navigation layer that counts in `builds` each build
+    of the stack (the count must outlive the layers). */
+editor::CanvasLayerSlots countingCanvasLayers (int& builds);
 void paintCanvasInStrips (editor::MixEditorCanvas& view, QImage& strip);
 /** The engine's own view of a mix: the description of its last undo step, its state tree. */
 std::string lastUndoName (bridge::Handle<MixHandle> mix);

@@ -5,6 +5,7 @@
 #include "ui/bridge/Utf8Arg.h"
 #include "ui/kit/UiTasks.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace bridge
@@ -113,6 +114,8 @@ void MixExportController::finish (bool failure)
 {
     stopPolling();
     hasFailed = failure;
+    if (failure)
+        std::fprintf (stderr, "Mixwell: the export stopped without writing a file\n");
     currentState = MixExportState::finished;
     currentProgress = failure ? 0.0 : 1.0;
     timestamps.clear();

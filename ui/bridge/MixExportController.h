@@ -28,7 +28,8 @@ enum class MixExportState
     An export the engine stops without finishing it (negative progress, `mix_finishedExport`
     false, no abort asked) is over, not still running: the exporter is cleared and the export
     ends `finished` with `failed()` set, as does one whose start the engine refused (an empty
-    path from `mix_beginExport`). An abort that comes after the engine finished but before a poll
+    path from `mix_beginExport`); either prints "Mixwell: the export stopped without writing a
+    file". An abort that comes after the engine finished but before a poll
     saw it is completed as an abort.
 
     The engine renders on its own thread; the controller only reads what it reports. GUI thread;
@@ -72,6 +73,12 @@ public:
     const std::vector<double>& suspiciousZeroTimestamps() const noexcept { return timestamps; }
     /** The export ended without its file: the engine refused it or stopped on its own. */
     bool failed() const noexcept { return hasFailed; }
+    /** Whether `mix` is the one exported, from `begin` until the run is back to idle: its mix
+        must stay loaded until then. */
+    bool isExporting (Handle<MixHandle> mix) const noexcept
+    {
+        return currentState != MixExportState::idle && ! mix.isNull() && mix == exportedMix;
+    }
     bool isPolling() const { return ticks.isActive(); }
 
 private:

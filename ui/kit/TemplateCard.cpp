@@ -34,6 +34,13 @@ void TemplateCard::setSelected (bool isSelected)
     update();
 }
 
+void TemplateCard::setBoxSize (QSize size)
+{
+    box = size;
+    updateGeometry();
+    update();
+}
+
 int TemplateCard::titleHeight() const
 {
     return static_cast<int> (std::ceil (QFontMetricsF (titleFont()).height())) + 2 * titlePadding;
@@ -41,13 +48,13 @@ int TemplateCard::titleHeight() const
 
 QRect TemplateCard::boxRect() const
 {
-    return { (width() - boxWidth) / 2, titleHeight(), boxWidth, boxHeight };
+    return { (width() - box.width()) / 2, titleHeight(), box.width(), box.height() };
 }
 
 QSize TemplateCard::sizeHint() const
 {
     const double titleWidth = QFontMetricsF (titleFont()).horizontalAdvance (title) + 2 * titlePadding;
-    return { std::max (boxWidth, static_cast<int> (std::ceil (titleWidth))), titleHeight() + boxHeight };
+    return { std::max (box.width(), static_cast<int> (std::ceil (titleWidth))), titleHeight() + box.height() };
 }
 
 void TemplateCard::paintEvent (QPaintEvent*)
@@ -59,17 +66,17 @@ void TemplateCard::paintEvent (QPaintEvent*)
     painter.setPen (QColor (0xE3, 0xE8, 0xEA));
     painter.drawText (QRectF (0.0, 0.0, width(), titleHeight()).adjusted (titlePadding, titlePadding, -titlePadding, -titlePadding),
                       Qt::AlignCenter, title);
-    const QRectF box (boxRect());
+    const QRectF frame (boxRect());
     if (selected)
-        paintShadowPanel (painter, box, 4.0, 3.0, 0.0, false);
+        paintShadowPanel (painter, frame, 4.0, 3.0, 0.0, false);
     painter.setPen (Qt::NoPen);
     painter.setBrush (QColor (0x17, 0x1A, 0x1C));
-    painter.drawRoundedRect (box, 4.0, 4.0);
+    painter.drawRoundedRect (frame, 4.0, 4.0);
     if (! picture.isEmpty())
-        Icons::paint (painter, box.adjusted (8.0, 8.0, -8.0, -8.0), picture, QColor (0xCA, 0xD4, 0xD7));
+        Icons::paint (painter, frame.adjusted (8.0, 8.0, -8.0, -8.0), picture, QColor (0xCA, 0xD4, 0xD7));
     painter.setPen (QPen (QColor (0xAF, 0xB9, 0xBD), 0.5));
     painter.setBrush (Qt::NoBrush);
-    painter.drawRoundedRect (box.adjusted (0.25, 0.25, -0.25, -0.25), 4.0, 4.0);
+    painter.drawRoundedRect (frame.adjusted (0.25, 0.25, -0.25, -0.25), 4.0, 4.0);
 }
 
 void TemplateCard::mouseReleaseEvent (QMouseEvent* event)

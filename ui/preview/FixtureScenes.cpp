@@ -303,6 +303,10 @@ namespace
             return buildAboutScene (context);
         if (name == "editor-screen")
             return buildEditorScreenScene (context);
+        if (name == "export-dialog")
+            return buildExportDialogScene (context);
+        if (name == "export-progress")
+            return buildExportProgressScene (context);
         return buildSongListScene (context);
     }
 
@@ -393,7 +397,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about" || name == "editor-screen";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about" || name == "editor-screen" || name == "export-dialog" || name == "export-progress";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -29,7 +29,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about", "editor-screen". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about", "editor-screen", "export-dialog", "export-progress". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -84,4 +84,6 @@ bool buildImportScene (SceneContext& context);
 bool buildUpdateDialogScene (SceneContext& context);
 bool buildAboutScene (SceneContext& context);
 bool buildEditorScreenScene (SceneContext& context);
+bool buildExportDialogScene (SceneContext& context);
+bool buildExportProgressScene (SceneContext& context);
 } // namespace preview

@@ -9,7 +9,9 @@ using namespace uitest::fakecalls;
 const char* mixClipTransition_presetIdHint (MixClipTransitionHandle transition)
 {
     fake().record ("mixClipTransition_presetIdHint", joined (address (transition)));
-    return fake().freshText ("mixClipTransition_presetIdHint");
+    // A hint of its own for one transition when scripted as "mixClipTransition_presetIdHint@<address>".
+    const std::string keyed = "mixClipTransition_presetIdHint@" + joined (address (transition));
+    return fake().freshText (fake().hasText (keyed) ? std::string_view (keyed) : std::string_view ("mixClipTransition_presetIdHint"));
 }
 
 void mix_setDefaultTransitionPresetId (MixHandle mix, const char* presetId)

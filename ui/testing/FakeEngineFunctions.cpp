@@ -629,7 +629,9 @@ const char* mixClip_stateXml (MixClipHandle clip)
 const char* mixClipTransition_stateXml (MixClipTransitionHandle transition)
 {
     fake().record ("mixClipTransition_stateXml", joined (address (transition)));
-    return fake().freshText ("mixClipTransition_stateXml");
+    // A state of its own for one transition when scripted as "mixClipTransition_stateXml@<address>".
+    const std::string keyed = "mixClipTransition_stateXml@" + joined (address (transition));
+    return fake().freshText (fake().hasText (keyed) ? std::string_view (keyed) : std::string_view ("mixClipTransition_stateXml"));
 }
 
 const char* mixTempoTarget_stateXml (TempoTargetHandle target)

@@ -3,6 +3,7 @@
 #include "ui/bridge/Bound.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/kit/paint/PaintRoutines.h"
+#include "ui/kit/paint/MarkerPainters.h"
 #include "ui/kit/paint/ShapePainters.h"
 
 #include <QPainter>
@@ -36,20 +37,16 @@ kit::CanvasElement AutomationChip::element (editing::MixEditorState& editor, std
     chip.hit = kit::HitKind::opaque;
     chip.takesHover = true;
     chip.cursor = Qt::PointingHandCursor;
-    const QColor shown = disabled ? kit::paint::withOpacity (colour, disabledOpacity) : colour;
-    chip.paint = [shown, kind = shapeKindOf (shape), edited = edited, filled = assigned, marked = selected] (QPainter& painter,
-                                                                                                           const kit::CanvasElement& self) {
-        painter.save();
-        painter.setRenderHint (QPainter::Antialiasing);
-        if (edited)
-        {
-            painter.setPen (Qt::NoPen);
-            painter.setBrush (kit::paint::withOpacity (shown, 0.25 * shown.alphaF()));
-            painter.drawRoundedRect (self.rect, 3.0, 3.0);
-        }
-        const QRectF shape (self.rect.center() - QPointF (5.0, 5.0), QSizeF (10.0, 10.0));
-        kit::paintShapeIcon (painter, shape, kind, shown, filled, marked);
-        painter.restore();
+    kit::ParameterMarker marker;
+    marker.colour = disabled ? kit::paint::withOpacity (colour, disabledOpacity) : colour;
+    marker.shape = shapeKindOf (shape);
+    marker.active = assigned;
+    // The edited automation's chip shows the highlighted ground, as a hovered one does.
+    marker.hovered = edited || (! automation.isNull() && editor.hoveredAutomation.get() == automation);
+    marker.selected = selected;
+    chip.paint = [marker] (QPainter& painter, const kit::CanvasElement& self) {
+        const QPointF corner = self.rect.center() - QPointF (kit::ParameterMarker::size / 2.0, kit::ParameterMarker::size / 2.0);
+        kit::paintParameterMarker (painter, QRectF (corner, self.rect.size()), marker);
     };
     chip.onHover = [&editor, automation = automation] (bool on) {
         if (on)

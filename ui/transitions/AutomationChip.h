@@ -24,10 +24,10 @@ enum class AutomationChipShape
     triangle
 };
 
-/** A 16 px chip for one automation of a transition's effect, in the effect's main colour (at a
-    third of its opacity while disabled): filled while the automation holds a curve, outlined
-    otherwise, marked while selected, and set on a faint box of its colour while it is the
-    transition's edited one. While the pointer is over it the editor's hovered automation is its
+/** A 16 px chip for one automation of a transition's effect: its parameter's marker in the
+    effect's main colour (at a third of its opacity while disabled), active while the automation
+    holds a curve, highlighted while hovered or while it is the transition's edited one, bordered
+    while selected. While the pointer is over it the editor's hovered automation is its
     automation; a click makes it the transition's edited automation, the transition the focused
     item, and the automation the only selected item when it holds a curve (else the selection is
     emptied, the transition still focused). A disabled chip still takes the click. GUI thread. */

@@ -3,6 +3,7 @@
 #include "ui/bridge/Bound.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/kit/Icons.h"
+#include "ui/kit/paint/MarkerPainters.h"
 #include "ui/transitions/EffectColourSet.h"
 #include "ui/transitions/TransitionLayer.h"
 
@@ -120,5 +121,24 @@ std::vector<kit::CanvasElement> TransitionAutomationChipBar::elements (editing::
         shown.push_back (std::move (icon));
     }
     return shown;
+}
+
+std::optional<kit::CanvasElement> TransitionAutomationChipBar::dotSummary (const std::string& key, QRectF rect,
+                                                                          const std::vector<Entry>& entries)
+{
+    std::vector<kit::SummaryDot> dots;
+    for (const auto& entry : entries)
+        if (entry.chip.assigned)
+            dots.push_back ({ entry.chip.colour, entry.chip.edited });
+    dots.resize (kit::MarkerRowFit::of (dots.size(), dotPitch, rect.width(), false).shown);
+    if (dots.empty())
+        return std::nullopt;
+    kit::CanvasElement summary;
+    summary.key = key + ".dots";
+    summary.rect = QRectF (rect.left(), rect.top(), static_cast<double> (dots.size()) * dotPitch, rect.height());
+    summary.paint = [dots = std::move (dots)] (QPainter& painter, const kit::CanvasElement& self) {
+        kit::paintDotSummary (painter, self.rect, dots, dotPitch);
+    };
+    return summary;
 }
 } // namespace transitions

@@ -6,6 +6,7 @@
 
 #include <QRectF>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,13 @@ public:
         + their index, and the icon (`key` + ".icon") when there is room. */
     static std::vector<kit::CanvasElement> elements (editing::MixEditorState& editor, const std::string& key, QRectF rect,
                                                      const std::vector<Entry>& entries);
+
+    /** The width each dot of the summary takes. */
+    static constexpr double dotPitch = 8.0;
+
+    /** What a transition too narrow for one chip shows instead: a dot for each automation that
+        holds a curve, in its colour, the edited one ringed in white, as many as fit `rect`
+        (keyed `key` + ".dots"). None when no dot fits or nothing is automated. */
+    static std::optional<kit::CanvasElement> dotSummary (const std::string& key, QRectF rect, const std::vector<Entry>& entries);
 };
 } // namespace transitions

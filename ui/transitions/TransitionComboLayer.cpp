@@ -9,6 +9,7 @@
 #include "ui/kit/PopupPanel.h"
 #include "ui/kit/StrokeIcon.h"
 #include "ui/transitions/TransitionCanvasState.h"
+#include "ui/transitions/TransitionPair.h"
 #include "ui/transitions/TransitionPresetsPanel.h"
 
 #include <QFontMetricsF>
@@ -64,7 +65,16 @@ namespace
         TransitionPresetsPanel::Config config;
         config.library = bridge::presetLibraryHandle();
         config.filter = [] (TransitionPresetsPanel::Preset preset) { return hasTag (preset, "intro") && hasTag (preset, "outro"); };
-        config.canAdd = false;
+        // The combo's pair: its outgoing song's last transition and its incoming song's first.
+        const auto range = combo.range();
+        const auto pair = TransitionPair::atClipEnd (range.start, range.end, combo.outro, combo.intro);
+        config.currentPresetId = pair.presetHint().value_or (QString());
+        config.canAdd = pair.canSave();
+        config.add = [pair, library = config.library] { pair.save (library); };
+        config.rename = [&canvas, pair] (TransitionPresetsPanel::Preset preset, const QString& name) {
+            if (pair.rename (preset, name))
+                canvas.rebuild();
+        };
         config.apply = [&canvas, combo] (TransitionPresetsPanel::Preset preset) {
             auto& held = transitionStateOf (canvas);
             applyPresetToCombo (canvas.editor, combo, preset);

@@ -400,10 +400,14 @@ std::vector<kit::CanvasElement> placeTransitionsOnCanvas (editor::CanvasState& c
         const auto key = transitionBlockKey (transition);
         body.hovered = canvas.hover.isHovered (key);
         body.titleView = [&canvas] (bridge::Handle<MixClipTransitionHandle> shown, QRectF span) {
-            // The chips take the title's place once one of them fits.
+            // The chips take the title's place once one of them fits; narrower, the dots do.
             const auto chips = TransitionAutomationChipBar::chipsOf (canvas.editor, shown);
             if (TransitionAutomationChipBar::fittingCount (chips, span.width()) == 0)
+            {
+                if (auto dots = TransitionAutomationChipBar::dotSummary (transitionBlockKey (shown), span, chips))
+                    return std::vector<kit::CanvasElement> { std::move (*dots) };
                 return transitionTitleView (shown, span);
+            }
             return TransitionAutomationChipBar::elements (canvas.editor, transitionBlockKey (shown), span, chips);
         };
         body.compactMark = transitionCompactMark;

@@ -17,6 +17,9 @@ TransitionPresetsPanel::Preset createTransitionPreset (bridge::Handle<ClipTransi
 
 bool renameTransitionPreset (TransitionPresetsPanel::Preset preset, const QString& newName)
 {
+    // A shipped preset's file belongs to the program: renaming it would move that file.
+    if (bridge::isFactory (preset))
+        return false;
     const QString name = newName.trimmed();
     if (name.isEmpty() || name == bridge::presetName (preset))
         return false;

@@ -17,7 +17,7 @@ TransitionPresetsPanel::Preset createTransitionPreset (bridge::Handle<ClipTransi
                                                        const std::optional<QString>& introStateXml,
                                                        const std::optional<QString>& outroStateXml, double lengthInBeats);
 
-/** Renames a preset; a blank name, or the name it has, renames nothing (the engine would number
+/** Renames a user preset; a shipped one, a blank name, or the name it has, renames nothing (the engine would number
     a taken name, the preset's own too, and give it a new id). Whether it renamed. GUI thread. */
 bool renameTransitionPreset (TransitionPresetsPanel::Preset preset, const QString& newName);
 

@@ -1,15 +1,20 @@
 #include "ui/app/ExportDialog.h"
 
+#include "toolkit/FrameClock.h"
 #include "toolkit/PreferenceStore.h"
+#include "ui/app/RequestExport.h"
+#include "ui/bridge/MixExportController.h"
 #include "ui/kit/AppButton.h"
 #include "ui/kit/DialogFrame.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/FolderPicker.h"
 #include "ui/kit/LabelledDropDown.h"
+#include "ui/library/MixTabs.h"
 #include "ui/testing/FakeClipMix.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QClipboard>
@@ -247,5 +252,55 @@ TEST_F (ExportDialogTest, TheCopiedPlaylistListsTheClipsInMixOrder)
     EXPECT_EQ (view.copyButton().options().label, "Copied to clipboard");
     EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return ! view.showsCopied(); }, std::chrono::seconds (6)));
     EXPECT_EQ (view.copyButton().options().label, "Copy mix playlist");
+}
+
+// "Export..." from anywhere: the dialog's "Export" begins the run on the project's mix and shows
+// its tab; a tab closed during the run leaves the mix loaded until the run is idle again.
+TEST_F (ExportDialogTest, RequestExportRunsAndShowsTheTabAndKeepsTheMixLoaded)
+{
+    auto& fake = FakeEngine::instance();
+    const auto project = uitest::handleAt<ProjectHandle> (0x5100);
+    fake.setPointerFor ("mixProject_loadMix", 0x5100, reinterpret_cast<void*> (std::uintptr_t (0x700)));
+    fake.setPointerFor ("mixProject_loadedMix", 0x5100, reinterpret_cast<void*> (std::uintptr_t (0x700)));
+    fake.setInt ("mixProjectLibrary_numProjects", 1);
+    fake.setPointerFor ("mixProjectLibrary_project", 0, reinterpret_cast<void*> (std::uintptr_t (0x5100)));
+    fake.setText ("mix_beginExport", (folder / "exports" / "Friday Set.wav").string());
+
+    uitest::ManualFrameClock clock;
+    library::MixTabs tabs (toolkit::FrameClock::shared());
+    bridge::MixExportController exports ({}, bridge::MixExportController::Polling::manual);
+    app::keepExportedMixLoaded (tabs, exports);
+    QWidget window;
+    window.resize (800, 600);
+    kit::DialogHost host (window);
+    const ExportDialog::Services services { *store, menus, folders };
+
+    auto* frame = app::requestExport (host, services, exports, tabs, project);
+    ASSERT_NE (frame, nullptr);
+    auto* content = dynamic_cast<ExportDialog*> (frame->content());
+    ASSERT_NE (content, nullptr);
+    content->exportNow();
+    EXPECT_EQ (exports.state(), bridge::MixExportState::starting);
+    EXPECT_EQ (fake.callsOf ("mix_beginExport").size(), 1u);
+    EXPECT_EQ (exports.outputPath().toStdString(), (folder / "exports" / "Friday Set.wav").string());
+    ASSERT_EQ (tabs.count(), 2);
+    EXPECT_EQ (tabs.current(), 1);
+    EXPECT_EQ (tabs.tabAt (1)->project, project);
+    EXPECT_EQ (tabs.tabAt (1)->mode, library::MixTabMode::editing);
+
+    fake.setInt ("kelvo_isMixExportingThreadRunning", 1);
+    EXPECT_EQ (app::requestExport (host, services, exports, tabs, project), nullptr) << "one export at a time";
+    fake.setInt ("kelvo_isMixExportingThreadRunning", 0);
+
+    const auto unloads = [&] { return fake.callCount ("mixProject_unloadMix"); };
+    tabs.closeTab (1);
+    clock.frame();
+    EXPECT_EQ (unloads(), 0) << "polled by the run";
+    fake.setInt ("mix_finishedExport", 1);
+    fake.setReal ("mix_exportProgress", -1.0);
+    exports.poll();
+    exports.dismiss();
+    tabs.unloadUnshownMixes();
+    EXPECT_EQ (unloads(), 1) << "free once the run is idle";
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit
 {
@@ -130,5 +131,58 @@ void paintSliderTrack (QPainter& painter, const QRectF& rect, const QColor& trac
     painter.drawRoundedRect (QRectF (rect.left(), rect.center().y() - 8.0, rect.width(), 16.0), 2.0, 2.0);
     painter.restore();
     painter.fillRect (QRectF (rect.center().x() - 0.5, rect.top(), 1.0, rect.height()), centreLine);
+}
+void paintParameterMarker (QPainter& painter, const QRectF& box, const ParameterMarker& marker)
+{
+    const QRectF frame (box.topLeft(), QSizeF (ParameterMarker::size, ParameterMarker::size));
+    painter.save();
+    painter.setRenderHint (QPainter::Antialiasing);
+    const double groundOpacity = marker.selected || marker.hovered ? ParameterMarker::highlightOpacity
+                                 : marker.active                   ? ParameterMarker::activeOpacity
+                                                                   : 0.0;
+    if (groundOpacity > 0.0)
+    {
+        QColor ground = marker.colour;
+        ground.setAlphaF (static_cast<float> (marker.colour.alphaF() * groundOpacity));
+        painter.setPen (Qt::NoPen);
+        painter.setBrush (ground);
+        painter.drawRoundedRect (frame, ParameterMarker::cornerRadius, ParameterMarker::cornerRadius);
+    }
+    if (marker.selected)
+    {
+        painter.setPen (QPen (QColor (0xE3, 0xE8, 0xEA), 1.0));
+        painter.setBrush (Qt::NoBrush);
+        painter.drawRoundedRect (frame.adjusted (0.5, 0.5, -0.5, -0.5), ParameterMarker::cornerRadius, ParameterMarker::cornerRadius);
+    }
+    const QSizeF shapeSize = marker.shape == ShapeKind::triangle ? QSizeF (8.0, 7.0) : QSizeF (6.0, 6.0);
+    const QRectF shape (frame.center() - QPointF (shapeSize.width() / 2.0, shapeSize.height() / 2.0), shapeSize);
+    paintShapeIcon (painter, shape, marker.shape, marker.colour, true, false);
+    painter.restore();
+}
+
+void paintDotSummary (QPainter& painter, const QRectF& rect, std::span<const SummaryDot> dots, double pitch)
+{
+    constexpr double dotSize = 6.0;
+    painter.save();
+    painter.setRenderHint (QPainter::Antialiasing);
+    for (std::size_t i = 0; i < dots.size(); ++i)
+    {
+        const QPointF centre (rect.left() + (static_cast<double> (i) + 0.5) * pitch, rect.center().y());
+        const QRectF dot (centre - QPointF (dotSize / 2.0, dotSize / 2.0), QSizeF (dotSize, dotSize));
+        painter.setBrush (dots[i].colour);
+        painter.setPen (dots[i].edited ? QPen (Qt::white, 1.0) : QPen (Qt::NoPen));
+        painter.drawEllipse (dots[i].edited ? dot.adjusted (0.5, 0.5, -0.5, -0.5) : dot);
+    }
+    painter.restore();
+}
+
+MarkerRowFit MarkerRowFit::of (std::size_t count, double itemWidth, double width, bool hasIcon)
+{
+    MarkerRowFit fit;
+    if (itemWidth <= 0.0 || ! (width > 0.0))
+        return fit;
+    fit.shown = std::min (count, static_cast<std::size_t> (std::floor (width / itemWidth)));
+    fit.icon = hasIcon && width - static_cast<double> (fit.shown) * itemWidth > iconRoom;
+    return fit;
 }
 } // namespace kit

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/kit/paint/ShapePainters.h"
+
 #include <QColor>
 #include <QRectF>
 
+#include <cstddef>
 #include <span>
 
 class QPainter;
@@ -43,4 +46,52 @@ void paintTickMarks (QPainter& painter, const QRectF& rect, double gap, const QC
 
 /** A 16 px high rounded track (radius 2) across the middle and a 1 px centre line. */
 void paintSliderTrack (QPainter& painter, const QRectF& rect, const QColor& track, const QColor& centreLine);
+/** One parameter's marker: a 16 × 16 box with corners of 2 holding the shape (6 × 6, a triangle
+    8 × 7) centred and filled in `colour`. The box is the colour at 33 % while selected or
+    hovered, at 10 % while active (its parameter has automation), else clear; a selected one has
+    a 1 px #E3E8EA border. */
+struct ParameterMarker
+{
+    static constexpr double size = 16.0;
+    static constexpr double cornerRadius = 2.0;
+    static constexpr double highlightOpacity = 0.33;
+    static constexpr double activeOpacity = 0.10;
+
+    QColor colour;
+    ShapeKind shape = ShapeKind::circle;
+    bool active = false;
+    bool hovered = false;
+    bool selected = false;
+};
+
+/** Draws `marker` in the 16 × 16 box at `box`'s top-left corner. */
+void paintParameterMarker (QPainter& painter, const QRectF& box, const ParameterMarker& marker);
+
+/** One dot of a short transition's summary: its parameter's colour and whether it is the edited
+    one (a 1 px white border). */
+struct SummaryDot
+{
+    QColor colour;
+    bool edited = false;
+};
+
+/** The dots from the left of `rect`, one 6 × 6 circle each in its slot of `pitch` px, centred in
+    the slot and in the height. */
+void paintDotSummary (QPainter& painter, const QRectF& rect, std::span<const SummaryDot> dots, double pitch);
+
+/** How much of a row of equal items fits a width: the leading `shown` items and whether the
+    overflow icon follows them. */
+struct MarkerRowFit
+{
+    static constexpr double iconRoom = 48.0;
+
+    std::size_t shown = 0;
+    bool icon = false;
+
+    /** `count` items of `itemWidth` in `width`: items are dropped from the end until they fit;
+        the icon (when the row has one) follows when more than 48 px are left free. */
+    static MarkerRowFit of (std::size_t count, double itemWidth, double width, bool hasIcon);
+
+    friend bool operator== (const MarkerRowFit&, const MarkerRowFit&) = default;
+};
 } // namespace kit

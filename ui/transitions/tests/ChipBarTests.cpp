@@ -109,6 +109,23 @@ namespace
         EXPECT_EQ (lefts (15.0).first.size(), 0u);
     }
 
+    // Too narrow for a chip: a dot per automation with a curve, as many as fit, none without curves.
+    TEST_F (ChipBar, ANarrowTransitionSummarisesItsCurvesAsDots)
+    {
+        scriptEffect ("mixClipTransition_stemEffect", shown * 16, stems, "stems", { { 0xE10, "vocals", true } });
+        auto entries = chips();
+        const auto dotsIn = [&] (double width) {
+            const auto summary = TransitionAutomationChipBar::dotSummary ("bar", QRectF (10.0, 0.0, width, 24.0), entries);
+            return summary ? summary->rect.width() / TransitionAutomationChipBar::dotPitch : 0.0;
+        };
+        EXPECT_EQ (dotsIn (15.0), 1.0) << "the hi EQ curve; the vocals' does not fit";
+        EXPECT_EQ (dotsIn (16.0), 2.0);
+        EXPECT_EQ (dotsIn (7.0), 0.0);
+        for (auto& entry : entries)
+            entry.chip.assigned = false;
+        EXPECT_EQ (dotsIn (15.0), 0.0) << "nothing automated: the title stays";
+    }
+
     // On the canvas the chips take the block's title span; hovering one names its automation,
     // a click edits it, keeps the transition focused and selects it alone when it holds a curve.
     TEST_F (ChipBar, ChipsOnTheBlockHoverAndPickTheirAutomation)
@@ -156,8 +173,9 @@ namespace
             const auto element = entries[index].chip.element (*editorState, "chip", QRectF (0.0, 0.0, 16.0, 16.0));
             return cliptest::paintedAlone (element, QSize (16, 16));
         };
+        // The shape at a third over its active ground (a tenth of that).
         QColor faint = transitions::effectKindColours (QStringLiteral ("stems"), QStringLiteral ("vocals")).main;
-        faint.setAlphaF (0.33f);
+        faint.setAlphaF (static_cast<float> (0.33 + 0.033 * (1.0 - 0.33)));
         EXPECT_TRUE (uitest::pixelIs (painted (5), 8, 8, faint, 3));
         EXPECT_TRUE (uitest::pixelIs (painted (3), 8, 8, transitions::effectKindColours (QStringLiteral ("eq"), QStringLiteral ("hi")).main, 3))
             << "an enabled chip with a curve is filled in full";

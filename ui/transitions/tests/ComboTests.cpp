@@ -1,7 +1,13 @@
 #include "ui/transitions/tests/TransitionCanvasFixture.h"
 
+#include "ui/kit/AppButton.h"
+#include "ui/kit/PopupPanel.h"
+#include "ui/testing/FakeMenuHost.h"
+#include "ui/testing/ScriptedMouse.h"
+#include "ui/transitions/TransitionCanvasState.h"
 #include "ui/transitions/TransitionCombo.h"
 #include "ui/transitions/TransitionComboLayer.h"
+#include "ui/transitions/TransitionPresetsPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +153,34 @@ namespace
         rebuild();
         hover (box()->children.front().rect.center());
         EXPECT_EQ (element (box()->key + ".dropdown"), nullptr);
+    }
+
+    // The combo's preset list saves its two transitions as one preset: the incoming song's as
+    // the intro, the outgoing song's as the outro.
+    TEST_F (ComboBoxes, TheirPresetListSavesBothTransitionsAsOnePreset)
+    {
+        auto& fake = FakeEngine::instance();
+        addTransition (0x9200, 0, 28.0, 40.0);
+        addTransition (0x9300, 1, 30.0, 38.0);
+        fake.setText ("mixClipTransition_stateXml@" + uitest::hex (0x9200), "<OUT/>");
+        fake.setText ("mixClipTransition_stateXml@" + uitest::hex (0x9300), "<IN/>");
+        uitest::FakeMenuHost menus;
+        canvas().menus = &menus;
+        rebuild();
+        const auto key = box()->key;
+        hover (element (key + ".header")->rect.center());
+        const auto* dropdown = element (key + ".dropdown");
+        ASSERT_NE (dropdown, nullptr);
+        click (dropdown->rect.center());
+        auto& picker = transitions::transitionStateOf (canvas()).picker;
+        ASSERT_NE (picker, nullptr);
+        auto* list = dynamic_cast<transitions::TransitionPresetsPanel*> (&picker->content());
+        ASSERT_NE (list, nullptr);
+        uitest::clickCentre (list->addButton());
+        const auto saved = fake.callsOf ("clipTransitionPresetLibrary_createPreset");
+        ASSERT_EQ (saved.size(), 1u);
+        EXPECT_NE (saved.front().find (", My Transition, 12, 0, <IN/>, <OUT/>)"), std::string::npos) << saved.front();
+        picker.reset();
     }
 
     class PresetApplication : public TransitionCanvas
