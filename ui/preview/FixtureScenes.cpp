@@ -295,6 +295,8 @@ namespace
             return buildStructureScene (context);
         if (name == "import")
             return buildImportScene (context);
+        if (name == "main-page")
+            return buildMainPageScene (context);
         return buildSongListScene (context);
     }
 
@@ -379,7 +381,8 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import"
+        || name == "main-page";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)
