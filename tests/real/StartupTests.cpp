@@ -1,9 +1,11 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/app/AppStart.h"
-#include "ui/app/HomePlaceholder.h"
+#include "ui/app/MainPage.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineSymbols.h"
+#include "ui/editor/LibraryPage.h"
+#include "ui/library/MixTabs.h"
 #include "ui/testing/CountingResolver.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -38,11 +40,11 @@ QStringList declaredEngineFunctions()
     return names;
 }
 
-// The home screen once it is there (it has no meta-object of its own, so findChild cannot tell it).
-app::HomePlaceholder* homeIn (QWidget& window)
+// The main page once it is there (it has no meta-object of its own, so findChild cannot tell it).
+app::MainPage* homeIn (QWidget& window)
 {
     for (auto* child : window.findChildren<QWidget*>())
-        if (auto* home = dynamic_cast<app::HomePlaceholder*> (child))
+        if (auto* home = dynamic_cast<app::MainPage*> (child))
             return home;
     return nullptr;
 }
@@ -73,6 +75,10 @@ TEST (EngineStartup, TheLibrarySavedByTheEngineLoadsThroughTheStartUpToHome)
     EXPECT_NE (bridge::AudioEngineBridge::existing(), nullptr);
     EXPECT_TRUE (host.shown());
     EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
+    auto* home = homeIn (host.window());
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([home] { return home->started(); }));
+    EXPECT_EQ (home->tabs()->count(), 1) << "the library tab alone";
+    EXPECT_EQ (home->bodyPage(), home->libraryPage()->parentWidget());
     EXPECT_TRUE (fixture.dataFolder().getChildFile ("state/music_library.json").existsAsFile());
 
     // The window as the start set it up, and the crash reports' folder in the data folder.

@@ -87,6 +87,10 @@ protected:
         preferences.reset();
         store.reset();
         fs::remove_all (folder);
+        // The bridge outlives the test: its level meter settles at the floor and stops, so
+        // that nothing it runs reaches the next test.
+        FakeEngine::instance().setReal ("mixPlayer_lastLeveldB", -60.0);
+        clock.frame();
         FakeEngine::instance().reset();
     }
 
