@@ -7,6 +7,7 @@
 #include "ui/kit/InlineTextEditor.h"
 #include "ui/library/MixTabs.h"
 #include "ui/library/MixesPanel.h"
+#include "ui/library/TransitionNameList.h"
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/FakeHandles.h"
 #include "ui/testing/FakeMenuHost.h"
@@ -220,5 +221,44 @@ TEST_F (TabBarTest, MixCardsSelectToggleFilterAndOpenOnce)
     panel.openProject (project (0));
     EXPECT_EQ (tabs.count(), 2) << "one tab for a project opened twice";
     EXPECT_EQ (bar.tabCount(), 2);
+}
+} // namespace
+
+namespace
+{
+// The transition list names each of the mix's transitions by its preset, "*" after a changed
+// one, highlights the row under the pointer and hands a clicked row's transition on.
+TEST (TransitionNameList, NamesTheMixsTransitionsMarksChangedOnesAndHandsOnAClick)
+{
+    auto& fake = FakeEngine::instance();
+    const std::uintptr_t mixAddress = 0x9500, first = 0x9600, second = 0x9700;
+    fake.setInt ("mix_nrOfEffectBlocks", 2);
+    fake.setPointerFor ("mix_effectBlock", 0, reinterpret_cast<void*> (first));
+    fake.setPointerFor ("mix_effectBlock", 1, reinterpret_cast<void*> (second));
+    fake.setText ("mixClipTransition_presetNameHint@" + std::to_string (first), "X Fade");
+    fake.setText ("mixClipTransition_presetNameHint@" + std::to_string (second), "Echo Out");
+    fake.setIntFor ("mixClipTransition_isDirty", first, 1);
+
+    std::vector<bridge::Handle<MixClipTransitionHandle>> chosen;
+    library::TransitionNameList list (uitest::handleAt<MixHandle> (mixAddress),
+                                      [&chosen] (bridge::Handle<MixClipTransitionHandle> transition) { chosen.push_back (transition); });
+    list.show();
+    EXPECT_EQ (list.size(), QSize (400, 240));
+    ASSERT_EQ (list.rowCount(), 2);
+    EXPECT_EQ (list.rowText (0), "X Fade*");
+    EXPECT_EQ (list.rowText (1), "Echo Out");
+
+    auto& rows = *list.widget();
+    const QPointF over = library::TransitionNameList::rowRect (1).center();
+    QMouseEvent move (QEvent::MouseMove, over, rows.mapToGlobal (over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent (&rows, &move);
+    EXPECT_EQ (list.hoveredRow(), 1);
+    const auto image = uitest::UiTestApp::render (list, list.size());
+    uitest::expectPixel (image, 390, static_cast<int> (over.y()), QColor (0x2F, 0x36, 0x3A));
+    EXPECT_FALSE (uitest::pixelIs (image, 390, 5, QColor (0x2F, 0x36, 0x3A))) << "the other row is plain";
+    click (rows, over);
+    EXPECT_EQ (chosen, (std::vector { bridge::Handle<MixClipTransitionHandle> (reinterpret_cast<MixClipTransitionHandle> (second)) }));
+    EXPECT_EQ (fake.freshTextsOutstanding(), 0);
+    fake.reset();
 }
 } // namespace
