@@ -297,6 +297,8 @@ namespace
             return buildImportScene (context);
         if (name == "main-page")
             return buildMainPageScene (context);
+        if (name == "audio-settings")
+            return buildAudioSettingsScene (context);
         return buildSongListScene (context);
     }
 
@@ -382,7 +384,7 @@ bool isFixtureScene (const QString& name)
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
         || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import"
-        || name == "main-page";
+        || name == "main-page" || name == "audio-settings";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -215,6 +215,24 @@ TEST_F (MainPageTest, TheCpuMeterFollowsItsPreferenceAndHoldsThePeakUntilClicked
     EXPECT_EQ (clock.runningTickers(), tickersBefore) << "no meter ticker is left running";
 }
 
+// A double click on the bar's empty stretch maximises the window, a second one restores it.
+TEST_F (MainPageTest, ADoubleClickOnTheDragAreaMaximisesAndRestores)
+{
+    auto& shown = makePage();
+    auto& area = shown.dragArea();
+    EXPECT_GT (area.width(), 100) << "it takes the rest of the bar";
+    const auto doubleClick = [&area] {
+        const QPointF at (10, 10);
+        QMouseEvent event (QEvent::MouseButtonDblClick, at, area.mapToGlobal (at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent (&area, &event);
+        uitest::UiTestApp::processEvents();
+    };
+    doubleClick();
+    EXPECT_TRUE (window->windowState().testFlag (Qt::WindowMaximized));
+    doubleClick();
+    EXPECT_FALSE (window->windowState().testFlag (Qt::WindowMaximized));
+}
+
 // "SELECT AUDIO DEVICE" shows only while the engine has no output device open.
 TEST_F (MainPageTest, TheSelectDeviceButtonShowsOnlyWithoutAnOutput)
 {
