@@ -6,8 +6,6 @@
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/MixExportController.h"
 #include "ui/bridge/UiPreferences.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/SongPlacementCommands.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PeakHoldMeter.h"
 #include "ui/library/MixTabs.h"
@@ -27,16 +25,9 @@ TEST (MainPageStress, TheMeterTicksAndTabsSwitchWhileAnExportPolls)
 {
     auto* engine = realtests::EngineFixture::instance().startedBridge();
     ASSERT_NE (engine, nullptr);
-    const auto mix = realtests::newFourLaneMixOverAnyLibrary ("Main page stress");
+    // The library's songs over and over: long enough that the abort meets a running export.
+    const auto mix = realtests::newLongMix ("Main page stress");
     ASSERT_FALSE (mix.isNull());
-    {
-        editing::SongListModel list (mix);
-        std::vector<bridge::Handle<SongHandle>> songs;
-        for (int round = 0; round < 12; ++round)
-            for (int i = 0; i < realtests::EngineFixture::songCount; ++i)
-                songs.push_back (bridge::Handle<SongHandle> (MIXWELL_ENGINE (musicLibrary_songInfo) (i).song));
-        editing::insertSongs (mix, list, 0, songs);
-    }
     QTemporaryDir folder;
     ASSERT_TRUE (folder.isValid());
     auto store = toolkit::PreferenceStore::load (std::filesystem::path (folder.filePath ("ui_preferences.json").toStdString()));

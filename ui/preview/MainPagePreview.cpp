@@ -1,5 +1,6 @@
 // The "main-page" scene: the whole window over the fixture library, with two mixes open in tabs
 // (the library tab current), the audio CPU meter switched on and a tutorial tip in the chip.
+// The "audio-settings" scene: the main page with the audio settings open over it.
 
 #include "toolkit/FrameClock.h"
 #include "toolkit/PreferenceStore.h"
@@ -20,27 +21,46 @@
 
 namespace preview
 {
+namespace
+{
+    struct Scene
+    {
+        app::MainPage* page = nullptr;
+        kit::DialogHost* dialogs = nullptr;
+    };
+
+    std::shared_ptr<toolkit::PreferenceStore> store;
+    std::unique_ptr<bridge::UiPreferences> preferences;
+
+    /** The started main page filling the scene's window, over the default preferences. */
+    Scene mainPageScene (SceneContext& context, const QString& title)
+    {
+        auto* engine = bridge::AudioEngineBridge::existing();
+        if (engine == nullptr || fixtureSongs().empty())
+            return {};
+        store = toolkit::PreferenceStore::load (toolkit::PreferenceStore::defaultFile());
+        preferences = std::make_unique<bridge::UiPreferences> (*store);
+
+        auto* widget = sceneWidget (context.host, title);
+        auto* column = new QVBoxLayout (widget);
+        column->setContentsMargins (0, 0, 0, 0);
+        auto* dialogs = new kit::DialogHost (*widget);
+        auto* page = new app::MainPage ({ *engine, *preferences, *dialogs, nullptr, toolkit::FrameClock::shared() }, {}, widget);
+        column->addWidget (page);
+        dialogs->raise();
+        page->start();
+        return { page, dialogs };
+    }
+} // namespace
+
 bool buildMainPageScene (SceneContext& context)
 {
-    auto* engine = bridge::AudioEngineBridge::existing();
-    if (engine == nullptr || fixtureSongs().empty())
+    const auto scene = mainPageScene (context, "ui_preview main-page");
+    auto* page = scene.page;
+    if (page == nullptr)
         return false;
-
-    static std::shared_ptr<toolkit::PreferenceStore> store;
-    static std::unique_ptr<bridge::UiPreferences> preferences;
-    store = toolkit::PreferenceStore::load (toolkit::PreferenceStore::defaultFile());
-    preferences = std::make_unique<bridge::UiPreferences> (*store);
     preferences->tutorialVideoQueue().suggest (bridge::tutorialVideos().front());
     preferences->showAudioCPUMeter().write (true);
-
-    auto* widget = sceneWidget (context.host, "ui_preview main-page");
-    auto* column = new QVBoxLayout (widget);
-    column->setContentsMargins (0, 0, 0, 0);
-    auto* dialogs = new kit::DialogHost (*widget);
-    auto* page = new app::MainPage ({ *engine, *preferences, *dialogs, nullptr, toolkit::FrameClock::shared() }, {}, widget);
-    column->addWidget (page);
-    dialogs->raise();
-    page->start();
     for (const char* name : { "Friday Warm-up", "Late Set" })
     {
         const bridge::Handle<ProjectHandle> project (MIXWELL_ENGINE (mixProjectLibrary_createNewProject) (name));
@@ -52,6 +72,16 @@ bool buildMainPageScene (SceneContext& context)
     context.ready ([page] {
         return page->tabBar()->tabCount() == 3 && page->cpuMeter() != nullptr && page->tutorialsChip().showsTip();
     });
+    return true;
+}
+
+bool buildAudioSettingsScene (SceneContext& context)
+{
+    const auto scene = mainPageScene (context, "ui_preview audio-settings");
+    if (scene.page == nullptr)
+        return false;
+    scene.page->openAudioSettings();
+    context.ready ([dialogs = scene.dialogs] { return dialogs->topDialog() != nullptr; });
     return true;
 }
 } // namespace preview

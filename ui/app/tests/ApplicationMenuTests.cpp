@@ -1,31 +1,22 @@
 #include "ui/app/ApplicationMenu.h"
 
-#include "toolkit/PreferenceStore.h"
 #include "ui/app/AudioSettingsDialog.h"
 #include "ui/app/MainPage.h"
 #include "ui/app/TopBar.h"
-#include "ui/bridge/AudioEngineBridge.h"
+#include "ui/app/tests/MainPageFixture.h"
 #include "ui/bridge/MixExportController.h"
-#include "ui/bridge/UiPreferences.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/library/MixTabs.h"
 #include "ui/testing/DialogProbes.h"
 #include "ui/testing/FakeEngine.h"
-#include "ui/testing/FakeMenuHost.h"
-#include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <unistd.h>
 
 namespace
 {
-namespace fs = std::filesystem;
 using app::ApplicationMenu;
 using app::MainPage;
 using uitest::FakeEngine;
@@ -47,44 +38,17 @@ kit::MenuModel submenuOf (const kit::MenuModel& menu, const QString& label)
     return {};
 }
 
-class ApplicationMenuTest : public ::testing::Test
+class ApplicationMenuTest : public apptest::MainPageFixture
 {
 protected:
-    ApplicationMenuTest()
-    {
-        folder = fs::temp_directory_path() / ("mixwell-app-menu-" + std::to_string (::getpid()));
-        fs::create_directories (folder);
-        store = toolkit::PreferenceStore::load (folder / "ui_preferences.json");
-        preferences = std::make_unique<bridge::UiPreferences> (*store);
-        FakeEngine::instance().setText ("deviceManager_currentDeviceName", "Device 1");
-        engine = bridge::AudioEngineBridge::instance();
-    }
-
-    ~ApplicationMenuTest() override
-    {
-        window.reset();
-        preferences.reset();
-        store.reset();
-        fs::remove_all (folder);
-        // The bridge outlives the test: its level meter settles at the floor and stops, so
-        // that nothing it runs reaches the next test.
-        FakeEngine::instance().setReal ("mixPlayer_lastLeveldB", -60.0);
-        clock.frame();
-        FakeEngine::instance().reset();
-    }
-
+    /** The page, not yet shown, logging its start's steps and checking the export controller
+        as the last step begins. */
     MainPage& makePage()
     {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout (window.get());
-        layout->setContentsMargins (0, 0, 0, 0);
-        dialogs = new kit::DialogHost (*window);
-        MainPage::Hooks services;
-        services.about = [this] { ++abouts; };
-        services.checkForUpdates = [this] (bool showUpToDate) {
-            steps.push_back (showUpToDate ? "check (shown)" : "check (silent)");
-        };
-        services.startStep = [this] (const char* step) {
+        MainPage::Hooks hooks;
+        hooks.about = [this] { ++abouts; };
+        hooks.checkForUpdates = [this] (bool showUpToDate) { steps.push_back (showUpToDate ? "check (shown)" : "check (silent)"); };
+        hooks.startStep = [this] (const char* step) {
             steps.push_back (step);
             if (std::string (step) == "first frame")
             {
@@ -96,21 +60,9 @@ protected:
                 EXPECT_TRUE (controller->suspiciousZeroTimestamps().empty());
             }
         };
-        page = new MainPage ({ *engine, *preferences, *dialogs, &menus, clock.clock() }, std::move (services), window.get());
-        layout->addWidget (page);
-        window->resize (1280, 800);
-        return *page;
+        return MainPageFixture::makePage (std::move (hooks), false);
     }
 
-    fs::path folder;
-    std::shared_ptr<toolkit::PreferenceStore> store;
-    std::unique_ptr<bridge::UiPreferences> preferences;
-    bridge::AudioEngineBridge* engine = nullptr;
-    uitest::ManualFrameClock clock;
-    uitest::FakeMenuHost menus;
-    std::unique_ptr<QWidget> window;
-    kit::DialogHost* dialogs = nullptr;
-    MainPage* page = nullptr;
     std::vector<std::string> steps;
     int abouts = 0;
 };

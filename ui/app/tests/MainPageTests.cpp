@@ -1,17 +1,16 @@
 #include "ui/app/MainPage.h"
 
-#include "toolkit/PreferenceStore.h"
 #include "ui/app/AudioSettingsDialog.h"
 #include "ui/app/TabBar.h"
 #include "ui/app/TopBar.h"
+#include "ui/app/tests/MainPageFixture.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/LibrarySelection.h"
 #include "ui/bridge/MixExportController.h"
-#include "ui/bridge/UiPreferences.h"
 #include "ui/editor/LibraryPage.h"
+#include "ui/editor/LibrarySidebar.h"
 #include "ui/editor/PreviewPlayerBar.h"
 #include "ui/kit/AppButton.h"
-#include "ui/editor/LibrarySidebar.h"
 #include "ui/kit/DialogFrame.h"
 #include "ui/kit/DialogHost.h"
 #include "ui/kit/PeakHoldMeter.h"
@@ -20,8 +19,6 @@
 #include "ui/testing/DialogProbes.h"
 #include "ui/testing/FakeClipMix.h"
 #include "ui/testing/FakeEngine.h"
-#include "ui/testing/FakeMenuHost.h"
-#include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <QCoreApplication>
@@ -29,12 +26,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 namespace
 {
@@ -61,69 +56,29 @@ void click (QWidget& widget, QPointF at)
     }
 }
 
-/** The main page over the fake engine in a 1280 × 800 window, with a dialog host over it. */
-class MainPageTest : public ::testing::Test
+class MainPageTest : public apptest::MainPageFixture
 {
 protected:
     MainPageTest()
     {
-        folder = fs::temp_directory_path() / ("mixwell-main-page-" + std::to_string (::getpid()));
-        fs::create_directories (folder);
-        store = toolkit::PreferenceStore::load (folder / "ui_preferences.json");
-        preferences = std::make_unique<bridge::UiPreferences> (*store);
         auto& fake = FakeEngine::instance();
-        fake.setText ("deviceManager_currentDeviceName", "Device 1");
         fake.setText ("mixProject_name", "New Mix");
         fake.setPointer ("mixProjectLibrary_createNewProject", reinterpret_cast<void*> (newProject));
         fake.setPointerFor ("mixProject_loadMix", newProject, reinterpret_cast<void*> (newMixAddress));
         fake.setPointerFor ("mixProject_loadedMix", newProject, reinterpret_cast<void*> (newMixAddress));
-        engine = bridge::AudioEngineBridge::instance();
-    }
-
-    ~MainPageTest() override
-    {
-        page = nullptr;
-        window.reset();
-        preferences.reset();
-        store.reset();
-        fs::remove_all (folder);
-        // The bridge outlives the test: its level meter settles at the floor and stops, so
-        // that nothing it runs reaches the next test.
-        FakeEngine::instance().setReal ("mixPlayer_lastLeveldB", -60.0);
-        clock.frame();
-        FakeEngine::instance().reset();
     }
 
     MainPage& makePage (MainPage::TabPageMaker editorPage = {})
     {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout (window.get());
-        layout->setContentsMargins (0, 0, 0, 0);
-        dialogs = new kit::DialogHost (*window);
         MainPage::Hooks hooks;
         hooks.editorPage = std::move (editorPage);
         hooks.checkForUpdates = [this] (bool showUpToDate) { checks.push_back (showUpToDate); };
-        page = new MainPage ({ *engine, *preferences, *dialogs, &menus, clock.clock() }, std::move (hooks), window.get());
-        layout->addWidget (page);
-        window->resize (1280, 800);
-        window->show();
-        dialogs->raise();
-        uitest::UiTestApp::processEvents();
-        return *page;
+        return MainPageFixture::makePage (std::move (hooks));
     }
 
     QImage grab() { return uitest::UiTestApp::render (*window, { 1280, 800 }); }
 
-    fs::path folder;
-    std::shared_ptr<toolkit::PreferenceStore> store;
-    std::unique_ptr<bridge::UiPreferences> preferences;
-    bridge::AudioEngineBridge* engine = nullptr;
-    uitest::ManualFrameClock clock;
-    uitest::FakeMenuHost menus;
     uitest::FakeClipMix mix { newMixAddress, 2 };
-    std::unique_ptr<QWidget> window;
-    kit::DialogHost* dialogs = nullptr;
-    MainPage* page = nullptr;
     std::vector<bool> checks;
 };
 
