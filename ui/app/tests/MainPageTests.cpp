@@ -132,6 +132,16 @@ TEST_F (MainPageTest, CtrlTOpensANewMixOncePerPressAndCtrlWClosesOnlyMixTabs)
     press (shown, Qt::Key_W);
     EXPECT_EQ (tabs.count(), 2);
     EXPECT_EQ (tabs.current(), 1) << "the tab before the closed one";
+
+    // "+" opens a tab that chooses its starting template.
+    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease })
+    {
+        QMouseEvent event (type, QPointF (20, 20), shown.tabBar()->plusButton().mapToGlobal (QPointF (20, 20)), Qt::LeftButton,
+                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent (&shown.tabBar()->plusButton(), &event);
+    }
+    EXPECT_EQ (tabs.count(), 3);
+    EXPECT_EQ (tabs.pageFor (tabs.current()).kind, library::MixTabs::Page::Kind::templateSelection);
 }
 
 // The meter follows the preference as it changes; it reads the engine's load every frame and
