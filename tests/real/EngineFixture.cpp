@@ -143,6 +143,20 @@ bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name)
     return newFourLaneProject (name, false).mix;
 }
 
+bridge::Handle<MixHandle> newLongMix (const char* name, int rounds)
+{
+    const auto mix = newFourLaneMixOverAnyLibrary (name);
+    if (mix.isNull())
+        return mix;
+    editing::SongListModel list (mix);
+    std::vector<bridge::Handle<SongHandle>> songs;
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < EngineFixture::songCount; ++i)
+            songs.push_back (bridge::Handle<SongHandle> (MIXWELL_ENGINE (musicLibrary_songInfo) (i).song));
+    editing::insertSongs (mix, list, 0, songs);
+    return mix;
+}
+
 namespace
 {
     std::vector<SongHandle>& addedSongs()

@@ -135,6 +135,9 @@ bridge::Handle<MixHandle> newFourLaneMix (const char* name);
 /** As `newFourLaneMix`, with whatever songs the library holds beyond the three (tests that
     add songs of their own, or that other tests imported, in one process). */
 bridge::Handle<MixHandle> newFourLaneMixOverAnyLibrary (const char* name);
+/** `newFourLaneMixOverAnyLibrary` with the library's three songs placed `rounds` times over,
+    long enough for an export that is still rendering while a test acts on it. */
+bridge::Handle<MixHandle> newLongMix (const char* name, int rounds = 12);
 /** A song of `beats` beats at `bpm` added to the engine's library as an analysed song of the
     user's (its grid, loudness and phrases set, so nothing is analysed); its WAV (a sine, by the
     song's length and its place among the songs added) is written once per process and reused.

@@ -2,8 +2,6 @@
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/MixExportController.h"
-#include "ui/editing/SongListModel.h"
-#include "ui/editing/SongPlacementCommands.h"
 #include "ui/editor/ExportProgressView.h"
 #include "ui/kit/AppButton.h"
 #include "ui/testing/FakeMenuHost.h"
@@ -29,17 +27,9 @@ using bridge::MixExportState;
 TEST (ExportProgressStress, TheViewPollsTheRenderingExportThenAbortsIt)
 {
     ASSERT_NE (realtests::EngineFixture::instance().startedBridge(), nullptr);
-    const auto mix = realtests::newFourLaneMixOverAnyLibrary ("Export stress");
+    // The library's songs over and over: long enough that the abort meets a running export.
+    const auto mix = realtests::newLongMix ("Export stress");
     ASSERT_FALSE (mix.isNull());
-    {
-        // The library's songs over and over: long enough that the abort meets a running export.
-        editing::SongListModel list (mix);
-        std::vector<bridge::Handle<SongHandle>> songs;
-        for (int round = 0; round < 12; ++round)
-            for (int i = 0; i < realtests::EngineFixture::songCount; ++i)
-                songs.push_back (bridge::Handle<SongHandle> (MIXWELL_ENGINE (musicLibrary_songInfo) (i).song));
-        editing::insertSongs (mix, list, 0, songs);
-    }
     QTemporaryDir folder;
     ASSERT_TRUE (folder.isValid());
 

@@ -1,15 +1,22 @@
 #include "tests/real/EngineFixture.h"
 #include "ui/app/AppStart.h"
-#include "ui/app/HomePlaceholder.h"
+#include "ui/app/AudioSettingsDialog.h"
+#include "ui/app/MainPage.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineSymbols.h"
+#include "ui/editor/LibraryPage.h"
+#include "ui/library/MixTabs.h"
+#include "ui/library/SongTable.h"
 #include "ui/testing/CountingResolver.h"
+#include "ui/testing/DialogProbes.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QDir>
 
@@ -38,11 +45,11 @@ QStringList declaredEngineFunctions()
     return names;
 }
 
-// The home screen once it is there (it has no meta-object of its own, so findChild cannot tell it).
-app::HomePlaceholder* homeIn (QWidget& window)
+// The main page once it is there (it has no meta-object of its own, so findChild cannot tell it).
+app::MainPage* homeIn (QWidget& window)
 {
     for (auto* child : window.findChildren<QWidget*>())
-        if (auto* home = dynamic_cast<app::HomePlaceholder*> (child))
+        if (auto* home = dynamic_cast<app::MainPage*> (child))
             return home;
     return nullptr;
 }
@@ -73,6 +80,39 @@ TEST (EngineStartup, TheLibrarySavedByTheEngineLoadsThroughTheStartUpToHome)
     EXPECT_NE (bridge::AudioEngineBridge::existing(), nullptr);
     EXPECT_TRUE (host.shown());
     EXPECT_EQ (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), realtests::EngineFixture::songCount);
+    auto* home = homeIn (host.window());
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([home] { return home->started(); }));
+    EXPECT_EQ (home->tabs()->count(), 1) << "the library tab alone";
+    EXPECT_EQ (home->bodyPage(), home->libraryPage()->parentWidget());
+
+    // The library tab's table lists the fixture's songs.
+    auto* table = dynamic_cast<library::SongTable*> (&home->libraryPage()->songList());
+    ASSERT_NE (table, nullptr);
+    EXPECT_TRUE (uitest::UiTestApp::waitUntil (
+        [table] { return table->songs().size() == static_cast<std::size_t> (realtests::EngineFixture::songCount); }));
+
+    // Ctrl+T makes a mix on the engine and opens it in an editor tab; Ctrl+W goes back.
+    const int projectsBefore = static_cast<int> (MIXWELL_ENGINE (mixProjectLibrary_numProjects) (0));
+    for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease })
+    {
+        QKeyEvent key (type, Qt::Key_T, Qt::ControlModifier);
+        QCoreApplication::sendEvent (home, &key);
+    }
+    ASSERT_EQ (home->tabs()->count(), 2);
+    EXPECT_EQ (home->tabs()->pageFor (1).kind, library::MixTabs::Page::Kind::editor);
+    EXPECT_EQ (MIXWELL_ENGINE (mixProjectLibrary_numProjects) (0), projectsBefore + 1);
+    EXPECT_NE (home->bodyPage(), home->libraryPage()->parentWidget());
+    for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease })
+    {
+        QKeyEvent key (type, Qt::Key_W, Qt::ControlModifier);
+        QCoreApplication::sendEvent (home, &key);
+    }
+    EXPECT_EQ (home->tabs()->count(), 1);
+    EXPECT_EQ (home->bodyPage(), home->libraryPage()->parentWidget());
+
+    // The audio settings open over the window from the page.
+    home->openAudioSettings();
+    EXPECT_NE (uitest::dialogTitled (app::AppStart::current()->dialogs(), app::AudioSettingsDialog::title), nullptr);
     EXPECT_TRUE (fixture.dataFolder().getChildFile ("state/music_library.json").existsAsFile());
 
     // The window as the start set it up, and the crash reports' folder in the data folder.

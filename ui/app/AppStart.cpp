@@ -1,9 +1,11 @@
 #include "ui/app/AppStart.h"
 
+#include "toolkit/FrameClock.h"
 #include "toolkit/PreferenceStore.h"
 #include "toolkit/ViewController.h"
 #include "ui/app/FeedbackOverlay.h"
 #include "ui/app/HomePlaceholder.h"
+#include "ui/app/MainPage.h"
 #include "ui/app/PreferenceStoreCompletion.h"
 #include "ui/app/UpdateChecker.h"
 #include "ui/app/UserFeedback.h"
@@ -55,7 +57,16 @@ AppStart::Services AppStart::standardServices (toolkit::AppHost& host, EngineDat
     services.machineIdentifier = machineIdentifier;
     services.screens.loadEngineData = [] { bridge::loadEngineDataFromDisk(); };
     services.screens.buildHome = [] (bridge::UiPreferences& preferences) -> std::unique_ptr<QWidget> {
-        return std::make_unique<HomePlaceholder> (bridge::AudioEngineBridge::existing(), preferences);
+        auto* engine = bridge::AudioEngineBridge::existing();
+        auto* start = AppStart::current();
+        if (engine == nullptr || start == nullptr)
+            return std::make_unique<HomePlaceholder> (engine, preferences);
+        MainPage::Hooks page;
+        page.settings = start->settingsActions();
+        page.quit = [] { QCoreApplication::quit(); };
+        page.diagnostics = [start] (kit::MenuHost& menus, QPoint at) { DiagnosticsMenu::open (menus, at, start->diagnostics()); };
+        return std::make_unique<MainPage> (
+            MainPage::Services { *engine, preferences, start->dialogs(), nullptr, toolkit::FrameClock::shared() }, std::move (page));
     };
     services.screens.painted = std::move (painted);
     services.fail = [] (int status) { QCoreApplication::exit (status); };

@@ -71,6 +71,8 @@ public:
     QWidget& mixesBox() const noexcept { return *mixes; }
     /** The widget of the song list's view. */
     QWidget& songList() const noexcept;
+    /** The song list's search text. */
+    void setSearchText (const QString& text) { searchText.set (text); }
 
 private:
     void follow();

@@ -100,10 +100,18 @@ void PreviewPlayerBar::rebuild()
     else if (showing == Shown::mix)
     {
         left->layout()->addWidget (paneLabel (bridge::projectName (project), left));
+        if (makeMixControls)
+            right->layout()->addWidget (makeMixControls (right));
     }
 
     setFixedHeight (showing == Shown::nothing ? 0 : barHeight);
     update();
+}
+
+void PreviewPlayerBar::setMixControls (std::function<QWidget* (QWidget*)> maker)
+{
+    makeMixControls = std::move (maker);
+    rebuild();
 }
 
 void PreviewPlayerBar::paintEvent (QPaintEvent*)

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace bridge
 {
 class ArtworkLoader;
@@ -18,8 +20,8 @@ namespace editor
 /** The bar along the bottom of the library pages that shows what is previewed. With nothing
     loaded in either player it takes no room. Otherwise it is 140 px high under a 1 px line, with
     two panes side by side: for a song preview, the song's artwork and label, then its card; for
-    a mix preview (a song preview wins when both preview), the project's name (the mix's own
-    controls are to come); otherwise both panes are empty.
+    a mix preview (a song preview wins when both preview), the project's name and the mix's
+    controls, if a maker for them is given; otherwise both panes are empty.
 
     It does not poll: the players' notices rebuild it at the next frame. The players and the
     loader outlive the bar. GUI thread. */
@@ -50,6 +52,9 @@ public:
     /** Reads both players and rebuilds the panes now. */
     void rebuild();
 
+    /** Makes the mix preview's controls, a child of the given pane, at each rebuild that shows a mix. */
+    void setMixControls (std::function<QWidget* (QWidget* parent)> maker);
+
     Shown shown() const noexcept { return showing; }
     QWidget& leftPane() const noexcept { return *left; }
     QWidget& rightPane() const noexcept { return *right; }
@@ -62,6 +67,7 @@ private:
     void clearPanes();
 
     Services services;
+    std::function<QWidget* (QWidget*)> makeMixControls;
     Shown showing = Shown::nothing;
     QWidget* left = nullptr;
     QWidget* right = nullptr;

@@ -138,7 +138,7 @@ void MixTabs::openProject (bridge::Handle<ProjectHandle> project)
     openTab (std::move (tab));
 }
 
-bool MixTabs::newMix()
+bool MixTabs::newMix (MixTabMode mode)
 {
     const auto project = bridge::MixProjectLibraryBindings::shared().createProject (QString::fromLatin1 (newMixName));
     if (project.isNull() || bridge::MixProjectFunctions::shared().loadMix (project).isNull())
@@ -147,6 +147,7 @@ bool MixTabs::newMix()
         return false;
     }
     MixTab tab;
+    tab.mode = mode;
     tab.project = project;
     tab.session = std::make_unique<MixTabSession> (*bridge::loadedMixOf (project));
     openTab (std::move (tab));

@@ -121,9 +121,9 @@ public:
     /** Shows the project's loaded mix in an editor tab: its own tab if it has one (switched to
         editing), else a new one. Nothing when the project has no loaded mix. */
     void openProject (bridge::Handle<ProjectHandle> project);
-    /** "New Mix": a new project, its mix loaded, in a new editor tab; false (nothing opened)
-        when the engine made no project or could not load its mix. */
-    bool newMix();
+    /** "New Mix": a new project, its mix loaded, in a new tab of `mode` (an editor by default);
+        false (nothing opened) when the engine made no project or could not load its mix. */
+    bool newMix (MixTabMode mode = MixTabMode::editing);
 
     Page pageFor (int k) const;
 

@@ -17,12 +17,15 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace library
 {
 namespace
 {
     constexpr const char* moreIcon = "assets/icons/more.svg";
     const QColor deleteColour (0xE7, 0x35, 0x50);
+    const QColor selectedColour (0x2F, 0x4A, 0x55);
 
     kit::MenuEntry entry (const QString& label, const QString& icon, std::function<void()> action)
     {
@@ -53,7 +56,14 @@ void MixesPanel::refresh()
 
     const auto playing = bridge::MixPlayerFunctions::shared().loadedProject();
     QPointer<MixesPanel> self (this);
-    const auto projects = bridge::MixProjectLibraryBindings::shared().userProjects();
+    auto projects = bridge::MixProjectLibraryBindings::shared().userProjects();
+    if (! search.isEmpty())
+    {
+        const QString wanted = search.toLower();
+        std::erase_if (projects, [&wanted] (bridge::Handle<ProjectHandle> project) {
+            return ! bridge::projectName (project).toLower().contains (wanted);
+        });
+    }
     for (std::size_t i = 0; i < projects.size(); ++i)
     {
         const auto project = projects[i];
@@ -82,7 +92,7 @@ void MixesPanel::refresh()
         };
         actions.clicked = [self, i] {
             if (self != nullptr)
-                self->cardClicked (i);
+                self->cardClicked (i, self->clickModifiers);
         };
         card.tile = new MixTile (project, project == playing, std::move (actions), services.artwork, card.frame);
         card.tile->installEventFilter (this);
@@ -103,6 +113,32 @@ void MixesPanel::refresh()
 
         column->insertWidget (column->count() - 1, card.frame);
         shown.push_back (card);
+    }
+    showSelection();
+}
+
+void MixesPanel::setSearchText (const QString& text)
+{
+    if (text == search)
+        return;
+    search = text;
+    refresh();
+}
+
+bool MixesPanel::isSelected (std::size_t index) const
+{
+    return index < shown.size() && std::find (selected.begin(), selected.end(), shown[index].tile->project()) != selected.end();
+}
+
+void MixesPanel::showSelection()
+{
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        auto* frame = shown[i].frame;
+        frame->setAutoFillBackground (isSelected (i));
+        QPalette palette = frame->palette();
+        palette.setColor (QPalette::Window, selectedColour);
+        frame->setPalette (palette);
     }
 }
 
@@ -131,6 +167,9 @@ bool MixesPanel::eventFilter (QObject* watched, QEvent* event)
             continue;
         switch (event->type())
         {
+            case QEvent::MouseButtonRelease:
+                clickModifiers = static_cast<QMouseEvent*> (event)->modifiers();
+                break;
             case QEvent::HoverEnter:
             case QEvent::HoverLeave:
             case QEvent::Enter:
@@ -193,11 +232,32 @@ void MixesPanel::openOptions (std::size_t index, QPoint globalPosition)
     updateOptions (index);
 }
 
-void MixesPanel::cardClicked (std::size_t index)
+void MixesPanel::cardClicked (std::size_t index, Qt::KeyboardModifiers modifiers)
 {
     if (index >= shown.size())
         return;
     const auto project = shown[index].tile->project();
+    if (modifiers.testFlag (Qt::ControlModifier))
+    {
+        // A toggle: a selected card leaves the selection (and stops being the anchor).
+        const auto at = std::find (selected.begin(), selected.end(), project);
+        if (at != selected.end())
+        {
+            selected.erase (at);
+            anchor.reset();
+        }
+        else
+        {
+            selected.push_back (project);
+            anchor = project;
+        }
+    }
+    else
+    {
+        selected = { project };
+        anchor = project;
+    }
+    showSelection();
     if (clicks.press ("MixTile_" + std::to_string (project.address())))
         openProject (project);
 }

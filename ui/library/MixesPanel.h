@@ -72,8 +72,15 @@ public:
 
     /** The options menu of card `index` at `globalPosition`, as the button or a right click. */
     void openOptions (std::size_t index, QPoint globalPosition);
-    /** A click on card `index`: the second within 300 ms opens its project. */
-    void cardClicked (std::size_t index);
+    /** A click on card `index`: with Ctrl held it toggles the card in the selection (a selected
+        card is deselected), without it the card alone is selected; the second click within
+        300 ms opens its project. */
+    void cardClicked (std::size_t index, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /** The selected projects, in the order they were chosen. */
+    const std::vector<bridge::Handle<ProjectHandle>>& selection() const noexcept { return selected; }
+    bool isSelected (std::size_t index) const;
+    /** Keeps only the projects whose name, in lower case, contains `text` in lower case. */
+    void setSearchText (const QString& text);
     /** Opens the project's mix in its tab (loading it first). */
     void openProject (bridge::Handle<ProjectHandle> project);
 
@@ -86,11 +93,16 @@ private:
     void confirmDelete (bridge::Handle<ProjectHandle> project);
     void deleteProject (bridge::Handle<ProjectHandle> project);
     void updateOptions (std::size_t index);
+    void showSelection();
 
     Services services;
     QVBoxLayout* column = nullptr;
     std::vector<Card> shown;
     editor::DoublePressTimer clicks;
+    std::vector<bridge::Handle<ProjectHandle>> selected;
+    std::optional<bridge::Handle<ProjectHandle>> anchor;
+    QString search;
+    Qt::KeyboardModifiers clickModifiers;
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 };
 } // namespace library

@@ -307,6 +307,10 @@ namespace
             return buildExportDialogScene (context);
         if (name == "export-progress")
             return buildExportProgressScene (context);
+        if (name == "main-page")
+            return buildMainPageScene (context);
+        if (name == "audio-settings")
+            return buildAudioSettingsScene (context);
         return buildSongListScene (context);
     }
 
@@ -397,7 +401,7 @@ bool isFixtureScene (const QString& name)
 {
     return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
         || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about" || name == "editor-screen" || name == "export-dialog" || name == "export-progress";
+        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about" || name == "editor-screen" || name == "export-dialog" || name == "export-progress" || name == "main-page" || name == "audio-settings";
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -29,7 +29,7 @@ struct SceneOptions
     temporary folder of the program's own when that is unset) and returns the exit status.
     Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
     "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about", "editor-screen", "export-dialog", "export-progress". */
+    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about", "editor-screen", "export-dialog", "export-progress", "main-page", "audio-settings". */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
@@ -75,6 +75,8 @@ bool buildLanesScene (SceneContext& context);
 bool buildClipPanelScene (SceneContext& context);
 bool buildTransitionsScene (SceneContext& context);
 bool buildLibraryPageScene (SceneContext& context);
+bool buildMainPageScene (SceneContext& context);
+bool buildAudioSettingsScene (SceneContext& context);
 bool buildLibraryScene (SceneContext& context);
 bool buildSongsScene (SceneContext& context);
 bool buildEffectsPanelScene (SceneContext& context);
