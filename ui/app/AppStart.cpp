@@ -16,6 +16,7 @@
 #include "ui/app/services/PackageInfo.h"
 #include "ui/app/services/UrlLauncher.h"
 #include "ui/bridge/AudioEngineBridge.h"
+#include "ui/bridge/PlatformPointerService.h"
 #include "ui/bridge/EngineData.h"
 #include "ui/kit/Cursors.h"
 #include "ui/kit/DialogHost.h"
@@ -66,7 +67,8 @@ AppStart::Services AppStart::standardServices (toolkit::AppHost& host, EngineDat
         page.quit = [] { QCoreApplication::quit(); };
         page.diagnostics = [start] (kit::MenuHost& menus, QPoint at) { DiagnosticsMenu::open (menus, at, start->diagnostics()); };
         return std::make_unique<MainPage> (
-            MainPage::Services { *engine, preferences, start->dialogs(), nullptr, toolkit::FrameClock::shared() }, std::move (page));
+            MainPage::Services { *engine, preferences, start->dialogs(), nullptr, toolkit::FrameClock::shared(), &start->pointer() },
+            std::move (page));
     };
     services.screens.painted = std::move (painted);
     services.fail = [] (int status) { QCoreApplication::exit (status); };
@@ -114,6 +116,13 @@ SettingsMenu::Actions AppStart::settingsActions() const
             overlay->open();
     };
     return actions;
+}
+
+kit::PointerService& AppStart::pointer()
+{
+    if (pointerService == nullptr)
+        pointerService = std::make_unique<bridge::PlatformPointerService> (host.plugins().messenger());
+    return *pointerService;
 }
 
 DiagnosticsMenu::Context AppStart::diagnostics() const

@@ -20,6 +20,7 @@
 
 namespace kit
 {
+class PointerService;
 class DialogHost;
 }
 
@@ -129,6 +130,8 @@ public:
         settings and the update check are not there yet) and the diagnostics menu's context. */
     SettingsMenu::Actions settingsActions() const;
     DiagnosticsMenu::Context diagnostics() const;
+    /** The program's pointer over the host's channels, made at the first call. */
+    kit::PointerService& pointer();
 
     /** The start of this process, once made (null after it ended). */
     static AppStart* current();
@@ -151,6 +154,7 @@ private:
     std::shared_ptr<toolkit::PreferenceStore> store;
     FeedbackOverlay* overlay = nullptr;
     ApplicationRoot* rootView = nullptr;
+    std::unique_ptr<kit::PointerService> pointerService;
     Outcome result = Outcome::running;
     bool ran = false;
 };

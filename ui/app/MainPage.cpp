@@ -1,10 +1,14 @@
 #include "ui/app/MainPage.h"
 
 #include "toolkit/FrameClock.h"
+#include "ui/app/AboutDialog.h"
 #include "ui/app/ApplicationMenu.h"
 #include "ui/app/AudioSettingsDialog.h"
+#include "ui/app/ExportDialog.h"
+#include "ui/app/RequestExport.h"
 #include "ui/app/TabBar.h"
 #include "ui/app/TopBar.h"
+#include "ui/app/UpdateChecker.h"
 #include "ui/bridge/ArtworkLoader.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/AudioImportService.h"
@@ -21,6 +25,7 @@
 #include "ui/bridge/SongListSelection.h"
 #include "ui/bridge/SongPlayerService.h"
 #include "ui/bridge/UiPreferences.h"
+#include "ui/editing/MixClipboard.h"
 #include "ui/editor/LibraryPage.h"
 #include "ui/editor/LibrarySidebar.h"
 #include "ui/editor/MultimediaVideoFacility.h"
@@ -28,13 +33,17 @@
 #include "ui/editor/TutorialsButton.h"
 #include "ui/kit/DragAutoScrollRegistry.h"
 #include "ui/kit/DragController.h"
+#include "ui/kit/FolderPicker.h"
 #include "ui/kit/MenuHost.h"
 #include "ui/kit/PeakHoldMeter.h"
 #include "ui/kit/PopupMenuHost.h"
 #include "ui/kit/SearchField.h"
+#include "ui/kit/StillPointer.h"
+#include "ui/library/MixEditorScreen.h"
 #include "ui/library/MixPreviewStrip.h"
 #include "ui/library/MixTabs.h"
 #include "ui/library/MixesPanel.h"
+#include "ui/library/NewMixDialog.h"
 #include "ui/library/SongTable.h"
 
 #include <QApplication>
@@ -257,6 +266,8 @@ void MainPage::start()
         services.engine.musicLibraryService(), services.engine.playlistLibraryService(), &services.preferences, &services.dialogs,
         nullptr, menus, this });
 
+    fillOwnHooks();
+
     tabsView = new TabBar (*tabModel, { [this] { newTemplatePage(); }, [this] {
                                if (shownPage != nullptr)
                                    shownPage->setFocus (Qt::OtherFocusReason);
@@ -272,6 +283,78 @@ void MainPage::start()
         if (! alive.expired() && hooks.checkForUpdates)
             hooks.checkForUpdates (false);
     });
+}
+
+void MainPage::fillOwnHooks()
+{
+    QPointer<MainPage> self (this);
+    if (! hooks.exportProject)
+        hooks.exportProject = [self] (bridge::Handle<ProjectHandle> project) {
+            if (self == nullptr)
+                return;
+            requestExport (self->services.dialogs, { self->services.preferences.store(), *self->menus, kit::FolderPicker::system() },
+                           *self->exporter, *self->tabModel, project);
+        };
+    if (! hooks.editorPage)
+        hooks.editorPage = [this] (library::MixTab& tab, QWidget* parent) { return makeEditorScreen (tab, parent); };
+    if (! hooks.templatePage)
+        hooks.templatePage = [self] (library::MixTab& tab, QWidget* parent) -> QWidget* {
+            // Once a template is chosen the tab changes its mode: the page it needs follows.
+            return new library::NewMixDialog (tab, [self] {
+                if (self != nullptr)
+                    QMetaObject::invokeMethod (self.data(), [self] {
+                        if (self != nullptr)
+                            self->showCurrentTab();
+                    }, Qt::QueuedConnection);
+            }, parent);
+        };
+    if (! hooks.about)
+        hooks.about = [self] {
+            if (self != nullptr)
+                openAboutDialog (self->services.dialogs);
+        };
+    if (! hooks.checkForUpdates)
+        hooks.checkForUpdates = [self] (bool showUpToDate) {
+            if (self == nullptr)
+                return;
+            checkForUpdates (self->services.dialogs, [self] {
+                if (self != nullptr && self->window() != nullptr)
+                    self->window()->close();
+            }, showUpToDate);
+        };
+}
+
+QWidget* MainPage::makeEditorScreen (library::MixTab& tab, QWidget* parent)
+{
+    if (tab.session == nullptr)
+        return nullptr;
+    if (clipboard == nullptr)
+        clipboard = std::make_unique<editing::MixClipboard>();
+    if (services.pointer == nullptr && stillPointer == nullptr)
+        stillPointer = std::make_unique<kit::StillPointer>();
+    auto& engine = services.engine;
+    QPointer<MainPage> self (this);
+    const auto project = tab.project;
+    library::MixEditorScreen::Services screen {
+        .exports = *exporter,
+        .preferences = services.preferences,
+        .menus = *menus,
+        .pointer = services.pointer != nullptr ? *services.pointer : *stillPointer,
+        .clipboard = *clipboard,
+        .drags = kit::DragController::shared(),
+        .player = &engine.mixPlayerModel(),
+        .importService = importer.get(),
+        .openExport = [self, project] (bridge::Handle<MixHandle>) {
+            if (self != nullptr && self->hooks.exportProject)
+                self->hooks.exportProject (project);
+        },
+        .library = library::MixEditorScreen::LibrarySources { engine.musicLibraryService(), engine.playlistLibraryService(), parts->holder,
+                                                               parts->librarySongs, parts->decksSongs, parts->autoScroll },
+        .presets = engine.presetLibrary(),
+        .artwork = &bridge::ArtworkLoader::shared(),
+        .folders = &kit::FolderPicker::system(),
+    };
+    return new library::MixEditorScreen (tab.project, *tab.session, std::move (screen), parent);
 }
 
 bridge::LibrarySelection* MainPage::librarySelection() const noexcept

@@ -26,9 +26,15 @@ class UiPreferences;
 
 namespace kit
 {
+class PointerService;
 class DialogHost;
 class MenuHost;
 class PeakHoldMeter;
+}
+
+namespace editing
+{
+class MixClipboard;
 }
 
 namespace library
@@ -96,6 +102,8 @@ public:
         /** Where the page's menus open; the page's own popup host when none. */
         kit::MenuHost* menus;
         toolkit::FrameClock& clock;
+        /** The pointer the editor's drags read and move; one that stays still when none. */
+        kit::PointerService* pointer = nullptr;
     };
 
     /** What the page hands to others; each may be left empty. */
@@ -167,6 +175,10 @@ private:
     void followMeterPreference();
     void showCurrentTab();
     QWidget* makeLibraryBody();
+    /** The page of an editing tab: its mix's editor screen. */
+    QWidget* makeEditorScreen (library::MixTab& tab, QWidget* parent);
+    /** The hooks the page fills itself where its owner left them empty. */
+    void fillOwnHooks();
     void step (const char* name);
 
     Services services;
@@ -198,6 +210,8 @@ private:
     std::unique_ptr<library::MixTabs> tabModel;
     std::unique_ptr<bridge::MixExportController> exporter;
     std::unique_ptr<bridge::AudioImportService> importer;
+    std::unique_ptr<editing::MixClipboard> clipboard;
+    std::unique_ptr<kit::PointerService> stillPointer;
     std::shared_ptr<int> lifetime = std::make_shared<int> (0);
     bool newMixHeld = false;
     bool closeTabHeld = false;

@@ -102,6 +102,9 @@ void MixTabs::closeTab (int k)
         return;
     if (currentPosition >= k)
         --currentPosition;
+    // The tab's views may still be on their way out (deleted later, a timer pending): its
+    // session lives on until the unloader's frame.
+    retired.push_back (std::move (tabs[static_cast<std::size_t> (k - 1)]));
     tabs.erase (tabs.begin() + (k - 1));
     changed.notify();
     scheduleUnload();
@@ -194,6 +197,9 @@ void MixTabs::unloadUnshownMixes()
 void MixTabs::scheduleUnload()
 {
     // After the next frame has been drawn, when the views of the closed tab have let go.
-    frames.requestFrame (unloadKey, [this] { unloadUnshownMixes(); });
+    frames.requestFrame (unloadKey, [this] {
+        retired.clear();
+        unloadUnshownMixes();
+    });
 }
 } // namespace library

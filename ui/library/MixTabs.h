@@ -111,7 +111,8 @@ public:
         tab stays current wherever the drops move it. Out of range: nothing. */
     void selectTab (int k);
     /** Closes tab `k` (1 … count − 1), keeping the shown tab shown where one stays, and
-        schedules the unloader after the next frame. */
+        schedules the unloader after the next frame; the tab's session ends at that frame, once
+        the views that showed it are gone. */
     void closeTab (int k);
     /** Closes the current tab; nothing on the library page. */
     void closeCurrentTab();
@@ -141,6 +142,8 @@ private:
     toolkit::FrameClock& frames;
     std::uint64_t unloadKey;
     std::vector<MixTab> tabs;
+    /** Closed tabs, kept until the unloader's frame. */
+    std::vector<MixTab> retired;
     int currentPosition = 0;
 };
 } // namespace library
