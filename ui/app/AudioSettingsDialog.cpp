@@ -139,7 +139,7 @@ kit::DialogFrame* openAudioSettings (kit::DialogHost& host, bridge::UiPreference
     });
     kit::DialogFrame::Options options;
     options.title = QString::fromLatin1 (AudioSettingsDialog::title);
-    options.minimumSize = QSize (400, 280);
+    options.minimumSize = QSize (420, 380);
     *frame = new kit::DialogFrame (content, std::move (options));
     return host.open (*frame);
 }

@@ -148,6 +148,17 @@ TEST_F (AudioSettingsTest, TheDeviceWarningShowsOnlyWithoutAnOutputDevice)
     warning.button().options().onClick ({});
     ASSERT_NE (opened, nullptr);
     EXPECT_EQ (opened->options().title, "Audio settings");
+    // The frame holds the whole content, its bottom row too.
+    window.show();
+    uitest::UiTestApp::processEvents();
+    auto* content = dynamic_cast<AudioSettingsDialog*> (opened->content());
+    ASSERT_NE (content, nullptr);
+    for (QWidget* bottom : { static_cast<QWidget*> (&content->okButton()), static_cast<QWidget*> (&content->cpuMeterBox()) })
+    {
+        const QRect inFrame (bottom->mapTo (opened, QPoint (0, 0)), bottom->size());
+        EXPECT_TRUE (opened->rect().contains (inFrame)) << inFrame.y() << " + " << inFrame.height() << " in " << opened->height();
+        EXPECT_TRUE (bottom->isVisible());
+    }
 
     fake.setText ("deviceManager_currentDeviceName", "Device 2");
     devices.devicesChanged.notify();
