@@ -263,54 +263,44 @@ namespace
             QCoreApplication::quit();
     }
 
+    // Every scene by name, in the order the usage lists them.
+    struct Scene
+    {
+        const char* name;
+        bool (*build) (SceneContext&);
+    };
+    const Scene scenes[] = {
+        { "tiles", buildTilesScene },
+        { "command-menu", buildCommandMenuScene },
+        { "song-list", buildSongListScene },
+        { "canvas", buildCanvasScene },
+        { "clip-menu", buildClipMenuScene },
+        { "controls", buildControlsScene },
+        { "toolbar", buildToolbarScene },
+        { "lanes", buildLanesScene },
+        { "clip-panel", buildClipPanelScene },
+        { "transitions", buildTransitionsScene },
+        { "library-page", buildLibraryPageScene },
+        { "library", buildLibraryScene },
+        { "mix-songs", buildSongsScene },
+        { "effects-panel", buildEffectsPanelScene },
+        { "structure", buildStructureScene },
+        { "mixes", buildMixesScene },
+        { "import", buildImportScene },
+        { "update-dialog", buildUpdateDialogScene },
+        { "about", buildAboutScene },
+        { "editor-screen", buildEditorScreenScene },
+        { "export-dialog", buildExportDialogScene },
+        { "export-progress", buildExportProgressScene },
+        { "main-page", buildMainPageScene },
+        { "audio-settings", buildAudioSettingsScene },
+    };
+
     bool buildScene (const QString& name, SceneContext& context)
     {
-        if (name == "tiles")
-            return buildTilesScene (context);
-        if (name == "command-menu")
-            return buildCommandMenuScene (context);
-        if (name == "canvas")
-            return buildCanvasScene (context);
-        if (name == "clip-menu")
-            return buildClipMenuScene (context);
-        if (name == "controls")
-            return buildControlsScene (context);
-        if (name == "toolbar")
-            return buildToolbarScene (context);
-        if (name == "lanes")
-            return buildLanesScene (context);
-        if (name == "clip-panel")
-            return buildClipPanelScene (context);
-        if (name == "transitions")
-            return buildTransitionsScene (context);
-        if (name == "library-page")
-            return buildLibraryPageScene (context);
-        if (name == "library")
-            return buildLibraryScene (context);
-        if (name == "mix-songs")
-            return buildSongsScene (context);
-        if (name == "effects-panel")
-            return buildEffectsPanelScene (context);
-        if (name == "structure")
-            return buildStructureScene (context);
-        if (name == "mixes")
-            return buildMixesScene (context);
-        if (name == "import")
-            return buildImportScene (context);
-        if (name == "update-dialog")
-            return buildUpdateDialogScene (context);
-        if (name == "about")
-            return buildAboutScene (context);
-        if (name == "editor-screen")
-            return buildEditorScreenScene (context);
-        if (name == "export-dialog")
-            return buildExportDialogScene (context);
-        if (name == "export-progress")
-            return buildExportProgressScene (context);
-        if (name == "main-page")
-            return buildMainPageScene (context);
-        if (name == "audio-settings")
-            return buildAudioSettingsScene (context);
+        for (const auto& scene : scenes)
+            if (name == QLatin1String (scene.name))
+                return scene.build (context);
         return buildSongListScene (context);
     }
 
@@ -399,9 +389,15 @@ bridge::Handle<MixHandle> newPreviewMix (const char* projectName, int lanes)
 
 bool isFixtureScene (const QString& name)
 {
-    return name == "tiles" || name == "command-menu" || name == "song-list" || name == "canvas" || name == "clip-menu"
-        || name == "controls" || name == "toolbar" || name == "lanes"
-        || name == "clip-panel" || name == "transitions" || name == "library-page" || name == "library" || name == "mix-songs" || name == "effects-panel" || name == "structure" || name == "import" || name == "mixes" || name == "update-dialog" || name == "about" || name == "editor-screen" || name == "export-dialog" || name == "export-progress" || name == "main-page" || name == "audio-settings";
+    return std::any_of (std::begin (scenes), std::end (scenes), [&name] (const Scene& scene) { return name == QLatin1String (scene.name); });
+}
+
+QString fixtureSceneNames()
+{
+    QStringList names;
+    for (const auto& scene : scenes)
+        names << QString::fromLatin1 (scene.name);
+    return names.join (QLatin1Char ('|'));
 }
 
 int runFixtureScene (int argc, char** argv, const SceneOptions& options)

@@ -27,13 +27,13 @@ struct SceneOptions
 
 /** Runs a scene over the real engine in a data folder of fixture songs (MIXWELL_DATA_DIR, or a
     temporary folder of the program's own when that is unset) and returns the exit status.
-    Scenes: "tiles", "command-menu", "song-list", "canvas", "clip-menu",
-    "controls", "toolbar", "lanes",
-    "clip-panel", "transitions", "library-page", "library", "mix-songs", "effects-panel", "structure", "import", "mixes", "update-dialog", "about", "editor-screen", "export-dialog", "export-progress", "main-page", "audio-settings". */
+    Scenes: those `fixtureSceneNames` lists. */
 int runFixtureScene (int argc, char** argv, const SceneOptions& options);
 
 /** Whether `name` is one of the scenes `runFixtureScene` knows. */
 bool isFixtureScene (const QString& name);
+/** The scenes' names, joined by "|", in the order they were added. */
+QString fixtureSceneNames();
 
 /** What a scene's builder is given: the window to fill, and `ready`, which it calls once with a
     test of whether its screen is complete (polled until it holds, then the scene ends). */

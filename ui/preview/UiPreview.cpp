@@ -1,7 +1,7 @@
 // Shows one screen of the UI for a screenshot:
 //   ui_preview loading [--message TEXT] [--grab FILE.png] [--hold]
 //   ui_preview startup [--hold]        (the real engine, in MIXWELL_DATA_DIR or the user's folder)
-//   ui_preview tiles|command-menu|song-list|canvas|clip-menu|controls|toolbar|lanes|clip-panel|transitions|library-page|library|mix-songs|effects-panel|structure|import|mixes|editor-screen|export-dialog|export-progress|main-page|audio-settings [--grab FILE.png] [--hold]
+//   ui_preview SCENE [--grab FILE.png] [--hold]  (the scenes: the usage line lists them)
 //                                      (the real engine over generated songs, in MIXWELL_DATA_DIR
 //                                      or, when that is unset, a temporary folder of its own)
 // Without --hold it ends once the screen (for startup: the home screen) has been painted, and
@@ -114,9 +114,11 @@ int main (int argc, char** argv)
     Options options;
     if (! parse (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: ui_preview loading [--message TEXT] [--grab FILE.png] [--hold]\n"
-                              "       ui_preview startup [--hold]\n"
-                              "       ui_preview tiles|command-menu|song-list|canvas|clip-menu|controls|toolbar|lanes|clip-panel|transitions|library-page|library|mix-songs|effects-panel|structure|import|mixes|editor-screen|export-dialog|export-progress [--grab FILE.png] [--hold]\n");
+        std::fprintf (stderr,
+                      "usage: ui_preview loading [--message TEXT] [--grab FILE.png] [--hold]\n"
+                      "       ui_preview startup [--hold]\n"
+                      "       ui_preview %s [--grab FILE.png] [--hold]\n",
+                      qPrintable (preview::fixtureSceneNames()));
         return 2;
     }
     if (options.mode == "loading")
