@@ -50,12 +50,7 @@ MixesPanel::~MixesPanel() = default;
 
 void MixesPanel::refresh()
 {
-    for (auto& card : shown)
-        delete card.frame;
-    shown.clear();
-
     const auto playing = bridge::MixPlayerFunctions::shared().loadedProject();
-    QPointer<MixesPanel> self (this);
     auto projects = bridge::MixProjectLibraryBindings::shared().userProjects();
     if (! search.isEmpty())
     {
@@ -64,6 +59,23 @@ void MixesPanel::refresh()
             return ! bridge::projectName (project).toLower().contains (wanted);
         });
     }
+    // The same projects in the same order: each card reads its project again in place.
+    if (! projects.empty() && projects.size() == shown.size()
+        && std::equal (projects.begin(), projects.end(), shown.begin(),
+                       [] (bridge::Handle<ProjectHandle> project, const Card& card) { return card.tile->project() == project; }))
+    {
+        for (auto& card : shown)
+        {
+            card.tile->setPlaying (card.tile->project() == playing);
+            card.tile->refresh();
+        }
+        return;
+    }
+
+    for (auto& card : shown)
+        delete card.frame;
+    shown.clear();
+    QPointer<MixesPanel> self (this);
     for (std::size_t i = 0; i < projects.size(); ++i)
     {
         const auto project = projects[i];
