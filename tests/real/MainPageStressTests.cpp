@@ -38,7 +38,11 @@ TEST (MainPageStress, TheMeterTicksAndTabsSwitchWhileAnExportPolls)
     auto* layout = new QVBoxLayout (&window);
     kit::DialogHost dialogs (window);
     uitest::FakeMenuHost menus;
-    auto* page = new app::MainPage ({ *engine, preferences, dialogs, &menus, toolkit::FrameClock::shared() }, {}, &window);
+    // Mix tabs show a plain page: the editor screen's canvas paints on Qt's own thread pool,
+    // whose locks ThreadSanitizer does not see, and its painting is not what this test stresses.
+    app::MainPage::Hooks hooks;
+    hooks.editorPage = [] (library::MixTab&, QWidget* parent) { return new QWidget (parent); };
+    auto* page = new app::MainPage ({ *engine, preferences, dialogs, &menus, toolkit::FrameClock::shared() }, std::move (hooks), &window);
     layout->addWidget (page);
     window.resize (1280, 800);
     window.show();
