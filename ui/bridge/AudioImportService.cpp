@@ -108,13 +108,14 @@ void AudioImportService::importFiles (QStringList paths, std::optional<std::int6
         if (isExistingFile (path))
             context.library.queueToImportUserAudioFile (path);
 
+    // The import itself runs on this thread, as every library function of the engine must (its
+    // change notices reach listeners that only this thread may walk); the worker's turn lets
+    // "Preparing import" show first.
     jobs.run (
-        [] {
-            // Bound here, on the worker's own thread, by name.
+        [] {},
+        [this, paths = std::move (paths), targetPlaylist, screen, done = std::move (done)] {
             if (auto* begin = reinterpret_cast<BeginImporting> (EngineSymbols::findInProgram ("musicLibrary_beginImportingQueuedFiles")))
                 begin();
-        },
-        [this, paths = std::move (paths), targetPlaylist, screen, done = std::move (done)] {
             if (screen != nullptr)
                 screen->close();
             finishRun (paths, targetPlaylist);

@@ -38,9 +38,9 @@ class UiPreferences;
     lists the files the engine could not import, and adds the imported songs to the target
     playlist.
 
-    Folder scans and the engine's start of the import run on the background worker
-    "audio-import-helper" (started on first use) behind the progress screen; everything else
-    runs on the GUI thread. A run's callbacks come on the GUI thread once the engine has taken
+    Folder scans run on the background worker "audio-import-helper" (started on first use)
+    behind the progress screen; the engine's import, like every library function of the
+    engine, and everything else run on the GUI thread. A run's callbacks come on the GUI thread once the engine has taken
     the files; ending the service drops the runs in flight (their callbacks never come).
 
     GUI thread; the services in the context outlive it. */

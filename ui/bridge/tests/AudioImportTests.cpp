@@ -195,7 +195,8 @@ TEST_F (AudioImportTest, AnImportIntoAPlaylistAddsTheSongsOfThePathsEachOnceAndL
     {
         const std::scoped_lock hold (threadLock);
         EXPECT_NE (beginThread, std::thread::id());
-        EXPECT_NE (beginThread, std::this_thread::get_id()) << "the engine's start of the import runs on the worker";
+        // The engine's library functions, and the change notices they send, belong to this thread.
+        EXPECT_EQ (beginThread, std::this_thread::get_id()) << "the engine's start of the import runs on the GUI thread";
     }
     EXPECT_TRUE (preferences.importedAnyMusic().read());
     EXPECT_FALSE (preferences.unanalysedWarningDismissed().read()) << "a new import shows the unanalysed warning again";
