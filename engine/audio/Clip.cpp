@@ -41,6 +41,7 @@ Clip::~Clip()
 
 void Clip::connectBoundsChangeCallbacks()
 {
+    boundsForPlayers = bounds.get();
     bounds.onChange = [this] {
         if (! boundsNotificationsSuspended)
             tellListeners (true);
@@ -62,22 +63,25 @@ void Clip::callPlayerListeners (Call&& call)
 {
     if (playerLock == nullptr)
     {
-        playerListeners.call (call);
+        call();
         return;
     }
 
     const std::scoped_lock lock (*playerLock);
-    playerListeners.call (call);
+    call();
 }
 
 void Clip::signalPhaseSync()
 {
-    callPlayerListeners ([this] (PlayerListener& l) { l.audioClipNeedsPhaseSync (*this); });
+    callPlayerListeners ([this] { playerListeners.call ([this] (PlayerListener& l) { l.audioClipNeedsPhaseSync (*this); }); });
 }
 
 void Clip::tellListeners (bool syncPhase)
 {
     listeners.call ([this] (Listener& l) { l.audioClipBoundsChanged (*this); });
-    callPlayerListeners ([this, syncPhase] (PlayerListener& l) { l.audioClipBoundsChanged (*this, syncPhase); });
+    callPlayerListeners ([this, syncPhase] {
+        boundsForPlayers = bounds.get();
+        playerListeners.call ([this, syncPhase] (PlayerListener& l) { l.audioClipBoundsChanged (*this, syncPhase); });
+    });
 }
 } // namespace kelvo::audio

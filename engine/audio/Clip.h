@@ -69,6 +69,12 @@ public:
     void signalPhaseSync();
 
     juce::Range<double> getBounds() const noexcept { return bounds.get(); }
+
+    /** The bounds as the players were last told them: written under the player lock just
+        before they are told, so a loader thread assigning a player with that lock held reads
+        them while the message thread changes the bounds. With the player lock held, or on the
+        message thread. */
+    juce::Range<double> getBoundsForPlayers() const noexcept { return boundsForPlayers; }
     const juce::ValueTree& getState() const noexcept { return state; }
     const std::shared_ptr<FileCache>& getFileCache() const noexcept { return fileCache; }
 
@@ -119,6 +125,7 @@ public:
 private:
     void connectBoundsChangeCallbacks();
     void tellListeners (bool syncPhase);
+    /** Runs the call holding the player lock, if there is one. */
     template <typename Call>
     void callPlayerListeners (Call&& call);
 
@@ -126,6 +133,7 @@ private:
     juce::ValueTree state;
     core::UndoContext* undoContext;
     core::CachedProperty<juce::Range<double>> bounds;
+    juce::Range<double> boundsForPlayers;
     std::atomic<float> pitchOffset { 0.0f };
     juce::Range<double> loopRange;
     bool loopEnabled = false;

@@ -378,13 +378,14 @@ void ClipPlayer::assignClip (Clip* newClip, std::shared_ptr<FileCache> fileCache
         fileSampleRate = details.sampleRate;
         fileChannels = (int) details.numChannels;
 
-        const auto bounds = toSamples (clip->getBounds());
+        const auto seconds = clip->getBoundsForPlayers();
+        const auto bounds = toSamples (seconds);
         sampleRange.store (bounds);
 
         if (const auto* beatMap = clip->getBeatMap())
         {
-            const auto start = beatMap->beatAt (units::Seconds { clip->getBounds().getStart() });
-            const auto end = beatMap->beatAt (units::Seconds { clip->getBounds().getEnd() });
+            const auto start = beatMap->beatAt (units::Seconds { seconds.getStart() });
+            const auto end = beatMap->beatAt (units::Seconds { seconds.getEnd() });
             storeSourceBeatRange ({ start, std::max (end, start) });
         }
 
@@ -615,7 +616,8 @@ void ClipPlayer::audioClipBoundsChanged (Clip& changed, bool syncPhaseRequested)
         return;
 
     const auto oldStart = sampleRange.load().getStart();
-    const auto bounds = toSamples (clip->getBounds());
+    const auto seconds = clip->getBoundsForPlayers();
+    const auto bounds = toSamples (seconds);
     sampleRange.store (bounds);
 
     if (transport != nullptr)
@@ -623,8 +625,8 @@ void ClipPlayer::audioClipBoundsChanged (Clip& changed, bool syncPhaseRequested)
         Beats start {}, end {};
         if (const auto* beatMap = clip->getBeatMap())
         {
-            start = beatMap->beatAt (units::Seconds { clip->getBounds().getStart() });
-            end = std::max (beatMap->beatAt (units::Seconds { clip->getBounds().getEnd() }), start);
+            start = beatMap->beatAt (units::Seconds { seconds.getStart() });
+            end = std::max (beatMap->beatAt (units::Seconds { seconds.getEnd() }), start);
         }
         storeSourceBeatRange ({ start, end });
 

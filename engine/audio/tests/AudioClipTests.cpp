@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace kelvo::audio
@@ -177,6 +180,46 @@ TEST (AudioClipOnExistingState, ReadsTheNodeAndWritesNothing)
     EXPECT_EQ (clip.getBounds(), Range (3.0, 4.0));
     EXPECT_EQ (counter.syncs, 1);
     clip.removePlayerListener (&counter);
+}
+
+TEST (AudioClipPlayerLock, ThePlayersBoundsChangeOnlyUnderTheLock)
+{
+    // A loader that holds the player lock while it assigns a player reads the bounds the
+    // players were told, however the message thread changes them meanwhile.
+    std::mutex playerLock;
+    Clip clip { nullptr, Range (1.0, 5.0), nullptr, nullptr };
+    clip.setPlayerLock (&playerLock);
+
+    struct ModelTold : Clip::Listener
+    {
+        std::atomic<bool> told { false };
+        void audioClipBoundsChanged (Clip&) override { told = true; }
+    } model;
+    clip.addListener (&model);
+
+    struct PlayerSees : Clip::PlayerListener
+    {
+        Range seen;
+        void audioClipBoundsChanged (Clip& changed, bool) override { seen = changed.getBoundsForPlayers(); }
+        void audioClipNeedsPhaseSync (Clip&) override {}
+    } player;
+
+    std::unique_lock loader (playerLock);
+    clip.addPlayerListener (&player);
+    std::thread messageThread ([&clip] { clip.changeBounds (Range (2.0, 3.0), false); });
+    while (! model.told)
+        std::this_thread::yield();
+
+    EXPECT_EQ (clip.getBoundsForPlayers(), Range (1.0, 5.0)) << "not yet told";
+    loader.unlock();
+    messageThread.join();
+
+    EXPECT_EQ (player.seen, Range (2.0, 3.0));
+    EXPECT_EQ (clip.getBoundsForPlayers(), Range (2.0, 3.0));
+
+    juce::ValueTree stored (Clip::ID);
+    stored.setProperty ("bounds", "2.5,7.25", nullptr);
+    EXPECT_EQ (Clip (stored, nullptr, nullptr, nullptr).getBoundsForPlayers(), Range (2.5, 7.25));
 }
 
 TEST (AudioClipOnExistingState, ReversedStoredBoundsReadAsAnEmptyRangeAtTheStart)
