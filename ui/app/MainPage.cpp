@@ -479,6 +479,18 @@ void MainPage::showCurrentTab()
         return;
     tabPageKey = key;
 
+    // Focus inside a page that hides would go to the next widget of the window's focus chain,
+    // found by walking the chain through every widget of the editor. The page that shows takes
+    // it instead; the page itself holds it meanwhile.
+    const auto* focused = QApplication::focusWidget();
+    const bool pageHadFocus = shownPage != nullptr && focused != nullptr && (focused == shownPage || shownPage->isAncestorOf (focused));
+    if (pageHadFocus)
+        setFocus (Qt::OtherFocusReason);
+    const auto passFocus = [pageHadFocus] (QWidget& shown) {
+        if (pageHadFocus)
+            shown.setFocus (Qt::OtherFocusReason);
+    };
+
     if (tabPage != nullptr)
     {
         tabPage->hide();
@@ -489,6 +501,7 @@ void MainPage::showCurrentTab()
     {
         shownPage = libraryBody;
         libraryBody->show();
+        passFocus (*libraryBody);
         return;
     }
     libraryBody->hide();
@@ -502,6 +515,7 @@ void MainPage::showCurrentTab()
     bodyColumn->addWidget (tabPage, 1);
     tabPage->show();
     shownPage = tabPage;
+    passFocus (*tabPage);
 }
 
 void MainPage::newMix()

@@ -21,9 +21,11 @@
 #include "ui/testing/FakeEngine.h"
 #include "ui/testing/UiTestApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -278,6 +280,30 @@ TEST_F (MainPageTest, TheFocusNodesCarryTheirNames)
     shown.librarySelection()->selectTab (bridge::LibraryTab::mixes);
     EXPECT_EQ (search.objectName(), "Mixes search");
     shown.newMix();
+    EXPECT_EQ (shown.bodyPage()->objectName(), "Mix Editor");
+}
+// Focus inside a page that hides goes to the page that shows, not to whatever widget follows
+// in the window's focus chain.
+TEST_F (MainPageTest, ThePageThatShowsTakesTheFocusOfThePageThatHides)
+{
+    auto& shown = makePage ([] (library::MixTab&, QWidget* parent) {
+        auto* made = new QWidget (parent);
+        (new QLineEdit (made))->setObjectName ("Editor field");
+        return made;
+    });
+    window->activateWindow();
+    ASSERT_TRUE (uitest::UiTestApp::waitUntil ([this] { return window->isActiveWindow(); }));
+    shown.newMix();
+    auto* field = shown.bodyPage()->findChild<QLineEdit*> ("Editor field");
+    ASSERT_NE (field, nullptr);
+    field->setFocus (Qt::OtherFocusReason);
+    ASSERT_EQ (QApplication::focusWidget(), field);
+
+    shown.tabs()->selectTab (0);
+    EXPECT_EQ (QApplication::focusWidget(), shown.bodyPage());
+    EXPECT_NE (shown.bodyPage()->findChild<QWidget*> ("Library Page"), nullptr);
+    shown.tabs()->selectTab (1);
+    EXPECT_EQ (QApplication::focusWidget(), shown.bodyPage());
     EXPECT_EQ (shown.bodyPage()->objectName(), "Mix Editor");
 }
 } // namespace
