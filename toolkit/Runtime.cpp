@@ -1,9 +1,11 @@
 #include "toolkit/Runtime.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -74,9 +76,49 @@ struct Runtime::Impl
         std::function<void (int64_t)> receiver;
     };
 
-    // Messages are delivered through Qt's posted-event queue of this object, which lives on
-    // the GUI thread and keeps the posting order.
-    QObject deliveryContext;
+    /** Takes one queued message off the queue for each wake-up posted to it. */
+    class DeliveryContext final : public QObject
+    {
+    public:
+        explicit DeliveryContext (Impl& runtime) : owner (runtime) {}
+
+        static QEvent::Type wakeUp()
+        {
+            static const auto type = static_cast<QEvent::Type> (QEvent::registerEventType());
+            return type;
+        }
+
+        bool event (QEvent* event) override
+        {
+            if (event->type() != wakeUp())
+                return QObject::event (event);
+            owner.deliverNext();
+            return true;
+        }
+
+    private:
+        Impl& owner;
+    };
+
+    void deliverNext()
+    {
+        Message next;
+        {
+            std::scoped_lock lock (queueMutex);
+            if (queued.empty())
+                return;
+            next = queued.front();
+            queued.pop_front();
+        }
+        std::shared_ptr<Port> target;
+        {
+            std::scoped_lock lock (portsMutex);
+            if (auto it = ports.find (next.port); it != ports.end())
+                target = it->second;
+        }
+        if (target != nullptr && target->receiver)
+            target->receiver (next.value);
+    }
 
     std::mutex portsMutex;
     std::map<int64_t, std::shared_ptr<Port>> ports;
@@ -88,6 +130,20 @@ struct Runtime::Impl
 
     std::vector<UiRuntimeApiEntry> entries;
     UiRuntimeApiTable table {};
+
+    // A message waits in this queue, under a lock of ours, and a wake-up goes through Qt's
+    // posted-event queue of the context, which lives on the GUI thread: one wake-up a message,
+    // so that messages keep their place among the thread's other posted events. (The message
+    // itself stays out of Qt's queue, whose locks a race checker cannot see.) The context
+    // goes first, and its pending wake-ups with it.
+    struct Message
+    {
+        int64_t port = 0;
+        int64_t value = 0;
+    };
+    std::mutex queueMutex;
+    std::deque<Message> queued;
+    DeliveryContext deliveryContext { *this };
 };
 
 Runtime::Runtime() : impl (std::make_unique<Impl>())
@@ -173,19 +229,11 @@ bool Runtime::post (int64_t port, int64_t value)
             return false;
     }
 
-    QMetaObject::invokeMethod (
-        &impl->deliveryContext,
-        [this, port, value] {
-            std::shared_ptr<Impl::Port> target;
-            {
-                std::scoped_lock lock (impl->portsMutex);
-                if (auto it = impl->ports.find (port); it != impl->ports.end())
-                    target = it->second;
-            }
-            if (target != nullptr && target->receiver)
-                target->receiver (value);
-        },
-        Qt::QueuedConnection);
+    {
+        std::scoped_lock lock (impl->queueMutex);
+        impl->queued.push_back ({ port, value });
+    }
+    QCoreApplication::postEvent (&impl->deliveryContext, new QEvent (Impl::DeliveryContext::wakeUp()));
     return true;
 }
 
