@@ -1,20 +1,32 @@
 #include "tests/real/EngineFixture.h"
 #include "toolkit/FrameClock.h"
+#include "toolkit/PreferenceStore.h"
+#include "ui/app/MainPage.h"
 #include "ui/app/RequestExport.h"
 #include "ui/bridge/Bound.h"
+#include "ui/bridge/EngineData.h"
+#include "ui/bridge/MixItemSequence.h"
 #include "ui/bridge/MixExportController.h"
 #include "ui/bridge/MixProjectFunctions.h"
+#include "ui/bridge/UiPreferences.h"
+#include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/SongPlacementCommands.h"
+#include "ui/kit/DialogHost.h"
 #include "ui/library/MixTabs.h"
+#include "ui/library/MixesPanel.h"
+#include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <vector>
@@ -41,7 +53,72 @@ bool ended (const bridge::MixExportController& exports)
 }
 
 constexpr auto exportTimeout = std::chrono::seconds (120);
+
+void pressWithControl (QWidget& target, int key)
+{
+    for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease })
+    {
+        QKeyEvent event (type, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent (&target, &event);
+    }
+}
 } // namespace
+
+// Ctrl+T opens a new mix on the engine; a song dropped on it is one "Added new song" step, which
+// one undo takes back; Ctrl+W closes the tab, and the mix is unloaded after the next frame; the
+// mixes panel opens it again in a tab of its own.
+TEST (ProjectsReal, ANewMixTakesASongAndIsUnloadedWhenClosedUntilThePanelOpensIt)
+{
+    auto* engine = realtests::EngineFixture::instance().startedBridge();
+    ASSERT_NE (engine, nullptr);
+    if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
+        bridge::loadEngineDataFromDisk();
+    ASSERT_GT (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), 0);
+    QTemporaryDir folder;
+    ASSERT_TRUE (folder.isValid());
+    auto store = toolkit::PreferenceStore::load (std::filesystem::path (folder.filePath ("ui_preferences.json").toStdString()));
+    bridge::UiPreferences preferences (*store);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout (&window);
+    kit::DialogHost dialogs (window);
+    uitest::FakeMenuHost menus;
+    app::MainPage::Hooks hooks;
+    hooks.editorPage = [] (library::MixTab&, QWidget* parent) { return new QWidget (parent); };
+    auto* page = new app::MainPage ({ *engine, preferences, dialogs, &menus, toolkit::FrameClock::shared() }, std::move (hooks), &window);
+    layout->addWidget (page);
+    window.resize (1280, 800);
+    window.show();
+    ASSERT_TRUE (page->started());
+    auto& tabs = *page->tabs();
+    auto& projects = bridge::MixProjectFunctions::shared();
+
+    pressWithControl (*page, Qt::Key_T);
+    ASSERT_EQ (tabs.count(), 2);
+    ASSERT_EQ (tabs.current(), 1);
+    const auto project = tabs.tabAt (1)->project;
+    const auto mix = projects.loadedMix (project);
+    ASSERT_FALSE (mix.isNull());
+
+    const bridge::Handle<SongHandle> song (MIXWELL_ENGINE (musicLibrary_songInfo) (0).song);
+    editing::addSongAtDrop (*tabs.tabAt (1)->session->editor, song, 0, 0.0);
+    EXPECT_EQ (realtests::lastUndoName (mix), "Added new song");
+    EXPECT_EQ (bridge::clipsOf (mix).size(), 1u);
+    MIXWELL_ENGINE (mix_undo) (mix);
+    EXPECT_TRUE (bridge::clipsOf (mix).empty()) << "one undo takes the song out";
+
+    pressWithControl (*page, Qt::Key_W);
+    EXPECT_EQ (tabs.count(), 1);
+    EXPECT_FALSE (projects.loadedMix (project).isNull()) << "kept until the next frame";
+    EXPECT_TRUE (uitest::UiTestApp::waitUntil ([&] { return projects.loadedMix (project).isNull(); }));
+
+    ASSERT_NE (page->mixesPanel(), nullptr);
+    page->mixesPanel()->openProject (project);
+    ASSERT_EQ (tabs.count(), 2);
+    EXPECT_EQ (tabs.current(), 1);
+    EXPECT_EQ (tabs.tabAt (1)->project, project);
+    EXPECT_FALSE (projects.loadedMix (project).isNull());
+}
 
 // Two exports of one name into one folder: the second writes beside the first, and says where.
 TEST (ProjectsReal, ASecondExportOfOneNameWritesANumberedFile)
