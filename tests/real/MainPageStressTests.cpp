@@ -1,21 +1,15 @@
 #include "tests/real/EngineFixture.h"
-#include "toolkit/FrameClock.h"
-#include "toolkit/PreferenceStore.h"
-#include "ui/app/MainPage.h"
+#include "tests/real/MainPageWindow.h"
 #include "ui/bridge/AudioEngineBridge.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/MixExportController.h"
 #include "ui/bridge/UiPreferences.h"
-#include "ui/kit/DialogHost.h"
 #include "ui/kit/PeakHoldMeter.h"
 #include "ui/library/MixTabs.h"
-#include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -28,30 +22,15 @@ TEST (MainPageStress, TheMeterTicksAndTabsSwitchWhileAnExportPolls)
     // The library's songs over and over: long enough that the abort meets a running export.
     const auto mix = realtests::newLongMix ("Main page stress");
     ASSERT_FALSE (mix.isNull());
-    QTemporaryDir folder;
-    ASSERT_TRUE (folder.isValid());
-    auto store = toolkit::PreferenceStore::load (std::filesystem::path (folder.filePath ("ui_preferences.json").toStdString()));
-    bridge::UiPreferences preferences (*store);
-    preferences.showAudioCPUMeter().write (true);
-
-    QWidget window;
-    auto* layout = new QVBoxLayout (&window);
-    kit::DialogHost dialogs (window);
-    uitest::FakeMenuHost menus;
-    // Mix tabs show a plain page: the editor screen's canvas paints on Qt's own thread pool,
-    // whose locks ThreadSanitizer does not see, and its painting is not what this test stresses.
-    app::MainPage::Hooks hooks;
-    hooks.editorPage = [] (library::MixTab&, QWidget* parent) { return new QWidget (parent); };
-    auto* page = new app::MainPage ({ *engine, preferences, dialogs, &menus, toolkit::FrameClock::shared() }, std::move (hooks), &window);
-    layout->addWidget (page);
-    window.resize (1280, 800);
-    window.show();
+    realtests::MainPageWindow shown (*engine, [] (bridge::UiPreferences& preferences) { preferences.showAudioCPUMeter().write (true); });
+    ASSERT_TRUE (shown.folder.isValid());
+    auto* page = shown.page;
     ASSERT_TRUE (page->started());
     ASSERT_NE (page->cpuMeter(), nullptr);
     EXPECT_TRUE (page->cpuMeter()->isTicking());
 
     auto& exports = *page->exportController();
-    exports.begin (mix, "Stressed", folder.path(), "wav", 24, 0);
+    exports.begin (mix, "Stressed", shown.folder.path(), "wav", 24, 0);
     ASSERT_FALSE (exports.outputPath().isEmpty());
     int switches = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (30);
@@ -72,5 +51,5 @@ TEST (MainPageStress, TheMeterTicksAndTabsSwitchWhileAnExportPolls)
         ASSERT_TRUE (uitest::UiTestApp::waitUntil ([&] { return exports.state() == bridge::MixExportState::idle; }, std::chrono::seconds (30)));
     }
     EXPECT_FALSE (MIXWELL_ENGINE (kelvo_isMixExportingThreadRunning)());
-    preferences.showAudioCPUMeter().write (false);
+    shown.preferences->showAudioCPUMeter().write (false);
 }

@@ -1,21 +1,17 @@
 #include "tests/real/EngineFixture.h"
+#include "tests/real/MainPageWindow.h"
 #include "toolkit/FrameClock.h"
-#include "toolkit/PreferenceStore.h"
-#include "ui/app/MainPage.h"
 #include "ui/app/RequestExport.h"
 #include "ui/bridge/Bound.h"
 #include "ui/bridge/EngineData.h"
 #include "ui/bridge/MixItemSequence.h"
 #include "ui/bridge/MixExportController.h"
 #include "ui/bridge/MixProjectFunctions.h"
-#include "ui/bridge/UiPreferences.h"
 #include "ui/editing/MixEditorState.h"
 #include "ui/editing/SongListModel.h"
 #include "ui/editing/SongPlacementCommands.h"
-#include "ui/kit/DialogHost.h"
 #include "ui/library/MixTabs.h"
 #include "ui/library/MixesPanel.h"
-#include "ui/testing/FakeMenuHost.h"
 #include "ui/testing/ManualFrameClock.h"
 #include "ui/testing/UiTestApp.h"
 
@@ -26,7 +22,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <chrono>
 #include <vector>
@@ -74,21 +69,8 @@ TEST (ProjectsReal, ANewMixTakesASongAndIsUnloadedWhenClosedUntilThePanelOpensIt
     if (MIXWELL_ENGINE (musicLibrary_numberOfSongs)() == 0)
         bridge::loadEngineDataFromDisk();
     ASSERT_GT (MIXWELL_ENGINE (musicLibrary_numberOfSongs)(), 0);
-    QTemporaryDir folder;
-    ASSERT_TRUE (folder.isValid());
-    auto store = toolkit::PreferenceStore::load (std::filesystem::path (folder.filePath ("ui_preferences.json").toStdString()));
-    bridge::UiPreferences preferences (*store);
-
-    QWidget window;
-    auto* layout = new QVBoxLayout (&window);
-    kit::DialogHost dialogs (window);
-    uitest::FakeMenuHost menus;
-    app::MainPage::Hooks hooks;
-    hooks.editorPage = [] (library::MixTab&, QWidget* parent) { return new QWidget (parent); };
-    auto* page = new app::MainPage ({ *engine, preferences, dialogs, &menus, toolkit::FrameClock::shared() }, std::move (hooks), &window);
-    layout->addWidget (page);
-    window.resize (1280, 800);
-    window.show();
+    realtests::MainPageWindow shown (*engine);
+    auto* page = shown.page;
     ASSERT_TRUE (page->started());
     auto& tabs = *page->tabs();
     auto& projects = bridge::MixProjectFunctions::shared();
