@@ -19,26 +19,39 @@ inline constexpr int clipCount = 500;
 inline constexpr int lanes = 4;
 inline constexpr double clipBeats = 4.0;
 
+inline constexpr int songCount = 10;
+
+/** The spec of song `i` (0 … songCount − 1) of the bench mix. */
+inline kelvo::testing::MixSongSpec songSpec (int i)
+{
+    return kelvo::testing::songOf (0.1f + 0.05f * static_cast<float> (i), "song " + juce::String (i));
+}
+
+/** Gives `mix` (through the C interface) its lanes and its clips over `songs` (songCount of them). */
+inline void fillBenchMix (MixHandle handle, kelvo::mix::Mix& mix,
+                          const std::vector<std::shared_ptr<kelvo::musical::AnnotatedAudioFile>>& songs)
+{
+    using kelvo::units::Beats;
+    while (MIXWELL_ENGINE (mix_numLanes) (handle) < lanes)
+        MIXWELL_ENGINE (mix_addNewLane) (handle);
+    for (int i = 0; i < clipCount; ++i)
+    {
+        const int lane = i % lanes;
+        const double start = clipBeats * (i / lanes);
+        kelvo::testing::addMixClip (mix, *songs[static_cast<std::size_t> ((i / (lanes * 5) + lane) % songCount)],
+                                    { Beats { start }, Beats { start + clipBeats } }, lane);
+    }
+}
+
 struct EditorBenchMix
 {
     EditorBenchMix()
     {
-        namespace fx = kelvo::testing;
-        using kelvo::units::Beats;
-
         juce::MessageManager::getInstance();
-        while (MIXWELL_ENGINE (mix_numLanes) (mix()) < lanes)
-            MIXWELL_ENGINE (mix_addNewLane) (mix());
         std::vector<std::shared_ptr<kelvo::musical::AnnotatedAudioFile>> songs;
-        for (int i = 0; i < 10; ++i)
-            songs.push_back (fixture.makeSong (fx::songOf (0.1f + 0.05f * static_cast<float> (i), "song " + juce::String (i))));
-        for (int i = 0; i < clipCount; ++i)
-        {
-            const int lane = i % lanes;
-            const double start = clipBeats * (i / lanes);
-            fixture.addClip (*songs[static_cast<std::size_t> ((i / (lanes * 5) + lane) % 10)],
-                             { Beats { start }, Beats { start + clipBeats } }, lane);
-        }
+        for (int i = 0; i < songCount; ++i)
+            songs.push_back (fixture.makeSong (songSpec (i)));
+        fillBenchMix (reinterpret_cast<MixHandle> (fixture.mix.get()), *fixture.mix, songs);
     }
 
     bridge::Handle<MixHandle> mix() const { return bridge::Handle<MixHandle> (reinterpret_cast<MixHandle> (fixture.mix.get())); }

@@ -3,6 +3,7 @@
 // frame, with `paint:1` also the window painted; goal 16 ms), and a repaint of the bar while
 // the audio CPU meter shows (goal 1 ms).
 // Run by hand; nothing here asserts a time.
+#include "bench/EditorBenchMix.h"
 #include "bench/QtBenchmarkMain.h"
 #include "engine/capi/EngineLifecycle.h"
 #include "engine/capi/kelvo_audio_engine_c_api.h"
@@ -34,14 +35,8 @@
 namespace
 {
 namespace fx = kelvo::testing;
-using kelvo::units::Beats;
-
-constexpr int clipCount = 500;
-constexpr int lanes = 4;
-constexpr double clipBeats = 4.0;
-
 /** The engine over a data folder of its own, with two projects: "Small" (empty) and "Large"
-    (500 clips of four beats on four lanes over ten songs), and the main page showing both. */
+    (the editor's bench mix over library songs), and the main page showing both. */
 class MainPageOverTwoMixes
 {
 public:
@@ -58,21 +53,11 @@ public:
         large = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Large");
         MIXWELL_ENGINE (mixProject_loadMix) (small);
         const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (large);
-        while (MIXWELL_ENGINE (mix_numLanes) (mix) < lanes)
-            MIXWELL_ENGINE (mix_addNewLane) (mix);
-
         auto& library = kelvo::capi::currentEngine()->musicLibrary;
         std::vector<std::shared_ptr<kelvo::musical::AnnotatedAudioFile>> songs;
-        for (int i = 0; i < 10; ++i)
-            songs.push_back (fx::makeLibrarySong (files, library, fx::songOf (0.1f + 0.05f * static_cast<float> (i), "song " + juce::String (i))));
-        auto& engineMix = *reinterpret_cast<kelvo::mix::Mix*> (mix.get());
-        for (int i = 0; i < clipCount; ++i)
-        {
-            const int lane = i % lanes;
-            const double start = clipBeats * (i / lanes);
-            fx::addMixClip (engineMix, *songs[static_cast<std::size_t> ((i / (lanes * 5) + lane) % 10)],
-                            { Beats { start }, Beats { start + clipBeats } }, lane);
-        }
+        for (int i = 0; i < benchmix::songCount; ++i)
+            songs.push_back (fx::makeLibrarySong (files, library, benchmix::songSpec (i)));
+        benchmix::fillBenchMix (mix.get(), *reinterpret_cast<kelvo::mix::Mix*> (mix.get()), songs);
 
         clock.setManual (true);
         store = toolkit::PreferenceStore::load (std::filesystem::path (data.file ("ui_preferences.json").getFullPathName().toStdString()));
