@@ -40,14 +40,9 @@ namespace
 
     bridge::Handle<MixHandle> fixtureMix (const std::vector<SongInfo>& songs)
     {
-        const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview canvas");
-        if (project.isNull())
-            return {};
-        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+        const auto mix = newPreviewMix ("Preview canvas", 4);
         if (mix.isNull())
             return {};
-        while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-            MIXWELL_ENGINE (mix_addNewLane) (mix);
         MIXWELL_ENGINE (mix_setDeckPairEnabled) (mix, true);
         MIXWELL_ENGINE (mix_setLaneCollapsedState) (mix, 3, true);
         MIXWELL_ENGINE (mix_setLaneSoloState) (mix, 2, true, false);

@@ -67,14 +67,10 @@ bool buildClipMenuScene (SceneContext& context)
     const auto songs = fixtureSongs();
     if (songs.size() < 3)
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview clip menu");
-    if (project.isNull())
-        return false;
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto project = newPreviewProject ("Preview clip menu", 3);
+    const auto mix = project.isNull() ? bridge::Handle<MixHandle> {} : bridge::Handle<MixHandle> (MIXWELL_ENGINE (mixProject_loadedMix) (project));
     if (mix.isNull())
         return false;
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 3)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
     for (int i = 0; i < 3; ++i)
         if (MIXWELL_ENGINE (mix_cueSong) (mix, songs[static_cast<std::size_t> (i)], TimeSpan { 8.0 + 12.0 * i, 24.0 }, i).isNull())
             return false;

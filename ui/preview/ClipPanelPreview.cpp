@@ -42,10 +42,7 @@ bool buildClipPanelScene (SceneContext& context)
     const auto songs = fixtureSongs();
     if (songs.empty())
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview clip panel");
-    if (project.isNull())
-        return false;
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto mix = newPreviewMix ("Preview clip panel", 0);
     if (mix.isNull())
         return false;
     bridge::Handle<MixClipHandle> clip;

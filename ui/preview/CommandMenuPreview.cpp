@@ -127,14 +127,10 @@ bool buildCommandMenuScene (SceneContext& context)
     const auto songs = fixtureSongs();
     if (songs.size() < 3)
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview command menu");
-    if (project.isNull())
-        return false;
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto project = newPreviewProject ("Preview command menu", 4);
+    const auto mix = project.isNull() ? bridge::Handle<MixHandle> {} : bridge::Handle<MixHandle> (MIXWELL_ENGINE (mixProject_loadedMix) (project));
     if (mix.isNull())
         return false;
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
     bridge::Handle<MixClipHandle> first;
     for (int i = 0; i < 3; ++i)
     {

@@ -32,10 +32,7 @@ bool buildEffectsPanelScene (SceneContext& context)
     const auto songs = fixtureSongs();
     if (songs.empty())
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview effects panel");
-    if (project.isNull())
-        return false;
-    const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto mix = newPreviewMix ("Preview effects panel", 0);
     if (mix.isNull())
         return false;
     MIXWELL_ENGINE (mix_cueSong) (mix, songs[0], TimeSpan { 0.0, 32.0 }, 0);

@@ -45,14 +45,10 @@ namespace
 
     bridge::Handle<ProjectHandle> fixtureProject (const std::vector<SongInfo>& songs)
     {
-        const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview lanes");
-        if (project.isNull())
-            return {};
-        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+        const auto project = newPreviewProject ("Preview lanes", 3);
+        const auto mix = project.isNull() ? bridge::Handle<MixHandle> {} : bridge::Handle<MixHandle> (MIXWELL_ENGINE (mixProject_loadedMix) (project));
         if (mix.isNull())
             return {};
-        while (MIXWELL_ENGINE (mix_numLanes) (mix) < 3)
-            MIXWELL_ENGINE (mix_addNewLane) (mix);
         MIXWELL_ENGINE (mix_setDeckPairEnabled) (mix, true);
         MIXWELL_ENGINE (mix_setIntervalsEnabled) (mix, true);
         MIXWELL_ENGINE (mix_setLaneMuteState) (mix, 1, true);

@@ -64,8 +64,7 @@ bool buildSongsScene (SceneContext& context)
     auto* engineBridge = bridge::AudioEngineBridge::instance();
     if (songs.size() < 2 || engineBridge == nullptr)
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview songs");
-    const auto mix = project.isNull() ? bridge::Handle<MixHandle> {} : MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto mix = newPreviewMix ("Preview songs", 0);
     if (mix.isNull())
         return false;
     editing::beginEditTransaction (mix, QStringLiteral ("Added new song"));

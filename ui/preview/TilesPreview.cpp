@@ -101,14 +101,9 @@ namespace
 
     bridge::Handle<MixClipHandle> clipOnNewProject (const SongInfo& song)
     {
-        const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview tiles");
-        if (project.isNull())
-            return {};
-        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+        const auto mix = newPreviewMix ("Preview tiles", 1);
         if (mix.isNull())
             return {};
-        if (MIXWELL_ENGINE (mix_numLanes) (mix) < 1)
-            MIXWELL_ENGINE (mix_addNewLane) (mix);
         return MIXWELL_ENGINE (mix_cueSong) (mix, song, TimeSpan { 0.0, 16.0 }, 0);
     }
 } // namespace

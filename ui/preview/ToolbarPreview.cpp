@@ -66,12 +66,10 @@ bool buildToolbarScene (SceneContext& context)
     const auto songs = fixtureSongs();
     if (songs.size() < 2)
         return false;
-    const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview toolbar");
-    const auto mix = project.isNull() ? bridge::Handle<MixHandle> {} : MIXWELL_ENGINE (mixProject_loadMix) (project);
+    const auto project = newPreviewProject ("Preview toolbar", 4);
+    const auto mix = project.isNull() ? bridge::Handle<MixHandle> {} : bridge::Handle<MixHandle> (MIXWELL_ENGINE (mixProject_loadedMix) (project));
     if (mix.isNull())
         return false;
-    while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-        MIXWELL_ENGINE (mix_addNewLane) (mix);
     editing::beginEditTransaction (mix, QStringLiteral ("Added new song"));
     MIXWELL_ENGINE (mix_cueSong) (mix, songs[0], TimeSpan { 0.0, 32.0 }, 0);
     MIXWELL_ENGINE (mix_cueSong) (mix, songs[1], TimeSpan { 24.0, 32.0 }, 1);

@@ -57,14 +57,9 @@ namespace
 
     bridge::Handle<MixHandle> fixtureMix (const std::vector<SongInfo>& songs)
     {
-        const auto project = MIXWELL_ENGINE (mixProjectLibrary_createNewProject) ("Preview transitions");
-        if (project.isNull())
-            return {};
-        const auto mix = MIXWELL_ENGINE (mixProject_loadMix) (project);
+        const auto mix = newPreviewMix ("Preview transitions", 4);
         if (mix.isNull())
             return {};
-        while (MIXWELL_ENGINE (mix_numLanes) (mix) < 4)
-            MIXWELL_ENGINE (mix_addNewLane) (mix);
         MIXWELL_ENGINE (mix_setDeckPairEnabled) (mix, true);
         MIXWELL_ENGINE (mix_cueSong) (mix, songs[0], TimeSpan { 0.0, 32.0 }, 0);
         MIXWELL_ENGINE (mix_cueSong) (mix, songs[1 % songs.size()], TimeSpan { 20.0, 32.0 }, 1);
